@@ -1,0 +1,81 @@
+#include "app.h"
+
+#include <algorithm>
+
+#include "settings.h"
+
+namespace vontrel {
+
+void Scene::draw_world(Surface& view, double dt) {
+    (void)view;
+    (void)dt;
+}
+
+double frame_dt(int measured_ms) { return std::min(measured_ms / 1000.0, MAX_FRAME_DT); }
+
+std::unique_ptr<App> App::create(std::string& error) {
+    std::unique_ptr<App> app(new App());
+    if (!platform::init(error)) return nullptr;
+    app->audio_open_ = platform::open_audio();  // silence is fine
+    app->data = save::load();
+    app->window_ = platform::Window::open(SCREEN_W, SCREEN_H, !WEB, TITLE, error);
+    if (!app->window_) return nullptr;
+    app->screen = Surface::opaque(SCREEN_W, SCREEN_H);
+    app->view = Surface::opaque(WIDTH, HEIGHT);
+    if (!WEB && app->data.fullscreen) app->window_->set_fullscreen(true);
+    app->clock = platform::Clock();
+    app->running = true;
+    app->scene = std::make_unique<Scene>(*app);
+    return app;
+}
+
+App::~App() {
+    scene.reset();
+    retired_.clear();
+    window_.reset();
+    platform::quit();
+}
+
+void App::set_scene(std::unique_ptr<Scene> next) {
+    if (scene) retired_.push_back(std::move(scene));
+    scene = std::move(next);
+}
+
+void App::toggle_fullscreen() {
+    if constexpr (WEB) return;
+    if (window_->set_fullscreen(!window_->fullscreen())) data.fullscreen = !data.fullscreen;
+}
+
+void App::frame(std::optional<double> dt) {
+    const double step = dt ? *dt : frame_dt(clock.tick(FPS));
+
+    for (const Event& event : platform::poll_events(*window_)) {
+        switch (event.type) {
+            case Event::Type::quit:
+                running = false;
+                break;
+            case Event::Type::key_down:
+                if (event.key == Key::f11) {
+                    toggle_fullscreen();
+                    save::store(data);
+                } else {
+                    scene->handle(event);
+                }
+                break;
+            case Event::Type::focus_lost:
+                if (!scene->pause_for_focus_loss()) scene->handle(event);
+                break;
+            default:
+                scene->handle(event);
+        }
+    }
+
+    scene->update(step);
+    scene->draw_world(view, step);
+    view.scale_into(screen);
+    scene->draw_ui(screen);
+    window_->present(screen);
+    retired_.clear();
+}
+
+}  // namespace vontrel

@@ -1,0 +1,78 @@
+// The application: window, frame, screens.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geometry.h"
+#include "platform.h"
+#include "save.h"
+
+namespace vontrel {
+
+class App;
+
+// A screen. The application calls its operations once per frame, in this order.
+class Scene {
+public:
+    explicit Scene(App& app) : app(app) {}
+    virtual ~Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    virtual void handle(const Event& event) { (void)event; }
+    virtual void update(double dt) { (void)dt; }
+    virtual void draw_world(Surface& view, double dt);
+    virtual void draw_ui(Surface& screen) { (void)screen; }
+    // The window lost input focus; true when the screen took that as a pause and the event
+    // should go no further.
+    virtual bool pause_for_focus_loss() { return false; }
+
+    App& app;
+};
+
+// The longest step a measured frame may advance the game: a stall slows the game down
+// instead of letting it jump.
+inline constexpr double MAX_FRAME_DT = 0.05;
+double frame_dt(int measured_ms);
+
+class App {
+public:
+    // Opens the window and everything the screens need; nothing and the platform's message in
+    // `error` when not even a plain window opens.
+    static std::unique_ptr<App> create(std::string& error);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Replaces the current screen. The old one lives until the end of the frame, so a screen
+    // may replace itself from inside its own operations.
+    void set_scene(std::unique_ptr<Scene> next);
+    Scene& current_scene() { return *scene; }
+
+    // Switches between fullscreen and a window; the record's "fullscreen" follows a switch
+    // that succeeds. Does not write the record.
+    void toggle_fullscreen();
+
+    // One frame; `dt` in seconds, or nothing to measure it.
+    void frame(std::optional<double> dt = std::nullopt);
+
+    platform::Window& window() { return *window_; }
+
+    save::Data data;
+    Surface screen;  // 960×540: the interface layer, shown in the window
+    Surface view;    // 480×270: the world layer, scaled ×2 onto `screen`
+    platform::Clock clock;
+    bool running = true;
+    std::unique_ptr<Scene> scene;
+
+private:
+    App() = default;
+    std::unique_ptr<platform::Window> window_;
+    bool audio_open_ = false;
+    std::vector<std::unique_ptr<Scene>> retired_;
+};
+
+}  // namespace vontrel

@@ -1,0 +1,31 @@
+// The command line: options for unattended checks and recordings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vontrel {
+
+struct Options {
+    bool bot = false;         // the auto-player plays
+    std::int64_t frames = 0;  // stop after this many frames; 0 means no limit
+    std::int64_t seed = 1;    // seed of the auto-player's generator
+    std::int64_t wave = 1;    // start a match at this wave at once
+    bool fast = false;        // fixed step of 1/60 s, no waiting
+    std::string record;       // GIF path; empty means no recording
+};
+
+struct ParsedArgs {
+    enum class Outcome { run, help, error };
+    Outcome outcome = Outcome::run;
+    Options options;
+    std::string text;  // the help for `help`, the usage and error message for `error`
+    int exit_status() const { return outcome == Outcome::error ? 2 : 0; }
+};
+
+// Values follow their option or are joined to it by "="; an unambiguous prefix of an option's
+// name stands for the option.
+ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog = "vontrel");
+
+}  // namespace vontrel

@@ -1,0 +1,241 @@
+#include "platform.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <iterator>
+
+namespace vontrel::platform {
+
+bool init(std::string& error) {
+    if constexpr (WEB) {
+        // WebGL runs only through a slow fallback in headless browsers; software is exact.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool open_audio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+void quit() {
+    if (SDL_WasInit(SDL_INIT_AUDIO)) {
+        int frequency, channels;
+        Uint16 format;
+        if (Mix_QuerySpec(&frequency, &format, &channels)) Mix_CloseAudio();
+    }
+    SDL_Quit();
+}
+
+std::unique_ptr<Window> Window::open(int w, int h, bool scaled, const char* title,
+                                     std::string& error) {
+    std::unique_ptr<Window> win(new Window());
+    win->w_ = w;
+    win->h_ = h;
+    const Uint32 flags = scaled ? SDL_WINDOW_RESIZABLE : 0;
+    win->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    flags);
+    if (!win->window_ && flags) {
+        win->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                        h, 0);
+    }
+    if (!win->window_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    win->renderer_ = SDL_CreateRenderer(win->window_, -1, 0);
+    if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!win->renderer_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // The drawing surface keeps its size; SDL letterboxes it into the window and maps the
+    // pointer back onto it.
+    SDL_RenderSetLogicalSize(win->renderer_, w, h);
+    win->texture_ = SDL_CreateTexture(win->renderer_, SDL_PIXELFORMAT_RGB888,
+                                      SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!win->texture_) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    return win;
+}
+
+Window::~Window() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void Window::set_icon(const Surface& icon) {
+    if (icon) SDL_SetWindowIcon(window_, icon.sdl());
+}
+
+bool Window::set_fullscreen(bool on) {
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Window::present(const Surface& screen) {
+    SDL_Surface* s = screen.sdl();
+    if (s->format->format == SDL_PIXELFORMAT_RGB888) {
+        SDL_UpdateTexture(texture_, nullptr, s->pixels, s->pitch);
+    } else {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+        if (converted) {
+            SDL_UpdateTexture(texture_, nullptr, converted->pixels, converted->pitch);
+            SDL_FreeSurface(converted);
+        }
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+Vector Window::to_logical(int x, int y) const {
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+    return Vector(lx, ly);
+}
+
+namespace {
+
+struct KeyName {
+    SDL_Keycode code;
+    Key key;
+};
+
+constexpr KeyName KEYS[] = {
+    {SDLK_UP, Key::up},           {SDLK_DOWN, Key::down},      {SDLK_LEFT, Key::left},
+    {SDLK_RIGHT, Key::right},     {SDLK_SPACE, Key::space},    {SDLK_RETURN, Key::enter},
+    {SDLK_KP_ENTER, Key::keypad_enter}, {SDLK_ESCAPE, Key::escape}, {SDLK_TAB, Key::tab},
+    {SDLK_BACKSPACE, Key::backspace}, {SDLK_LSHIFT, Key::lshift}, {SDLK_RSHIFT, Key::rshift},
+    {SDLK_F11, Key::f11},
+};
+
+Key key_of(SDL_Keycode code) {
+    if (code >= SDLK_a && code <= SDLK_z)
+        return static_cast<Key>(static_cast<int>(Key::a) + (code - SDLK_a));
+    if (code >= SDLK_0 && code <= SDLK_9)
+        return static_cast<Key>(static_cast<int>(Key::num0) + (code - SDLK_0));
+    for (const auto& k : KEYS)
+        if (k.code == code) return k.key;
+    return Key::unknown;
+}
+
+SDL_Keycode code_of(Key key) {
+    const int k = static_cast<int>(key);
+    if (k >= static_cast<int>(Key::a) && k <= static_cast<int>(Key::z))
+        return SDLK_a + (k - static_cast<int>(Key::a));
+    if (k >= static_cast<int>(Key::num0) && k <= static_cast<int>(Key::num9))
+        return SDLK_0 + (k - static_cast<int>(Key::num0));
+    for (const auto& entry : KEYS)
+        if (entry.key == key) return entry.code;
+    return SDLK_UNKNOWN;
+}
+
+}  // namespace
+
+std::vector<Event> poll_events(const Window& window) {
+    (void)window;
+    std::vector<Event> events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        Event ev;
+        switch (e.type) {
+            case SDL_QUIT:
+                ev.type = Event::Type::quit;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) continue;  // a held key is one press
+                ev.type = Event::Type::key_down;
+                ev.key = key_of(e.key.keysym.sym);
+                break;
+            case SDL_MOUSEMOTION:
+                // SDL already maps pointer events of a window with a logical size onto it.
+                ev.type = Event::Type::mouse_motion;
+                ev.pos = Vector(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                ev.type = Event::Type::mouse_down;
+                ev.pos = Vector(e.button.x, e.button.y);
+                ev.button = e.button.button;
+                break;
+            case SDL_MOUSEWHEEL:
+                ev.type = Event::Type::mouse_wheel;
+                ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) continue;
+                ev.type = Event::Type::focus_lost;
+                break;
+            default:
+                continue;
+        }
+        events.push_back(ev);
+    }
+    return events;
+}
+
+bool key_held(Key key) {
+    const SDL_Keycode code = code_of(key);
+    if (code == SDLK_UNKNOWN) return false;
+    return SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(code)] != 0;
+}
+
+Vector mouse_position(const Window& window) {
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    return window.to_logical(x, y);
+}
+
+bool mouse_held(int button) { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(button)) != 0; }
+
+Clock::Clock() : last_(SDL_GetPerformanceCounter()) {}
+
+int Clock::tick(int fps) {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto since_last_ms = [&] {
+        return static_cast<double>(SDL_GetPerformanceCounter() - last_) * 1000.0 / freq;
+    };
+    if constexpr (!WEB) {
+        // Sleep for the whole milliseconds, then spin for the fraction: 60 frames, not 58 or 62.
+        const double frame_ms = 1000.0 / fps;
+        const double wait = frame_ms - since_last_ms();
+        if (wait >= 1.0) SDL_Delay(static_cast<Uint32>(wait));
+        while (since_last_ms() < frame_ms) {
+        }
+    }
+    // The fraction of a millisecond left over counts towards the next frame, so whole
+    // milliseconds add up to the real time.
+    const int elapsed = static_cast<int>(since_last_ms());
+    last_ += static_cast<std::uint64_t>(elapsed * freq / 1000.0);
+    return elapsed;
+}
+
+void run_loop(std::function<bool()> step, std::function<void()> done) {
+    while (step()) {
+    }
+    done();
+}
+
+std::optional<std::string> storage_read(const std::string&) { return std::nullopt; }
+bool storage_write(const std::string&, const std::string&) { return false; }
+
+}  // namespace vontrel::platform

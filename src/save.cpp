@@ -1,0 +1,136 @@
+#include "save.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "json.h"
+#include "platform.h"
+#include "settings.h"
+
+namespace vontrel::save {
+
+namespace fs = std::filesystem;
+
+std::string to_text(const Data& data) {
+    const std::string lang = json::quote(data.lang).value_or("\"" + DEFAULTS.lang + "\"");
+    return "{\"best\": " + std::to_string(data.best) + ", \"music\": " + json::number(data.music) +
+           ", \"sounds\": " + json::number(data.sounds) + ", \"lang\": " + lang +
+           ", \"fullscreen\": " + (data.fullscreen ? "true" : "false") + "}";
+}
+
+namespace {
+
+std::optional<double> volume(const json::Value& v) {
+    if (!v.is_number()) return std::nullopt;
+    const double x = v.number();
+    if (!(x >= 0.0 && x <= 1.0)) return std::nullopt;
+    return x;
+}
+
+}  // namespace
+
+Data from_text(std::string_view text) {
+    Data data = DEFAULTS;
+    if (text.empty()) return data;
+    const auto parsed = json::parse(text);
+    if (!parsed || parsed->kind != json::Value::Kind::object) return data;
+    if (const auto* v = parsed->find("best"); v && v->kind == json::Value::Kind::integer)
+        data.best = v->integer;
+    if (const auto* v = parsed->find("music"))
+        data.music = volume(*v).value_or(DEFAULTS.music);
+    if (const auto* v = parsed->find("sounds"))
+        data.sounds = volume(*v).value_or(DEFAULTS.sounds);
+    if (const auto* v = parsed->find("lang"); v && v->kind == json::Value::Kind::text)
+        data.lang = v->text;
+    if (const auto* v = parsed->find("fullscreen"); v && v->kind == json::Value::Kind::boolean)
+        data.fullscreen = v->boolean;
+    return data;
+}
+
+std::string _path(const Env& env, bool windows, const std::string& home) {
+    if (auto file = env("VONTREL_SAVE"); file && !file->empty()) return *file;
+    fs::path base;
+    if (windows) {
+        auto appdata = env("APPDATA");
+        base = appdata ? fs::path(*appdata) : fs::path(home);
+    } else {
+        auto xdg = env("XDG_DATA_HOME");
+        base = (xdg && !xdg->empty()) ? fs::path(*xdg) : fs::path(home) / ".local" / "share";
+    }
+    return (base / KEY / "save.json").string();
+}
+
+std::string _path() {
+    const Env env = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (!value) return std::nullopt;
+        return std::string(value);
+    };
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) {
+        home = pw->pw_dir;
+    }
+#ifdef _WIN32
+    constexpr bool windows = true;
+#else
+    constexpr bool windows = false;
+#endif
+    return _path(env, windows, home);
+}
+
+bool write_atomically(const std::string& path, std::string_view text) {
+    const fs::path target(path);
+    std::string temp = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    std::size_t done = 0;
+    while (ok && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    // The data must be on disk before the rename makes it the record.
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+Data load() {
+    if constexpr (WEB) {
+        return from_text(platform::storage_read(KEY).value_or(""));
+    } else {
+        std::ifstream in(_path(), std::ios::binary);
+        if (!in) return DEFAULTS;
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad()) return DEFAULTS;
+        return from_text(text.str());
+    }
+}
+
+void store(const Data& data) {
+    const std::string text = to_text(data);
+    if constexpr (WEB) {
+        platform::storage_write(KEY, text);
+    } else {
+        const fs::path path(_path());
+        std::error_code ec;
+        if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+        if (ec) return;
+        write_atomically(path.string(), text);
+    }
+}
+
+}  // namespace vontrel::save

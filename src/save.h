@@ -1,0 +1,45 @@
+// The save record: best score and settings, kept between runs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vontrel::save {
+
+// Name of the browser-storage item and of the folder that holds the save file.
+inline constexpr const char* KEY = "vontrel";
+
+struct Data {
+    std::int64_t best = 0;    // best score reached so far
+    double music = 0.5;       // music volume, 0 to 1
+    double sounds = 0.7;      // sound-effect volume, 0 to 1
+    std::string lang = "ru";  // interface language
+    bool fullscreen = false;  // start in fullscreen
+    friend bool operator==(const Data&, const Data&) = default;
+};
+
+inline const Data DEFAULTS{};
+
+// Reads the record; any failure gives the defaults, never a part of a record.
+Data load();
+// Writes the record; failures are ignored and the record in memory stays in effect.
+void store(const Data& data);
+
+// The exact one-line text of the record.
+std::string to_text(const Data& data);
+// The defaults overlaid by every known key of a stored object. A stored value that the game
+// could not use (a text for "best", a volume outside 0 to 1) keeps its default.
+Data from_text(std::string_view text);
+
+using Env = std::function<std::optional<std::string>(const char* name)>;
+// Where the save file lives, worked out afresh for every read and write.
+std::string _path(const Env& env, bool windows, const std::string& home);
+std::string _path();
+
+// Replaces the file's whole content so that an interrupted write leaves the old file intact.
+bool write_atomically(const std::string& path, std::string_view text);
+
+}  // namespace vontrel::save

@@ -1,0 +1,213 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app.h"
+#include "runner.h"
+#include "settings.h"
+
+namespace vontrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes down what reaches it, and can replace itself from inside `handle`.
+struct Probe : Scene {
+    Probe(App& app, std::vector<std::string>& log, std::string name)
+        : Scene(app), log(log), name(std::move(name)) {}
+    void handle(const Event& e) override {
+        log.push_back(name + ":handle:" + std::to_string(static_cast<int>(e.type)) + ":" +
+                      std::to_string(static_cast<int>(e.key)));
+        if (e.type == Event::Type::key_down && e.key == Key::enter && replace_on_enter) {
+            app.set_scene(std::make_unique<Probe>(app, log, name + "'"));
+            // This screen is still valid here, after replacing itself.
+            log.push_back(name + ":still-here");
+        }
+    }
+    void update(double dt) override { log.push_back(name + ":update:" + std::to_string(dt)); }
+    void draw_world(Surface& view, double) override {
+        log.push_back(name + ":draw_world");
+        view.fill(Color{10, 20, 30});
+        view.set_at(1, 0, Color{200, 100, 50});
+    }
+    void draw_ui(Surface&) override { log.push_back(name + ":draw_ui"); }
+    std::vector<std::string>& log;
+    std::string name;
+    bool replace_on_enter = false;
+};
+
+void push_key(SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.repeat = repeat;
+    SDL_PushEvent(&e);
+}
+
+void push_quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+class AppFrame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        save_dir = fs::temp_directory_path() / ("vontrel-app-" + std::to_string(::getpid()));
+        fs::remove_all(save_dir);
+        ::setenv("VONTREL_SAVE", (save_dir / "save.json").c_str(), 1);
+        std::string error;
+        app = App::create(error);
+        ASSERT_TRUE(app) << error;
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        auto probe = std::make_unique<Probe>(*app, log, "A");
+        first = probe.get();
+        app->set_scene(std::move(probe));
+    }
+    void TearDown() override {
+        app.reset();
+        ::unsetenv("VONTREL_SAVE");
+        fs::remove_all(save_dir);
+    }
+    fs::path save_dir;
+    std::unique_ptr<App> app;
+    std::vector<std::string> log;
+    Probe* first = nullptr;
+};
+
+TEST(FrameTime, MeasuredFramesAreCappedAtOneTwentiethOfASecond) {
+    EXPECT_DOUBLE_EQ(frame_dt(200), 0.05);
+    EXPECT_DOUBLE_EQ(frame_dt(20), 0.02);
+    EXPECT_DOUBLE_EQ(frame_dt(50), 0.05);
+    EXPECT_DOUBLE_EQ(frame_dt(0), 0.0);
+}
+
+TEST_F(AppFrame, OneFrameRunsInOrderAndScalesTheViewOntoTheScreen) {
+    app->frame(0.125);
+    EXPECT_EQ(log, (std::vector<std::string>{"A:update:0.125000", "A:draw_world", "A:draw_ui"}));
+    EXPECT_EQ(app->view.get_size(), std::make_pair(WIDTH, HEIGHT));
+    EXPECT_EQ(app->screen.get_size(), std::make_pair(SCREEN_W, SCREEN_H));
+    // View pixel (1, 0) becomes the 2×2 block at (2, 0) of the screen.
+    for (auto [x, y] : {std::pair{2, 0}, {3, 0}, {2, 1}, {3, 1}})
+        EXPECT_EQ(app->screen.get_at(x, y), (Color{200, 100, 50})) << x << "," << y;
+    EXPECT_EQ(app->screen.get_at(4, 0), (Color{10, 20, 30}));
+    EXPECT_EQ(app->screen.get_at(SCREEN_W - 1, SCREEN_H - 1), (Color{10, 20, 30}));
+}
+
+TEST_F(AppFrame, CloseRequestLetsTheRestOfTheFrameRun) {
+    push_quit();
+    push_key(SDLK_a);
+    app->frame(0.02);
+    EXPECT_FALSE(app->running);
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0].rfind("A:handle:", 0), 0u) << "the event after the close still arrives";
+    EXPECT_EQ(log[3], "A:draw_ui");
+}
+
+TEST_F(AppFrame, AScreenReplacedByAnEventGetsNoMoreOfTheFramesEvents) {
+    first->replace_on_enter = true;
+    push_key(SDLK_RETURN);
+    push_key(SDLK_a);
+    app->frame(0.02);
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[1], "A:still-here");
+    EXPECT_EQ(log[2].rfind("A':handle:", 0), 0u);
+    EXPECT_EQ(log.back(), "A':draw_ui");
+}
+
+TEST_F(AppFrame, HeldKeysGiveOnePressAndF11NeverReachesTheScreen) {
+    push_key(SDLK_a);
+    push_key(SDLK_a, /*repeat=*/true);
+    push_key(SDLK_F11);
+    app->frame(0.02);
+    int handled = 0;
+    for (const auto& line : log) handled += line.find(":handle:") != std::string::npos;
+    EXPECT_EQ(handled, 1);
+    // F11 writes the record whether or not the switch succeeded.
+    std::ifstream in(save_dir / "save.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), save::to_text(app->data));
+}
+
+TEST_F(AppFrame, FocusLossOutsidePlayReachesTheScreen) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    app->frame(0.02);
+    EXPECT_EQ(log[0], "A:handle:" + std::to_string(static_cast<int>(Event::Type::focus_lost)) + ":0");
+}
+
+TEST_F(AppFrame, RunnerStopsAtTheFrameLimitOrWhenTheWindowCloses) {
+    struct Case {
+        std::int64_t frames;
+        bool close_at_start;
+        std::int64_t expected;
+    };
+    for (const Case& c : {Case{3, false, 3}, Case{1, false, 1}, Case{-1, false, 1},
+                          Case{0, true, 1}, Case{5, true, 1}}) {
+        app->running = true;
+        Options options;
+        options.frames = c.frames;
+        options.fast = true;
+        Runner runner(*app, options);
+        if (c.close_at_start) push_quit();
+        while (runner.step()) {
+        }
+        EXPECT_EQ(runner.frames(), c.expected) << c.frames;
+        EXPECT_EQ(runner.finish(), 0);
+    }
+}
+
+// The real program, as a person starts it.
+int run_program(const std::string& args, std::string* output = nullptr) {
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VONTREL_SAVE=/nonexistent-dir/s.json " +
+                                std::string(VONTREL_EXE) + " " + args + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buf[4096];
+    std::string text;
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+    const int status = ::pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Program, CommandLineOutcomes) {
+    std::string out;
+    EXPECT_EQ(run_program("--help", &out), 0);
+    EXPECT_NE(out.find("Vontrel"), std::string::npos);
+    for (const char* bad : {"--bogus", "--frames x", "--frames", "--wave 11"}) {
+        EXPECT_EQ(run_program(bad, &out), 2) << bad;
+        EXPECT_NE(out.find("использование:"), std::string::npos) << bad;
+        EXPECT_NE(out.find("ошибка"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(run_program("--frames 3", &out), 0) << out;
+    EXPECT_EQ(run_program("--frames -1 --fast", &out), 0) << out;
+    EXPECT_EQ(out, "") << "nothing is printed without the auto-player";
+}
+
+TEST(Program, FindsItsAssetsFromAnyWorkingDirectoryAndThroughALink) {
+    const fs::path link = fs::temp_directory_path() / ("vontrel-link-" + std::to_string(::getpid()));
+    fs::remove(link);
+    fs::create_symlink(VONTREL_EXE, link);
+    const std::string command = "cd / && SDL_VIDEODRIVER=dummy " + link.string() + " --frames 1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    fs::remove(link);
+    // In this process too: the root is the real executable's grandparent, whatever the cwd.
+    EXPECT_TRUE(fs::path(ASSETS()).is_absolute());
+    EXPECT_TRUE(fs::is_directory(fs::path(ASSETS()) / "fonts")) << ASSETS();
+}
+
+}  // namespace
+}  // namespace vontrel

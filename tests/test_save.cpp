@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "save.h"
+
+namespace vontrel::save {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// A private folder and VONTREL_SAVE pointing into it, for tests that touch real files.
+class SaveFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vontrel-save-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "nested" / "deeper" / "save.json";
+        ::setenv("VONTREL_SAVE", file.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("VONTREL_SAVE");
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+    fs::path dir, file;
+};
+
+TEST(SaveText, DefaultsAndExactForm) {
+    EXPECT_EQ(to_text(DEFAULTS),
+              R"({"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false})");
+    Data d;
+    d.best = 12345;
+    d.music = 1.0;
+    d.sounds = 0.0;
+    d.lang = "ёж\"\\\n𝄞";
+    d.fullscreen = true;
+    EXPECT_EQ(to_text(d), R"({"best": 12345, "music": 1.0, "sounds": 0.0, "lang": )"
+                          R"("\u0451\u0436\"\\\n\ud834\udd1e", "fullscreen": true})");
+    // Sums of tenths keep their shortest form that reads back exactly.
+    d.music = 0.1 + 0.2;
+    EXPECT_NE(to_text(d).find("\"music\": 0.30000000000000004"), std::string::npos);
+    EXPECT_EQ(from_text(to_text(d)), d);
+}
+
+TEST(SaveText, StoredObjectsOverlayTheDefaults) {
+    struct Case {
+        const char* text;
+        Data expected;
+    };
+    Data only_best = DEFAULTS;
+    only_best.best = 777;
+    Data other_lang = DEFAULTS;
+    other_lang.lang = "de";  // kept: the language falls back to Russian when shown
+    Data all;
+    all.best = 5;
+    all.music = 0.0;
+    all.sounds = 1;
+    all.lang = "en";
+    all.fullscreen = true;
+    const std::vector<Case> cases = {
+        {"", DEFAULTS},
+        {R"({"best": 777})", only_best},
+        {R"({"best": 777, "extra": [1, 2], "nested": {"a": null}})", only_best},
+        {R"({"lang": "de"})", other_lang},
+        {R"( {"best":5,"music":0,"sounds":1,"lang":"en","fullscreen":true} )", all},
+        // Not an object, not JSON, a byte-order mark, cut short: all defaults.
+        {"[1, 2, 3]", DEFAULTS},
+        {"42", DEFAULTS},
+        {R"("text")", DEFAULTS},
+        {"\xEF\xBB\xBF{\"best\": 777}", DEFAULTS},
+        {R"({"best": 777, "music": 0.)", DEFAULTS},
+        {"{\"lang\": \"\xFF\"}", DEFAULTS},
+        {R"({"best": 777,})", DEFAULTS},
+        // Values the game could not use keep their defaults; the rest of the record stays.
+        {R"({"best": "777", "music": 1.5, "sounds": -0.1, "lang": 3, "fullscreen": 1})", DEFAULTS},
+        {R"({"best": 777, "music": "loud"})", only_best},
+        {R"({"best": 7.5})", DEFAULTS},
+        {R"({"best": 1e400})", DEFAULTS},
+    };
+    for (const auto& c : cases) EXPECT_EQ(from_text(c.text), c.expected) << c.text;
+}
+
+TEST(SaveText, DeepNestingIsRefusedNotFatal) {
+    const std::string deep = "{\"x\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_EQ(from_text(deep), DEFAULTS);
+}
+
+TEST(SavePath, LocationRules) {
+    using Vars = std::map<std::string, std::string>;
+    struct Case {
+        Vars vars;
+        bool windows;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, false, "/home/p/.local/share/vontrel/save.json"},
+        {{{"VONTREL_SAVE", "/tmp/x/s.json"}}, false, "/tmp/x/s.json"},
+        {{{"VONTREL_SAVE", ""}}, false, "/home/p/.local/share/vontrel/save.json"},
+        {{{"XDG_DATA_HOME", "/data"}}, false, "/data/vontrel/save.json"},
+        {{{"XDG_DATA_HOME", ""}}, false, "/home/p/.local/share/vontrel/save.json"},
+        {{{"APPDATA", "/roaming"}}, true, "/roaming/vontrel/save.json"},
+        {{{"APPDATA", ""}}, true, "vontrel/save.json"},
+        {{}, true, "/home/p/vontrel/save.json"},
+        {{{"VONTREL_SAVE", "s.json"}, {"APPDATA", "/roaming"}}, true, "s.json"},
+    };
+    for (const auto& c : cases) {
+        const Env env = [&](const char* name) -> std::optional<std::string> {
+            auto it = c.vars.find(name);
+            if (it == c.vars.end()) return std::nullopt;
+            return it->second;
+        };
+        EXPECT_EQ(_path(env, c.windows, "/home/p"), c.expected);
+    }
+}
+
+TEST_F(SaveFile, LoadWithoutFileGivesDefaultsAndFirstStoreCreatesFolders) {
+    EXPECT_EQ(load(), DEFAULTS);
+    EXPECT_FALSE(fs::exists(file)) << "nothing is written until the first change";
+    Data d = DEFAULTS;
+    d.best = 42;
+    d.lang = "en";
+    store(d);
+    EXPECT_EQ(read_file(file),
+              R"({"best": 42, "music": 0.5, "sounds": 0.7, "lang": "en", "fullscreen": false})");
+    EXPECT_EQ(load(), d);
+}
+
+TEST_F(SaveFile, ExtraKeysAreReadPastAndDroppedOnTheNextStore) {
+    fs::create_directories(file.parent_path());
+    write_file(file, R"({"zzz": 1, "best": 9})");
+    Data d = load();
+    EXPECT_EQ(d.best, 9);
+    store(d);
+    EXPECT_EQ(read_file(file),
+              R"({"best": 9, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false})");
+}
+
+TEST_F(SaveFile, FailedWriteKeepsThePreviousRecordAndLeavesNoLitter) {
+    fs::create_directories(file.parent_path());
+    const std::string previous = to_text(DEFAULTS);
+    write_file(file, previous);
+    if (::geteuid() != 0) {
+        // A read-only folder: the write fails quietly and the old record is untouched.
+        fs::permissions(file.parent_path(), fs::perms::owner_write, fs::perm_options::remove);
+        Data d = DEFAULTS;
+        d.best = 1;
+        store(d);
+        fs::permissions(file.parent_path(), fs::perms::owner_write, fs::perm_options::add);
+        EXPECT_EQ(read_file(file), previous);
+    }
+    // The file's place taken by a folder: the rename fails, the temporary file is removed.
+    const fs::path blocked = file.parent_path() / "blocked.json";
+    fs::create_directories(blocked / "inside");
+    EXPECT_FALSE(write_atomically(blocked.string(), "{}"));
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"blocked.json", "save.json"}));
+}
+
+TEST_F(SaveFile, StoreOverAShorterOrLongerRecordReplacesItWhole) {
+    fs::create_directories(file.parent_path());
+    write_file(file, std::string(500, ' ') + to_text(DEFAULTS));
+    Data d = load();
+    d.best = 3;
+    store(d);
+    EXPECT_EQ(read_file(file), to_text(d));
+}
+
+}  // namespace
+}  // namespace vontrel::save
