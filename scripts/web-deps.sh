@@ -1,0 +1,201 @@
+#!/usr/bin/env bash
+# Builds SDL2, FreeType, SDL2_image, SDL2_mixer and SDL2_ttf as static WebAssembly libraries
+# from Debian's own source packages, installs them into a prefix cached outside the repository
+# and prints that prefix on standard output (everything else goes to standard error).
+#
+#   scripts/web-deps.sh            build or reuse the cached prefix
+#   VONTREL_WEB_CACHE=/some/dir    where prefixes are kept (default /var/cache/vontrel-web)
+#
+# The cache key is made of the emscripten and library versions and this recipe, so a second
+# run on the same machine takes seconds. Emscripten's own SDL ports need the internet and are
+# not used.
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+seed="$here/web-sdl2-checks.cmake"
+cache_root="${VONTREL_WEB_CACHE:-/var/cache/vontrel-web}"
+jobs="${VONTREL_JOBS:-2}"
+
+log() { printf '[web-deps] %s\n' "$*" >&2; }
+die() {
+    printf '[web-deps] error: %s\n' "$*" >&2
+    exit 1
+}
+
+as_root() {
+    if [ "$(id -u)" = 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        die "'$*' needs root rights (run as root or install sudo)"
+    fi
+}
+
+# Tools: emscripten (3.1.6 in Debian 12), dpkg-dev for apt-get source, cmake and ninja.
+tools=(emscripten dpkg-dev cmake ninja-build nodejs)
+missing=()
+for p in "${tools[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    log "installing ${missing[*]}"
+    as_root apt-get update -qq >&2
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >&2
+fi
+# Debian's node does not see Debian's node modules (acorn) without this.
+export NODE_PATH=/usr/share/nodejs
+
+# Library source packages and the binary package whose candidate version names each source.
+sources=(libsdl2 freetype libsdl2-image libsdl2-mixer libsdl2-ttf)
+declare -A binary_of=(
+    [libsdl2]=libsdl2-dev
+    [freetype]=libfreetype-dev
+    [libsdl2-image]=libsdl2-image-dev
+    [libsdl2-mixer]=libsdl2-mixer-dev
+    [libsdl2-ttf]=libsdl2-ttf-dev
+)
+candidate() { apt-cache policy "$1" | sed -n 's/^ *Candidate: //p'; }
+
+declare -A version_of
+versions="emscripten=$(dpkg-query -W -f='${Version}' emscripten)"
+for s in "${sources[@]}"; do
+    v="$(candidate "${binary_of[$s]}")"
+    # A binary-only rebuild (+bN) shares the source of the version without the suffix.
+    v="${v%+b[0-9]*}"
+    [ -n "$v" ] && [ "$v" != "(none)" ] || die "no version of ${binary_of[$s]} in the package lists (apt-get update?)"
+    version_of[$s]="$v"
+    versions+=" $s=$v"
+done
+recipe_files=("$0")
+[ -f "$seed" ] && recipe_files+=("$seed")
+recipe="$(cat "${recipe_files[@]}" | sha256sum | cut -c1-12)"
+key="$(printf '%s recipe=%s' "$versions" "$recipe" | sha256sum | cut -c1-16)"
+prefix="$cache_root/$key"
+
+if [ -f "$prefix/versions.txt" ] && [ -f "$prefix/lib/libSDL2.a" ]; then
+    log "cached: $prefix"
+    echo "$prefix"
+    exit 0
+fi
+log "building into $prefix ($versions)"
+
+# deb-src entries mirroring the deb entries, so apt-get source can fetch the library sources.
+src_list=/etc/apt/sources.list.d/vontrel-deb-src.sources
+if ! apt-get source --print-uris "libsdl2=${version_of[libsdl2]}" >/dev/null 2>&1; then
+    log "adding $src_list"
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed -e 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+            as_root tee "$src_list" >/dev/null
+    else
+        as_root tee "$src_list" >/dev/null <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb-src
+URIs: http://deb.debian.org/debian-security
+Suites: bookworm-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+    fi
+    as_root apt-get update -qq >&2
+fi
+
+as_root mkdir -p "$cache_root"
+work="$(as_root mktemp -d "$cache_root/work.XXXXXX")"
+[ "$(id -u)" = 0 ] || as_root chown "$(id -u):$(id -g)" "$work"
+trap 'rm -rf "$work"' EXIT
+stage="$work/prefix"
+mkdir -p "$stage"
+
+cd "$work"
+pins=()
+for s in "${sources[@]}"; do pins+=("$s=${version_of[$s]}"); done
+log "fetching sources: ${pins[*]}"
+apt-get source -qq "${pins[@]}" >&2 2>"$work/apt-source.log" ||
+    {
+        cat "$work/apt-source.log" >&2
+        die "apt-get source failed"
+    }
+
+srcdir() {
+    local d
+    d="$(find "$work" -maxdepth 1 -type d -name "$1-[0-9]*" | head -n1)"
+    [ -n "$d" ] && [ -f "$d/CMakeLists.txt" ] || die "no unpacked source of $1 in $work"
+    echo "$d"
+}
+
+# build NAME SOURCE-DIR [CMAKE-ARGS...]: configure, build and install one library into the stage.
+build() {
+    local name="$1" dir="$2"
+    shift 2
+    local start=$SECONDS
+    log "$name: configure"
+    emcmake cmake -S "$dir" -B "$work/build-$name" -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+        -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" -DCMAKE_FIND_ROOT_PATH="$stage" \
+        "$@" >"$work/$name-configure.log" 2>&1 ||
+        {
+            tail -n 40 "$work/$name-configure.log" >&2
+            die "$name: configure failed"
+        }
+    log "$name: build"
+    cmake --build "$work/build-$name" -j "$jobs" >"$work/$name-build.log" 2>&1 ||
+        {
+            tail -n 40 "$work/$name-build.log" >&2
+            die "$name: build failed"
+        }
+    cmake --install "$work/build-$name" >"$work/$name-install.log" 2>&1 ||
+        {
+            tail -n 40 "$work/$name-install.log" >&2
+            die "$name: install failed"
+        }
+    log "$name: done in $((SECONDS - start)) s"
+}
+
+# SDL2's configure runs ~160 checks that each link a program; their results for this emscripten
+# are seeded from a committed cache file.
+sdl_seed=()
+[ -f "$seed" ] && sdl_seed=(-C "$seed")
+build sdl2 "$(srcdir libsdl2)" "${sdl_seed[@]}" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+
+build freetype "$(srcdir freetype)" \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+
+# PNG only, through the bundled stb_image: no libpng or zlib.
+build sdl2_image "$(srcdir libsdl2-image)" \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_PNG=ON \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
+    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+    -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF \
+    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
+    -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF
+
+# OGG through the bundled stb_vorbis, plus WAV.
+build sdl2_mixer "$(srcdir libsdl2-mixer)" \
+    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
+    -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
+    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF \
+    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF
+
+build sdl2_ttf "$(srcdir libsdl2-ttf)" \
+    -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF
+
+for lib in libSDL2.a libfreetype.a libSDL2_image.a libSDL2_mixer.a libSDL2_ttf.a; do
+    [ -f "$stage/lib/$lib" ] || die "$lib missing after the build"
+done
+# Kept beside the libraries so that a new seed file can be cut from a full configure.
+cp "$work/build-sdl2/CMakeCache.txt" "$stage/sdl2-CMakeCache.txt"
+printf '%s\nrecipe=%s\n' "$versions" "$recipe" | tr ' ' '\n' >"$stage/versions.txt"
+
+rm -rf "$prefix"
+mv "$stage" "$prefix"
+log "installed $prefix"
+echo "$prefix"
