@@ -11,19 +11,35 @@ void Scene::draw_world(Surface& view, double dt) {
     (void)dt;
 }
 
-double frame_dt(int measured_ms) { return std::min(measured_ms / 1000.0, MAX_FRAME_DT); }
+double frame_dt(int measured_ms) {
+    return std::min(measured_ms / 1000.0, MAX_FRAME_DT);
+}
 
 std::unique_ptr<App> App::create(std::string& error) {
     std::unique_ptr<App> app(new App());
-    if (!platform::init(error)) return nullptr;
+    if (!platform::init(error)) {
+        error = "cannot start the video system: " + error;
+        return nullptr;
+    }
     app->audio_open_ = platform::open_audio();  // silence is fine
     app->data = save::load();
     app->window_ = platform::Window::open(SCREEN_W, SCREEN_H, !WEB, TITLE, error);
-    if (!app->window_) return nullptr;
+    if (!app->window_) {
+        error = "cannot open the window: " + error;
+        return nullptr;
+    }
     app->screen = Surface::opaque(SCREEN_W, SCREEN_H);
     app->view = Surface::opaque(WIDTH, HEIGHT);
+    try {
+        assets::load_catalogue();
+    } catch (const AssetError& e) {
+        error = e.what();
+        return nullptr;
+    }
+    app->window_->set_icon(assets::image("chars/player_face.png"));
     if (!WEB && app->data.fullscreen) app->window_->set_fullscreen(true);
     app->clock = platform::Clock();
+    app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
     app->running = true;
     app->scene = std::make_unique<Scene>(*app);
     return app;
@@ -32,6 +48,7 @@ std::unique_ptr<App> App::create(std::string& error) {
 App::~App() {
     scene.reset();
     retired_.clear();
+    audio.reset();
     window_.reset();
     platform::quit();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets.h"
 #include "geometry.h"
 #include "platform.h"
 #include "save.h"
@@ -40,8 +41,8 @@ double frame_dt(int measured_ms);
 
 class App {
 public:
-    // Opens the window and everything the screens need; nothing and the platform's message in
-    // `error` when not even a plain window opens.
+    // Opens the window and everything the screens need; nothing and the reason in `error`
+    // when not even a plain window opens or an asset file is missing or broken.
     static std::unique_ptr<App> create(std::string& error);
     ~App();
     App(const App&) = delete;
@@ -65,6 +66,7 @@ public:
     Surface screen;  // 960×540: the interface layer, shown in the window
     Surface view;    // 480×270: the world layer, scaled ×2 onto `screen`
     platform::Clock clock;
+    std::unique_ptr<Audio> audio;
     bool running = true;
     std::unique_ptr<Scene> scene;
 

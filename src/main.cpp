@@ -38,15 +38,24 @@ int main(int argc, char** argv) {
     std::string error;
     app = App::create(error);
     if (!app) {
-        std::fprintf(stderr, "vontrel: не удалось открыть окно: %s\n", error.c_str());
+        std::fprintf(stderr, "vontrel: %s\n", error.c_str());
         return 1;
     }
     runner = std::make_unique<Runner>(*app, options);
-    platform::run_loop([] { return runner->step(); },
-                       [] {
-                           status = runner->finish();
-                           runner.reset();
-                           app.reset();
-                       });
+    platform::run_loop(
+        [] {
+            try {
+                return runner->step();
+            } catch (const AssetError& e) {
+                std::fprintf(stderr, "vontrel: %s\n", e.what());
+                status = 1;
+                return false;
+            }
+        },
+        [] {
+            if (status == 0) status = runner->finish();
+            runner.reset();
+            app.reset();
+        });
     return status;
 }

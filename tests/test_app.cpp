@@ -57,7 +57,7 @@ void push_quit() {
 }
 
 class AppFrame : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -145,7 +145,8 @@ TEST_F(AppFrame, FocusLossOutsidePlayReachesTheScreen) {
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&e);
     app->frame(0.02);
-    EXPECT_EQ(log[0], "A:handle:" + std::to_string(static_cast<int>(Event::Type::focus_lost)) + ":0");
+    EXPECT_EQ(log[0],
+              "A:handle:" + std::to_string(static_cast<int>(Event::Type::focus_lost)) + ":0");
 }
 
 TEST_F(AppFrame, RunnerStopsAtTheFrameLimitOrWhenTheWindowCloses) {
@@ -171,8 +172,9 @@ TEST_F(AppFrame, RunnerStopsAtTheFrameLimitOrWhenTheWindowCloses) {
 
 // The real program, as a person starts it.
 int run_program(const std::string& args, std::string* output = nullptr) {
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VONTREL_SAVE=/nonexistent-dir/s.json " +
-                                std::string(VONTREL_EXE) + " " + args + " 2>&1";
+    const std::string command =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VONTREL_SAVE=/nonexistent-dir/s.json " +
+        std::string(VONTREL_EXE) + " " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buf[4096];
@@ -198,10 +200,12 @@ TEST(Program, CommandLineOutcomes) {
 }
 
 TEST(Program, FindsItsAssetsFromAnyWorkingDirectoryAndThroughALink) {
-    const fs::path link = fs::temp_directory_path() / ("vontrel-link-" + std::to_string(::getpid()));
+    const fs::path link =
+        fs::temp_directory_path() / ("vontrel-link-" + std::to_string(::getpid()));
     fs::remove(link);
     fs::create_symlink(VONTREL_EXE, link);
-    const std::string command = "cd / && SDL_VIDEODRIVER=dummy " + link.string() + " --frames 1";
+    const std::string command =
+        "cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + link.string() + " --frames 1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     fs::remove(link);
     // In this process too: the root is the real executable's grandparent, whatever the cwd.

@@ -84,10 +84,10 @@ TEST(Cli, TableOfCommandLines) {
 
 TEST(Cli, HelpNamesTheGameAndDescribesEveryOption) {
     const std::string text = parse_args({"--help"}).text;
-    for (const char* part : {"Vontrel", "играет автоигрок", "остановиться через N кадров",
-                             "начать с волны N (для проверок)",
-                             "без ожидания кадров: фиксированный шаг 1/60", "записать GIF",
-                             "--seed SEED", "-h, --help"}) {
+    for (const char* part :
+         {"Vontrel", "играет автоигрок", "остановиться через N кадров",
+          "начать с волны N (для проверок)", "без ожидания кадров: фиксированный шаг 1/60",
+          "записать GIF", "--seed SEED", "-h, --help"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
 }

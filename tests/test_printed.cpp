@@ -25,9 +25,9 @@ TEST(Printed, ScalarsAndContainers) {
 
 TEST(Printed, WaveTimesRoundTheExactValueToOneDecimalWithTiesToEven) {
     const std::vector<std::pair<double, std::string>> cases = {
-        {31.0, "31.0"},   {23.44, "23.4"}, {23.46, "23.5"},
-        {0.25, "0.2"},    // an exact tie goes to the even tenth
-        {0.75, "0.8"},    // likewise, upwards
+        {31.0, "31.0"},  {23.44, "23.4"},
+        {23.46, "23.5"}, {0.25, "0.2"},  // an exact tie goes to the even tenth
+        {0.75, "0.8"},                   // likewise, upwards
         {2.675, "2.7"},   // 2.67499999… in binary, yet still rounds up at one decimal
         {0.35, "0.3"},    // 0.34999999… in binary: not a tie
         {12.05, "12.1"},  // 12.050000000000000711 in binary

@@ -28,10 +28,11 @@ void write_file(const fs::path& p, const std::string& text) {
 
 // A private folder and VONTREL_SAVE pointing into it, for tests that touch real files.
 class SaveFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("vontrel-save-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("vontrel-save-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "nested" / "deeper" / "save.json";

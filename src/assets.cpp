@@ -1,0 +1,313 @@
+#include "assets.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+namespace vontrel {
+
+namespace fs = std::filesystem;
+
+Surface Font::render(const std::string& utf8, Color colour) const {
+    // An empty text still gets a 1-pixel-wide, transparent image of the font's height.
+    if (utf8.empty()) return Surface::transparent(1, height());
+    SDL_Color c{colour.r, colour.g, colour.b, 255};
+    return Surface::adopt(TTF_RenderUTF8_Solid(font_, utf8.c_str(), c));
+}
+
+int Font::height() const {
+    return TTF_FontHeight(font_);
+}
+
+std::pair<int, int> Font::size(const std::string& utf8) const {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font_, utf8.c_str(), &w, &h);
+    return {w, h};
+}
+
+namespace assets {
+
+namespace {
+
+struct Caches {
+    std::string root = ASSETS();
+    std::map<std::string, Surface> images;
+    // The source image is kept in the entry, so its identity is never reused meanwhile.
+    std::map<const void*, std::pair<Surface, Surface>> whites;
+    std::map<std::pair<int, std::string>, std::unique_ptr<Font>> fonts;
+};
+
+Caches& caches() {
+    static Caches c;
+    return c;
+}
+
+void require(const Surface& sheet, const std::string& name, int w, int h) {
+    if (sheet.get_width() < w || sheet.get_height() < h) {
+        throw AssetError("image " + name + " is " + std::to_string(sheet.get_width()) + "x" +
+                         std::to_string(sheet.get_height()) + ", too small for a cut of " +
+                         std::to_string(w) + "x" + std::to_string(h));
+    }
+}
+
+}  // namespace
+
+void set_root(const std::string& root) {
+    // A new root means new files: nothing cached from the old one may answer for them.
+    caches() = Caches();
+    caches().root = root;
+}
+
+const std::string& root() {
+    return caches().root;
+}
+
+const Surface& image(const std::string& name) {
+    auto& images = caches().images;
+    if (auto it = images.find(name); it != images.end()) return it->second;
+    const std::string path = (fs::path(root()) / "images" / name).string();
+    Surface loaded = Surface::adopt(IMG_Load(path.c_str()));
+    if (!loaded) throw AssetError("cannot load image " + path + ": " + IMG_GetError());
+    return images.emplace(name, std::move(loaded)).first->second;
+}
+
+Frames strip(const std::string& name, int frame_w, std::optional<int> frame_h) {
+    const Surface& sheet = image(name);
+    const int h = frame_h.value_or(sheet.get_height());
+    Frames frames;
+    if (frame_w <= 0) return frames;
+    require(sheet, name, 0, h);
+    for (int k = 0; k < sheet.get_width() / frame_w; ++k)
+        frames.push_back(sheet.subsurface(Rect(k * frame_w, 0, frame_w, h)));
+    return frames;
+}
+
+std::vector<Frames> grid(const std::string& name, int size) {
+    const Surface& sheet = image(name);
+    std::vector<Frames> rows;
+    for (int r = 0; r < sheet.get_height() / size; ++r) {
+        Frames row;
+        for (int c = 0; c < sheet.get_width() / size; ++c)
+            row.push_back(sheet.subsurface(Rect(c * size, r * size, size, size)));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+CharacterSet character(const std::string& name) {
+    const std::string path = "chars/" + name;
+    require(image(path), path, 4 * TILE, 5 * TILE);
+    const auto cells = grid(path, TILE);
+    CharacterSet set;
+    for (std::size_t c = 0; c < DIRECTIONS.size(); ++c) {
+        CharacterFrames& f = set[DIRECTIONS[c]];
+        for (int r = 0; r < 4; ++r) f.walk.push_back(cells[r][c]);
+        f.attack.push_back(cells[4][c]);
+    }
+    return set;
+}
+
+MonsterSet monster(const std::string& name) {
+    const std::string path = "chars/" + name;
+    require(image(path), path, 4 * TILE, 4 * TILE);
+    const auto cells = grid(path, TILE);
+    MonsterSet set;
+    for (std::size_t c = 0; c < DIRECTIONS.size(); ++c)
+        for (int r = 0; r < 4; ++r) set[DIRECTIONS[c]].walk.push_back(cells[r][c]);
+    return set;
+}
+
+Surface tile(const std::string& sheet, int col, int row, int w, int h) {
+    const std::string path = "tiles/" + sheet;
+    const Surface& s = image(path);
+    const Rect area(col * TILE, row * TILE, w * TILE, h * TILE);
+    require(s, path, area.right(), area.bottom());
+    return s.subsurface(area);
+}
+
+Frames flipped(const Frames& frames) {
+    Frames out;
+    for (const Surface& f : frames) out.push_back(f.flipped(true, false));
+    return out;
+}
+
+const Surface& white(const Surface& surface) {
+    auto& whites = caches().whites;
+    auto it = whites.find(surface.id());
+    if (it == whites.end())
+        it = whites.emplace(surface.id(), std::pair{surface, surface.silhouette()}).first;
+    return it->second.second;
+}
+
+const Font& font(int size, const std::string& face) {
+    auto& fonts = caches().fonts;
+    const auto key = std::pair{size, face};
+    if (auto it = fonts.find(key); it != fonts.end()) return *it->second;
+    const auto file = FONTS.find(face);
+    if (file == FONTS.end()) throw AssetError("no font face named " + face);
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        throw AssetError(std::string("cannot start the font renderer: ") + TTF_GetError());
+    const std::string path = (fs::path(root()) / "fonts" / file->second).string();
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!f) throw AssetError("cannot load font " + path + ": " + TTF_GetError());
+    return *fonts.emplace(key, std::make_unique<Font>(f)).first->second;
+}
+
+namespace {
+
+// Every picture the game shows, with the smallest size its cuts need.
+struct CatalogueEntry {
+    const char* name;
+    int min_w, min_h;
+};
+
+constexpr CatalogueEntry CATALOGUE[] = {
+    // name                      | min width | min height
+    {"chars/player.png", 64, 80},
+    {"chars/ninja.png", 64, 80},
+    {"chars/skeleton.png", 64, 80},
+    {"chars/slime.png", 64, 64},
+    {"chars/bat.png", 64, 64},
+    {"chars/cyclop_walk.png", 6 * 50, 1},
+    {"chars/cyclop_hit.png", 50, 1},
+    {"chars/boss_walk.png", 96, 1},
+    {"chars/boss_idle.png", 96, 1},
+    {"chars/boss_hit.png", 96, 1},
+    {"chars/boss_attack_l.png", 96, 1},
+    {"chars/boss_attack_r.png", 96, 1},
+    {"chars/boss_charge_l.png", 96, 1},
+    {"chars/boss_charge_r.png", 96, 1},
+    {"chars/boss_face.png", 1, 1},
+    {"chars/player_face.png", 1, 1},
+    {"chars/shadow.png", 1, 1},
+    {"fx/smoke.png", 32, 1},
+    {"fx/arc.png", 3 * 38, 1},
+    {"fx/energy_ball.png", 16, 1},
+    {"fx/shuriken.png", 16, 1},
+    {"fx/rock.png", 16, 1},
+    {"items/heart.png", 1, 1},
+    {"items/lance_hand.png", 1, 1},
+    {"items/sword.png", 1, 1},
+    {"items/lance.png", 1, 1},
+    {"items/wand.png", 1, 1},
+    {"icons/heart.png", 1, 1},
+    {"icons/damage.png", 1, 1},
+    {"icons/speed.png", 1, 1},
+    {"icons/haste.png", 1, 1},
+    {"icons/heal.png", 1, 1},
+    {"icons/reach.png", 1, 1},
+    {"icons/lance.png", 1, 1},
+    {"icons/wand.png", 1, 1},
+    {"icons/multishot.png", 1, 1},
+    {"icons/vampire.png", 1, 1},
+    {"icons/knockback.png", 1, 1},
+    {"ui/hearts.png", 5 * 16, 1},
+    {"tiles/floor.png", 5 * 16, 13 * 16},
+    {"tiles/nature.png", 20 * 16, 13 * 16},
+};
+
+}  // namespace
+
+void load_catalogue() {
+    for (const auto& entry : CATALOGUE)
+        require(image(entry.name), entry.name, entry.min_w, entry.min_h);
+    for (const auto& [face, file] : FONTS) font(20, face);
+}
+
+}  // namespace assets
+
+const std::map<std::string, double> Audio::VOLUMES = {
+    {"enemy_hit", 0.5}, {"sword", 0.5},       {"lance", 0.5},
+    {"wand", 0.45},     {"enemy_shoot", 0.4}, {"menu_move", 0.4},
+    {"switch", 0.5},    {"enemy_die", 0.55},  {"rock_break", 0.5},
+};
+
+namespace {
+
+int mixer_volume(double v) {
+    return std::clamp(static_cast<int>(std::nearbyint(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
+
+bool mixer_open() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
+
+}  // namespace
+
+Audio::Audio(double music_setting, double sound_setting)
+    : music_volume(music_setting), sound_volume(sound_setting), enabled(mixer_open()) {
+    if (!enabled) return;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(assets::root()) / "sounds", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().extension() == ".ogg") files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+            sounds[file.stem().string()] = chunk;
+    }
+}
+
+Audio::~Audio() {
+    if (!enabled) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [name, chunk] : sounds) Mix_FreeChunk(chunk);
+    if (playing_) Mix_FreeMusic(playing_);
+}
+
+double Audio::volume_of(const std::string& name) const {
+    const auto it = VOLUMES.find(name);
+    return sound_volume * (it == VOLUMES.end() ? DEFAULT_FACTOR : it->second);
+}
+
+void Audio::play(const std::string& name) {
+    const auto it = sounds.find(name);
+    if (it == sounds.end()) return;
+    Mix_VolumeChunk(it->second, mixer_volume(volume_of(name)));
+    Mix_PlayChannel(-1, it->second, 0);
+}
+
+void Audio::music(const std::string& name) {
+    if (!enabled || track == name) return;
+    track = name;
+    if (playing_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(playing_);
+        playing_ = nullptr;
+    }
+    const std::string path = (fs::path(assets::root()) / "music" / (name + ".ogg")).string();
+    playing_ = Mix_LoadMUS(path.c_str());
+    if (playing_) {
+        Mix_VolumeMusic(mixer_volume(music_volume * MUSIC_SHARE));
+        if (Mix_FadeInMusic(playing_, -1, FADE_IN_MS) == 0) return;
+        Mix_FreeMusic(playing_);
+        playing_ = nullptr;
+    }
+    // Forgotten, so that asking again tries again.
+    track.reset();
+}
+
+void Audio::fadeout(int ms) {
+    if (!enabled) return;
+    Mix_FadeOutMusic(ms);
+    track.reset();
+}
+
+void Audio::set_volumes(double music_setting, double sound_setting) {
+    music_volume = music_setting;
+    sound_volume = sound_setting;
+    if (enabled) Mix_VolumeMusic(mixer_volume(music_setting * MUSIC_SHARE));
+}
+
+}  // namespace vontrel

@@ -1,0 +1,125 @@
+// Pictures, fonts, sounds and music: each file loaded once, sheets cut into frames that share
+// the sheet's pixels.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry.h"
+#include "settings.h"
+
+typedef struct _TTF_Font TTF_Font;
+struct Mix_Chunk;
+typedef struct _Mix_Music Mix_Music;
+
+namespace vontrel {
+
+// A file the game cannot go on without is missing or unreadable.
+class AssetError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Sprite-sheet columns, in this order.
+inline constexpr std::array<const char*, 4> DIRECTIONS = {"down", "up", "left", "right"};
+
+// A font at one size; text is rendered in two colours, without antialiasing.
+class Font {
+  public:
+    explicit Font(TTF_Font* font) : font_(font) {}
+    Surface render(const std::string& utf8, Color colour) const;
+    int height() const;
+    std::pair<int, int> size(const std::string& utf8) const;
+    TTF_Font* ttf() const { return font_; }
+
+  private:
+    TTF_Font* font_;
+};
+
+namespace assets {
+
+using Frames = std::vector<Surface>;
+
+struct CharacterFrames {
+    Frames walk;    // 4 frames
+    Frames attack;  // 1 frame
+};
+struct MonsterFrames {
+    Frames walk;  // 4 frames
+};
+// Keyed by direction name.
+using CharacterSet = std::map<std::string, CharacterFrames>;
+using MonsterSet = std::map<std::string, MonsterFrames>;
+
+// Face name to font file in the fonts folder.
+inline const std::map<std::string, std::string> FONTS = {
+    {"text", "Tiny5-Regular.ttf"},
+    {"title", "NinjaAdventure.ttf"},
+};
+
+// The shared image at a path below the images folder, e.g. "chars/player.png".
+const Surface& image(const std::string& name);
+// Frames of `frame_w` standing side by side from the left edge; a remainder narrower than one
+// frame is left out.
+Frames strip(const std::string& name, int frame_w, std::optional<int> frame_h = std::nullopt);
+// Square cells as rows from top to bottom.
+std::vector<Frames> grid(const std::string& name, int size = 16);
+CharacterSet character(const std::string& name);
+MonsterSet monster(const std::string& name);
+// The view of "tiles/" + sheet at (col, row), `w` × `h` tiles large.
+Surface tile(const std::string& sheet, int col, int row, int w = 1, int h = 1);
+// Mirrored left to right, as new images.
+Frames flipped(const Frames& frames);
+// The white silhouette of an image, made once per image.
+const Surface& white(const Surface& surface);
+const Font& font(int size, const std::string& face = "text");
+
+// Loads every picture and font that the game shows, so that a missing or broken file stops
+// the start with a message naming it instead of surfacing in the middle of a match.
+void load_catalogue();
+
+// Where the asset files are read from; ASSETS unless a test points elsewhere.
+void set_root(const std::string& root);
+const std::string& root();
+
+}  // namespace assets
+
+// Short sound effects and looping background music; silent without a sound device.
+class Audio {
+  public:
+    // Loudness factor of single sounds; every other sound has DEFAULT_FACTOR.
+    static const std::map<std::string, double> VOLUMES;
+    static constexpr double DEFAULT_FACTOR = 0.7;
+    // Music plays at this share of the music setting.
+    static constexpr double MUSIC_SHARE = 0.6;
+    static constexpr int FADE_IN_MS = 600;
+
+    explicit Audio(double music = 0.5, double sounds = 0.7);
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    void play(const std::string& name);
+    void music(const std::string& track);
+    void fadeout(int ms);
+    void set_volumes(double music, double sounds);
+
+    // The volume, 0 to 1, that a sound plays at now.
+    double volume_of(const std::string& name) const;
+
+    double music_volume;
+    double sound_volume;
+    bool enabled;
+    std::map<std::string, Mix_Chunk*> sounds;
+    std::optional<std::string> track;
+
+  private:
+    Mix_Music* playing_ = nullptr;
+};
+
+}  // namespace vontrel

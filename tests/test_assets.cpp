@@ -1,0 +1,250 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "assets.h"
+#include "platform.h"
+
+namespace vontrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every test of this file starts SDL headless, with the dummy sound device open.
+class AssetTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::string error;
+        ASSERT_TRUE(platform::init(error)) << error;
+        audio_open = platform::open_audio();
+        dir = fs::temp_directory_path() / ("vontrel-assets-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "images" / "tiles");
+        fs::create_directories(dir / "sounds");
+    }
+    void TearDown() override {
+        assets::set_root(ASSETS());
+        fs::remove_all(dir);
+        platform::quit();
+    }
+    // Writes a sheet whose pixel (x, y) has red x, green y and the given alpha.
+    void write_sheet(const std::string& name, int w, int h, int alpha = 255) {
+        Surface s = Surface::transparent(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                s.set_at(x, y,
+                         Color{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7,
+                               static_cast<std::uint8_t>(alpha)});
+        ASSERT_EQ(IMG_SavePNG(s.sdl(), (dir / "images" / name).c_str()), 0);
+    }
+    fs::path dir;
+    bool audio_open = false;
+};
+
+TEST_F(AssetTest, StripsCutWholeFramesFromTheLeft) {
+    write_sheet("wide.png", 100, 10);
+    write_sheet("narrow.png", 20, 10);
+    assets::set_root(dir.string());
+    const auto frames = assets::strip("wide.png", 32);
+    ASSERT_EQ(frames.size(), 3u);  // the 4 rightmost columns are never shown
+    EXPECT_EQ(frames[2].get_size(), std::make_pair(32, 10));
+    EXPECT_EQ(frames[2].get_at(0, 3), (Color{64, 3, 7, 255}));
+    EXPECT_TRUE(assets::strip("narrow.png", 32).empty());
+}
+
+TEST_F(AssetTest, ImagesAreSharedAndCutsAreViewsOfThem) {
+    write_sheet("tiles/nature.png", 320, 208);
+    assets::set_root(dir.string());
+    const Surface& a = assets::image("tiles/nature.png");
+    EXPECT_EQ(a.id(), assets::image("tiles/nature.png").id());
+    const Surface t1 = assets::tile("nature.png", 16, 0, 2, 2);
+    const Surface t2 = assets::tile("nature.png", 16, 0, 2, 2);
+    EXPECT_NE(t1.id(), t2.id());
+    EXPECT_EQ(t1.get_size(), std::make_pair(32, 32));
+    EXPECT_EQ(t1.get_at(0, 0), a.get_at(256, 0));
+    // A view shares the sheet's pixels.
+    Surface sheet = a;
+    sheet.set_at(257, 1, Color{1, 2, 3, 255});
+    EXPECT_EQ(t2.get_at(1, 1), (Color{1, 2, 3, 255}));
+    EXPECT_THROW(assets::tile("nature.png", 19, 12, 2, 1), AssetError);
+}
+
+TEST_F(AssetTest, MissingFilesAreNamedInTheError) {
+    assets::set_root(dir.string());
+    try {
+        assets::image("chars/nobody.png");
+        FAIL() << "no error";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("chars/nobody.png"), std::string::npos);
+    }
+    EXPECT_THROW(assets::font(20), AssetError);
+    EXPECT_THROW(assets::font(20, "no-such-face"), AssetError);
+    EXPECT_THROW(assets::load_catalogue(), AssetError);
+}
+
+TEST_F(AssetTest, SilhouettesSplitAlphaAt128AndAreCachedPerImage) {
+    Surface s = Surface::transparent(3, 1);
+    s.set_at(0, 0, Color{10, 20, 30, 127});
+    s.set_at(1, 0, Color{10, 20, 30, 128});
+    s.set_at(2, 0, Color{10, 20, 30, 255});
+    const Surface& w = assets::white(s);
+    EXPECT_EQ(w.get_at(0, 0), (Color{0, 0, 0, 0}));
+    EXPECT_EQ(w.get_at(1, 0), (Color{255, 255, 255, 255}));
+    EXPECT_EQ(w.get_at(2, 0), (Color{255, 255, 255, 255}));
+    EXPECT_EQ(assets::white(s).id(), w.id());
+    // The silhouette of a silhouette shows the same shape.
+    const Surface& ww = assets::white(w);
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(ww.get_at(x, 0), w.get_at(x, 0));
+    // A copy is another image with a silhouette of its own.
+    EXPECT_NE(assets::white(s.copy()).id(), w.id());
+}
+
+TEST_F(AssetTest, FontsAreCachedBySizeAndFace) {
+    EXPECT_EQ(&assets::font(20), &assets::font(20, "text"));
+    EXPECT_NE(&assets::font(64, "title"), &assets::font(64, "text"));
+    const Surface text = assets::font(20).render("Начать — ёЁ", WHITE);
+    EXPECT_TRUE(text.has_alpha());
+    EXPECT_GT(text.get_width(), 40);
+    // Two colours only: the text's own and full transparency.
+    std::set<std::pair<int, int>> alphas;
+    for (int y = 0; y < text.get_height(); ++y)
+        for (int x = 0; x < text.get_width(); ++x) alphas.insert({text.get_at(x, y).a, 0});
+    EXPECT_EQ(alphas.size(), 2u);
+}
+
+TEST_F(AssetTest, EveryCatalogueImageKeepsItsLayout) {
+    ASSERT_NO_THROW(assets::load_catalogue());
+    for (const char* name : {"player.png", "ninja.png", "skeleton.png"}) {
+        EXPECT_EQ(assets::image(std::string("chars/") + name).get_size(), std::make_pair(64, 112))
+            << name;
+        const auto set = assets::character(name);
+        for (const char* dir : DIRECTIONS) {
+            EXPECT_EQ(set.at(dir).walk.size(), 4u);
+            EXPECT_EQ(set.at(dir).attack.size(), 1u);
+            EXPECT_EQ(set.at(dir).walk[0].get_size(), std::make_pair(16, 16));
+        }
+        // Rows 5 and 6 are unused and stay transparent.
+        const Surface& sheet = assets::image(std::string("chars/") + name);
+        for (int y = 80; y < 112; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(sheet.get_at(x, y).a, 0) << name << " " << x << "," << y;
+    }
+    for (const char* name : {"slime.png", "bat.png"}) {
+        EXPECT_EQ(assets::image(std::string("chars/") + name).get_size(), std::make_pair(64, 64))
+            << name;
+        EXPECT_EQ(assets::monster(name).at("right").walk.size(), 4u);
+    }
+    struct StripRule {
+        const char* name;
+        int width;
+        std::size_t min_frames;
+    };
+    for (const StripRule& r : {StripRule{"chars/cyclop_walk.png", 50, 6},
+                               {"chars/cyclop_hit.png", 50, 1},
+                               {"chars/boss_walk.png", 96, 1},
+                               {"chars/boss_idle.png", 96, 1},
+                               {"chars/boss_hit.png", 96, 1},
+                               {"chars/boss_attack_l.png", 96, 1},
+                               {"chars/boss_attack_r.png", 96, 1},
+                               {"chars/boss_charge_l.png", 96, 1},
+                               {"chars/boss_charge_r.png", 96, 1},
+                               {"fx/smoke.png", 32, 1},
+                               {"fx/arc.png", 38, 3},
+                               {"fx/energy_ball.png", 16, 1},
+                               {"fx/shuriken.png", 16, 1},
+                               {"fx/rock.png", 16, 1},
+                               {"ui/hearts.png", 16, 5}}) {
+        const auto frames = assets::strip(r.name, r.width);
+        EXPECT_GE(frames.size(), r.min_frames) << r.name;
+        EXPECT_EQ(assets::image(r.name).get_width() % r.width, 0)
+            << r.name << " leaves a remainder";
+    }
+    // Hearts: frame q shows q quarters filled, so each frame has more colour than the last
+    // and the empty heart is not blank.
+    const auto hearts = assets::strip("ui/hearts.png", 16);
+    EXPECT_NE(hearts[0].get_at(8, 8), hearts[4].get_at(8, 8));
+    // The three trees' trunks stand where their hit boxes are.
+    for (int col : {0, 16, 18}) {
+        const Surface tree = assets::tile("nature.png", col, 0, 2, 2);
+        int solid = 0;
+        for (int y = 20; y < 30; ++y)
+            for (int x = 8; x < 24; ++x) solid += tree.get_at(x, y).a > 127;
+        EXPECT_GT(solid, 16 * 10 / 3) << "tree at column " << col;
+    }
+}
+
+TEST_F(AssetTest, SoundVolumesFollowTheSettingAndTheTable) {
+    Audio audio(1.0, 0.5);
+    EXPECT_DOUBLE_EQ(audio.volume_of("wand"), 0.225);
+    EXPECT_DOUBLE_EQ(audio.volume_of("heal"), 0.35);
+    EXPECT_DOUBLE_EQ(audio.volume_of("no-such-sound"), 0.35);
+    audio.set_volumes(0.3, 0.0);
+    EXPECT_DOUBLE_EQ(audio.volume_of("enemy_die"), 0.0);
+    EXPECT_DOUBLE_EQ(audio.music_volume, 0.3);
+    audio.play("no-such-sound");  // nothing happens, nothing is reported
+}
+
+TEST_F(AssetTest, AllSoundsAndTracksDecode) {
+    if (!audio_open) GTEST_SKIP() << "no dummy sound device";
+    Audio audio;
+    ASSERT_TRUE(audio.enabled);
+    const std::set<std::string> expected = {
+        "menu_move", "menu_accept", "menu_back",  "switch",      "sword",       "lance",
+        "wand",      "enemy_hit",   "enemy_die",  "rock_break",  "enemy_shoot", "player_hurt",
+        "level_up",  "heal",        "wave_start", "boss_appear", "wave_clear",  "power_up",
+        "victory",   "game_over",   "boss_slash", "boss_stomp"};
+    std::set<std::string> loaded;
+    for (const auto& [name, chunk] : audio.sounds) loaded.insert(name);
+    EXPECT_EQ(loaded, expected);
+    for (const char* track : {"menu", "battle", "boss"}) {
+        Mix_Music* m =
+            Mix_LoadMUS((fs::path(ASSETS()) / "music" / (std::string(track) + ".ogg")).c_str());
+        EXPECT_TRUE(m) << track << ": " << Mix_GetError();
+        if (m) {
+            EXPECT_GE(Mix_MusicDuration(m), 60.0) << track;
+            Mix_FreeMusic(m);
+        }
+    }
+}
+
+TEST_F(AssetTest, MusicPlaysOnForTheSameTrackAndRestartsAfterAFade) {
+    if (!audio_open) GTEST_SKIP() << "no dummy sound device";
+    Audio audio;
+    audio.music("menu");
+    EXPECT_EQ(audio.track, "menu");
+    EXPECT_TRUE(Mix_PlayingMusic());
+    audio.music("menu");  // plays on undisturbed
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN) << "no restart of the fade-in";
+    audio.fadeout(1500);
+    EXPECT_FALSE(audio.track);
+    audio.music("menu");
+    EXPECT_EQ(audio.track, "menu");
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
+    // A track that cannot be loaded is forgotten, so asking again tries again.
+    audio.music("no-such-track");
+    EXPECT_FALSE(audio.track);
+}
+
+TEST_F(AssetTest, AnExtraSoundFileIsPlayableUnderItsStem) {
+    if (!audio_open) GTEST_SKIP() << "no dummy sound device";
+    fs::copy_file(fs::path(ASSETS()) / "sounds" / "heal.ogg", dir / "sounds" / "chime.ogg");
+    assets::set_root(dir.string());
+    Audio audio(0.5, 1.0);
+    ASSERT_EQ(audio.sounds.size(), 1u);
+    EXPECT_TRUE(audio.sounds.count("chime"));
+    EXPECT_DOUBLE_EQ(audio.volume_of("chime"), 0.7);
+    audio.play("chime");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(Mix_VolumeChunk(audio.sounds["chime"], -1), 90);  // 0.7 of 128, rounded
+}
+
+}  // namespace
+}  // namespace vontrel
