@@ -1,0 +1,604 @@
+#include "geometry.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace vontrel {
+
+// ---- Rounding ---------------------------------------------------------------------------
+
+namespace {
+
+int saturate(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+}  // namespace
+
+double rounded(double v) {
+    return std::nearbyint(v);
+}
+
+int round_int(double v) {
+    return saturate(std::nearbyint(v));
+}
+
+int trunc_int(double v) {
+    return saturate(std::trunc(v));
+}
+
+int div_floor(int a, int b) {
+    if (b == 0) return 0;
+    if (b == -1) return a == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -a;
+    int q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+// ---- Vector -----------------------------------------------------------------------------
+
+double Vector::length() const {
+    return std::sqrt(length_squared());
+}
+
+Vector Vector::normalize() const {
+    const double len = length();
+    if (len == 0.0) return {};
+    return {x / len, y / len};
+}
+
+Vector Vector::rotate(double degrees) const {
+    if (std::fmod(degrees, 90.0) == 0.0) {
+        // Adding 0.0 turns a negated zero into a plain one.
+        switch (static_cast<int>(std::fmod(degrees / 90.0, 4.0) + 4.0) % 4) {
+            case 0:
+                return {x, y};
+            case 1:
+                return {-y + 0.0, x};
+            case 2:
+                return {-x + 0.0, -y + 0.0};
+            default:
+                return {y, -x + 0.0};
+        }
+    }
+    const double a = degrees * std::numbers::pi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    return {x * c - y * s, x * s + y * c};
+}
+
+double Vector::distance_to(const Vector& w) const {
+    return (w - *this).length();
+}
+
+// ---- Rect -------------------------------------------------------------------------------
+
+Rect::Rect(double x, double y, double w, double h)
+    : x_(fit(trunc_int(x))), y_(fit(trunc_int(y))), w_(fit(trunc_int(w))), h_(fit(trunc_int(h))) {}
+
+Rect::Point Rect::at(Anchor a) const {
+    switch (a) {
+        case Anchor::topleft:
+            return topleft();
+        case Anchor::topright:
+            return topright();
+        case Anchor::bottomleft:
+            return bottomleft();
+        case Anchor::bottomright:
+            return bottomright();
+        case Anchor::midleft:
+            return midleft();
+        case Anchor::midright:
+            return midright();
+        case Anchor::midtop:
+            return midtop();
+        case Anchor::midbottom:
+            return midbottom();
+        case Anchor::center:
+            return center();
+    }
+    return topleft();
+}
+
+void Rect::set_at(Anchor anchor, double a, double b) {
+    const std::int64_t ax = trunc_int(a), by = trunc_int(b);
+    // How far the named point lies from the top-left corner, per axis.
+    std::int64_t ox = 0, oy = 0;
+    switch (anchor) {
+        case Anchor::topleft:
+            break;
+        case Anchor::topright:
+            ox = w_;
+            break;
+        case Anchor::bottomleft:
+            oy = h_;
+            break;
+        case Anchor::bottomright:
+            ox = w_;
+            oy = h_;
+            break;
+        case Anchor::midleft:
+            oy = div_floor(h_, 2);
+            break;
+        case Anchor::midright:
+            ox = w_;
+            oy = div_floor(h_, 2);
+            break;
+        case Anchor::midtop:
+            ox = div_floor(w_, 2);
+            break;
+        case Anchor::midbottom:
+            ox = div_floor(w_, 2);
+            oy = h_;
+            break;
+        case Anchor::center:
+            ox = div_floor(w_, 2);
+            oy = div_floor(h_, 2);
+            break;
+    }
+    x_ = fit(ax - ox);
+    y_ = fit(by - oy);
+}
+
+Rect Rect::move(double dx, double dy) const {
+    Rect r = *this;
+    r.x_ = fit(std::int64_t{x_} + trunc_int(dx));
+    r.y_ = fit(std::int64_t{y_} + trunc_int(dy));
+    return r;
+}
+
+Rect Rect::inflate(double dx, double dy) const {
+    const std::int64_t ix = trunc_int(dx), iy = trunc_int(dy);
+    Rect r;
+    r.x_ = fit(x_ - ix / 2);  // integer division truncates toward zero
+    r.y_ = fit(y_ - iy / 2);
+    r.w_ = fit(w_ + ix);
+    r.h_ = fit(h_ + iy);
+    return r;
+}
+
+bool Rect::collidepoint(double px, double py) const {
+    const std::int64_t x = trunc_int(px), y = trunc_int(py);
+    return x >= x_ && x < right() && y >= y_ && y < bottom();
+}
+
+int Rect::collidelist(std::span<const Rect> rects) const {
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (colliderect(rects[i])) return static_cast<int>(i);
+    return -1;
+}
+
+std::vector<int> Rect::collidelistall(std::span<const Rect> rects) const {
+    std::vector<int> hits;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (colliderect(rects[i])) hits.push_back(static_cast<int>(i));
+    return hits;
+}
+
+namespace {
+
+// One axis of clamp_ip: position p and size n into the span [a, a + m).
+std::int64_t clamp_axis(std::int64_t p, std::int64_t n, std::int64_t a, std::int64_t m) {
+    if (n >= m) return a + div_floor(static_cast<int>(m), 2) - div_floor(static_cast<int>(n), 2);
+    if (p < a) return a;
+    if (p + n > a + m) return a + m - n;
+    return p;
+}
+
+}  // namespace
+
+void Rect::clamp_ip(const Rect& area) {
+    x_ = fit(clamp_axis(x_, w_, area.x_, area.w_));
+    y_ = fit(clamp_axis(y_, h_, area.y_, area.h_));
+}
+
+Rect Rect::clip(const Rect& r) const {
+    const int l = std::max(x_, r.x_), t = std::max(y_, r.y_);
+    const int rr = std::min(right(), r.right()), b = std::min(bottom(), r.bottom());
+    if (rr <= l || b <= t) return Rect(x_, y_, 0, 0);
+    return Rect(l, t, rr - l, b - t);
+}
+
+// ---- Surface ----------------------------------------------------------------------------
+
+struct Surface::Image {
+    SDL_Surface* s = nullptr;
+    // A subsurface's pixels belong to its parent, which must outlive it.
+    std::shared_ptr<Image> parent;
+
+    explicit Image(SDL_Surface* surf, std::shared_ptr<Image> p = nullptr)
+        : s(surf), parent(std::move(p)) {}
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+    ~Image() {
+        if (s) SDL_FreeSurface(s);
+    }
+};
+
+namespace {
+
+constexpr Uint32 OPAQUE_FORMAT = SDL_PIXELFORMAT_RGB888;  // XRGB8888, the display format
+constexpr Uint32 ALPHA_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+constexpr Uint32 ALPHA_BITS = 0xFF000000u;
+
+bool is_argb(const SDL_Surface* s) {
+    return s->format->format == ALPHA_FORMAT;
+}
+
+Uint32* row(SDL_Surface* s, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + std::ptrdiff_t{y} * s->pitch);
+}
+
+// Bits to OR into a pixel copied from `src` to `dst`: an opaque pixel landing on an alpha
+// image must read as alpha 255 there. Both formats share the same colour masks.
+Uint32 or_mask(const SDL_Surface* src, const SDL_Surface* dst) {
+    return (is_argb(dst) && !is_argb(src)) ? ALPHA_BITS : 0u;
+}
+
+Uint8 alpha_mod(SDL_Surface* s) {
+    Uint8 a = 255;
+    SDL_GetSurfaceAlphaMod(s, &a);
+    return a;
+}
+
+// Opaque at full surface alpha is a plain copy; everything else blends.
+void prepare_blend(SDL_Surface* s) {
+    const bool blend = is_argb(s) || alpha_mod(s) < 255;
+    SDL_SetSurfaceBlendMode(s, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+}
+
+bool palette_has_alpha(const SDL_Surface* s) {
+    const SDL_Palette* p = s->format->palette;
+    if (!p) return false;
+    for (int i = 0; i < p->ncolors; ++i)
+        if (p->colors[i].a < 255) return true;
+    return false;
+}
+
+// Nearest-neighbour source index for each of n target positions over a source of size m.
+std::vector<int> sample_map(int n, int m) {
+    std::vector<int> idx(static_cast<std::size_t>(std::max(n, 0)));
+    for (int i = 0; i < n; ++i)
+        idx[static_cast<std::size_t>(i)] = static_cast<int>(std::int64_t{i} * m / std::max(n, 1));
+    return idx;
+}
+
+}  // namespace
+
+Surface Surface::opaque(int w, int h) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 0), std::max(h, 0), 32, OPAQUE_FORMAT);
+    return adopt(s);
+}
+
+Surface Surface::transparent(int w, int h) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 0), std::max(h, 0), 32, ALPHA_FORMAT);
+    return adopt(s);
+}
+
+Surface Surface::adopt(SDL_Surface* s) {
+    if (!s) return {};
+    if (s->flags & SDL_RLEACCEL) SDL_SetSurfaceRLE(s, 0);
+    const bool keyed = SDL_HasColorKey(s) == SDL_TRUE;
+    const bool alpha = s->format->Amask != 0 || keyed || palette_has_alpha(s);
+    const Uint32 want = alpha ? ALPHA_FORMAT : OPAQUE_FORMAT;
+    if (s->format->format != want || keyed) {
+        // Conversion turns colour-keyed pixels into transparent ones.
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, want, 0);
+        SDL_FreeSurface(s);
+        if (!c) return {};
+        SDL_SetColorKey(c, SDL_FALSE, 0);
+        s = c;
+    }
+    return Surface(std::make_shared<Image>(s));
+}
+
+SDL_Surface* Surface::sdl() const {
+    return img_ ? img_->s : nullptr;
+}
+
+bool Surface::has_alpha() const {
+    return img_ && is_argb(img_->s);
+}
+
+int Surface::get_width() const {
+    return img_ ? img_->s->w : 0;
+}
+
+int Surface::get_height() const {
+    return img_ ? img_->s->h : 0;
+}
+
+Rect Surface::get_rect_at(Anchor anchor, double x, double y) const {
+    Rect r = get_rect();
+    r.set_at(anchor, x, y);
+    return r;
+}
+
+namespace {
+
+// Source-over onto an image with its own alpha channel. SDL's fast path for this case
+// rounds by shifting, which leaves opaque targets at alpha 253 and drifts further with each
+// layer; composed images (text outlines, panels) must stay exactly opaque.
+void blend_onto_alpha(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    const Rect area = Rect(x, y, src->w, src->h).clip(Rect(0, 0, dst->w, dst->h));
+    if (area.w() <= 0 || area.h() <= 0) return;
+    const Uint32 mod = alpha_mod(src);
+    const bool own_alpha = is_argb(src);
+    for (int ty = area.y(); ty < area.bottom(); ++ty) {
+        const Uint32* in = row(src, ty - y) + (area.x() - x);
+        Uint32* out = row(dst, ty) + area.x();
+        for (int i = 0; i < area.w(); ++i) {
+            const Uint32 s = in[i];
+            const Uint32 pa = own_alpha ? s >> 24 : 255u;
+            const Uint32 a = (pa * mod + 127) / 255;
+            if (a == 0) continue;
+            if (a == 255) {
+                out[i] = s | ALPHA_BITS;
+                continue;
+            }
+            const Uint32 d = out[i], keep = 255 - a;
+            auto mix = [&](int shift) {
+                return ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * keep + 127) / 255)
+                       << shift;
+            };
+            const Uint32 da = a + ((d >> 24) * keep + 127) / 255;
+            out[i] = (da << 24) | mix(16) | mix(8) | mix(0);
+        }
+    }
+}
+
+}  // namespace
+
+void Surface::blit(const Surface& src, double x, double y) {
+    if (!img_ || !src.img_) return;
+    SDL_Surface* s = src.img_->s;
+    SDL_Surface* d = img_->s;
+    const int dx = std::clamp(trunc_int(x), -Rect::LIMIT, Rect::LIMIT);
+    const int dy = std::clamp(trunc_int(y), -Rect::LIMIT, Rect::LIMIT);
+    if (is_argb(d) && (is_argb(s) || alpha_mod(s) < 255)) {
+        blend_onto_alpha(s, d, dx, dy);
+        return;
+    }
+    prepare_blend(s);
+    SDL_Rect dest{dx, dy, 0, 0};
+    SDL_BlitSurface(s, nullptr, d, &dest);
+}
+
+Surface Surface::subsurface(const Rect& r) const {
+    if (!img_) return {};
+    const Rect in = r.clip(get_rect());
+    SDL_Surface* p = img_->s;
+    Uint8* start = static_cast<Uint8*>(p->pixels);
+    if (start) start += std::ptrdiff_t{in.y()} * p->pitch + std::ptrdiff_t{in.x()} * 4;
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(start, in.w(), in.h(), 32, p->pitch, p->format->format);
+    if (!s) return {};
+    return Surface(std::make_shared<Image>(s, img_));
+}
+
+Surface Surface::copy() const {
+    if (!img_) return {};
+    SDL_Surface* src = img_->s;
+    Surface out = adopt(SDL_CreateRGBSurfaceWithFormat(0, src->w, src->h, 32, src->format->format));
+    if (!out) return {};
+    SDL_Surface* dst = out.img_->s;
+    for (int y = 0; y < src->h; ++y)
+        std::memcpy(row(dst, y), row(src, y), static_cast<std::size_t>(src->w) * 4);
+    SDL_SetSurfaceAlphaMod(dst, alpha_mod(src));
+    return out;
+}
+
+void Surface::set_alpha(int a) {
+    if (img_) SDL_SetSurfaceAlphaMod(img_->s, static_cast<Uint8>(std::clamp(a, 0, 255)));
+}
+
+int Surface::get_alpha() const {
+    return img_ ? alpha_mod(img_->s) : 255;
+}
+
+void Surface::fill(Color c) {
+    if (!img_) return;
+    SDL_FillRect(img_->s, nullptr, SDL_MapRGBA(img_->s->format, c.r, c.g, c.b, c.a));
+}
+
+void Surface::fill_rect(const Rect& r, Color c, int radius) {
+    if (!img_ || r.w() <= 0 || r.h() <= 0) return;
+    SDL_Surface* s = img_->s;
+    const Uint32 px = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+    const int rad = std::clamp(radius, 0, std::min(r.w(), r.h()) / 2);
+    // Each row of the top and bottom bands loses `inset` pixels at both ends: those whose
+    // centres fall outside the corner's quarter disc.
+    for (int j = 0; j < rad; ++j) {
+        const double dy = rad - j - 0.5;
+        const double reach = std::sqrt(static_cast<double>(rad) * rad - dy * dy);
+        const int inset = std::max(0, static_cast<int>(std::ceil(rad - 0.5 - reach)));
+        const int w = r.w() - 2 * inset;
+        SDL_Rect top{r.x() + inset, r.y() + j, w, 1};
+        SDL_Rect bottom{r.x() + inset, r.bottom() - 1 - j, w, 1};
+        SDL_FillRect(s, &top, px);
+        SDL_FillRect(s, &bottom, px);
+    }
+    SDL_Rect middle{r.x(), r.y() + rad, r.w(), r.h() - 2 * rad};
+    SDL_FillRect(s, &middle, px);
+}
+
+Surface Surface::scaled(int w, int h) const {
+    if (!img_) return {};
+    SDL_Surface* src = img_->s;
+    Surface out = adopt(
+        SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 0), std::max(h, 0), 32, src->format->format));
+    if (!out) return {};
+    scale_into(out);
+    SDL_SetSurfaceAlphaMod(out.img_->s, alpha_mod(src));
+    return out;
+}
+
+void Surface::scale_into(Surface& target) const {
+    if (!img_ || !target.img_) return;
+    SDL_Surface* src = img_->s;
+    SDL_Surface* dst = target.img_->s;
+    const int sw = src->w, sh = src->h, tw = dst->w, th = dst->h;
+    if (tw == 0 || th == 0) return;
+    if (sw == 0 || sh == 0) {
+        SDL_FillRect(dst, nullptr, 0);
+        return;
+    }
+    const Uint32 mask = or_mask(src, dst);
+    const std::size_t row_bytes = static_cast<std::size_t>(tw) * 4;
+    if (tw == 2 * sw && th == 2 * sh) {
+        // The frame's fixed cost: each source row doubled once, then the copy duplicated.
+        for (int y = 0; y < sh; ++y) {
+            const Uint32* in = row(src, y);
+            Uint32* out = row(dst, 2 * y);
+            for (int x = 0; x < sw; ++x) {
+                const Uint32 v = in[x] | mask;
+                out[2 * x] = v;
+                out[2 * x + 1] = v;
+            }
+            std::memcpy(row(dst, 2 * y + 1), out, row_bytes);
+        }
+        return;
+    }
+    const std::vector<int> xs = sample_map(tw, sw);
+    int prev = -1;
+    for (int y = 0; y < th; ++y) {
+        const int sy = static_cast<int>(std::int64_t{y} * sh / th);
+        Uint32* out = row(dst, y);
+        if (sy == prev) {
+            std::memcpy(out, row(dst, y - 1), row_bytes);
+            continue;
+        }
+        const Uint32* in = row(src, sy);
+        for (int x = 0; x < tw; ++x) out[x] = in[xs[static_cast<std::size_t>(x)]] | mask;
+        prev = sy;
+    }
+}
+
+Surface Surface::scale_by(double factor) const {
+    return scaled(std::max(0, trunc_int(get_width() * factor)),
+                  std::max(0, trunc_int(get_height() * factor)));
+}
+
+Surface Surface::rotated(double degrees) const {
+    if (!img_) return {};
+    SDL_Surface* src = img_->s;
+    const int w = src->w, h = src->h;
+    if (std::fmod(degrees, 90.0) == 0.0) {
+        const int quarter = static_cast<int>(std::fmod(degrees / 90.0, 4.0) + 4.0) % 4;
+        if (quarter == 0) return copy();
+        if (quarter == 2) return flipped(true, true);
+        // A quarter turn swaps the sides; counter-clockwise the source's right column
+        // becomes the top row.
+        Surface out = adopt(SDL_CreateRGBSurfaceWithFormat(0, h, w, 32, src->format->format));
+        if (!out) return {};
+        SDL_Surface* dst = out.img_->s;
+        for (int y = 0; y < w; ++y) {
+            Uint32* o = row(dst, y);
+            for (int x = 0; x < h; ++x)
+                o[x] = quarter == 1 ? row(src, x)[w - 1 - y] : row(src, h - 1 - x)[y];
+        }
+        SDL_SetSurfaceAlphaMod(dst, alpha_mod(src));
+        return out;
+    }
+    const double a = degrees * std::numbers::pi / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    const int ow = std::max(0, trunc_int(std::abs(w * c) + std::abs(h * s)));
+    const int oh = std::max(0, trunc_int(std::abs(w * s) + std::abs(h * c)));
+    Surface out = transparent(ow, oh);
+    if (!out) return {};
+    SDL_Surface* dst = out.img_->s;
+    const Uint32 mask = or_mask(src, dst);
+    // Each target pixel centre is turned back into the source and sampled there.
+    for (int y = 0; y < oh; ++y) {
+        Uint32* o = row(dst, y);
+        const double py = y + 0.5 - oh / 2.0;
+        for (int x = 0; x < ow; ++x) {
+            const double px = x + 0.5 - ow / 2.0;
+            const double sx = std::floor(px * c - py * s + w / 2.0);
+            const double sy = std::floor(px * s + py * c + h / 2.0);
+            if (sx >= 0 && sy >= 0 && sx < w && sy < h)
+                o[x] = row(src, static_cast<int>(sy))[static_cast<int>(sx)] | mask;
+        }
+    }
+    SDL_SetSurfaceAlphaMod(dst, alpha_mod(src));
+    return out;
+}
+
+Surface Surface::flipped(bool horizontal, bool vertical) const {
+    if (!img_) return {};
+    SDL_Surface* src = img_->s;
+    const int w = src->w, h = src->h;
+    Surface out = adopt(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, src->format->format));
+    if (!out) return {};
+    SDL_Surface* dst = out.img_->s;
+    for (int y = 0; y < h; ++y) {
+        const Uint32* in = row(src, vertical ? h - 1 - y : y);
+        Uint32* o = row(dst, y);
+        for (int x = 0; x < w; ++x) o[x] = in[horizontal ? w - 1 - x : x];
+    }
+    SDL_SetSurfaceAlphaMod(dst, alpha_mod(src));
+    return out;
+}
+
+Surface Surface::silhouette() const {
+    if (!img_) return {};
+    SDL_Surface* src = img_->s;
+    Surface out = transparent(src->w, src->h);
+    if (!out) return {};
+    SDL_Surface* dst = out.img_->s;
+    const bool alpha = is_argb(src);
+    for (int y = 0; y < src->h; ++y) {
+        const Uint32* in = row(src, y);
+        Uint32* o = row(dst, y);
+        for (int x = 0; x < src->w; ++x) o[x] = (!alpha || (in[x] >> 24) > 127) ? 0xFFFFFFFFu : 0u;
+    }
+    return out;
+}
+
+Color Surface::get_at(int x, int y) const {
+    if (!img_ || x < 0 || y < 0 || x >= img_->s->w || y >= img_->s->h) return {0, 0, 0, 0};
+    Color c;
+    SDL_GetRGBA(row(img_->s, y)[x], img_->s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+void Surface::set_at(int x, int y, Color c) {
+    if (!img_ || x < 0 || y < 0 || x >= img_->s->w || y >= img_->s->h) return;
+    row(img_->s, y)[x] = SDL_MapRGBA(img_->s->format, c.r, c.g, c.b, c.a);
+}
+
+// ---- Sprites and groups -----------------------------------------------------------------
+
+void GroupBase::link(Sprite& s, GroupBase* g) {
+    s.groups_.push_back(g);
+}
+
+void GroupBase::unlink(Sprite& s, GroupBase* g) {
+    auto it = std::find(s.groups_.begin(), s.groups_.end(), g);
+    if (it != s.groups_.end()) s.groups_.erase(it);
+}
+
+bool GroupBase::linked(const Sprite& s, const GroupBase* g) {
+    return std::find(s.groups_.begin(), s.groups_.end(), g) != s.groups_.end();
+}
+
+Sprite::~Sprite() = default;
+
+void Sprite::kill() {
+    // The last group may hold the last reference: stay alive until every group is left.
+    const std::shared_ptr<Sprite> keep = weak_from_this().lock();
+    const std::vector<GroupBase*> holders = groups_;
+    for (GroupBase* g : holders) g->drop(this);
+}
+
+}  // namespace vontrel
