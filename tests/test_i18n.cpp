@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "i18n.h"
+
+namespace vontrel {
+namespace {
+
+TEST(Lang, UnknownCodesSpeakRussianAndToggleReturns) {
+    for (const char* code : {"ru", "", "de", "EN", "english"})
+        EXPECT_EQ(Lang(code).code, "ru") << code;
+    EXPECT_EQ(Lang("en").code, "en");
+    EXPECT_EQ(Lang("en")("play"), "Play");
+    EXPECT_EQ(Lang()("play"), "Играть");
+    Lang lang("ru");
+    lang.toggle();
+    EXPECT_EQ(lang.code, "en");
+    lang.toggle();
+    EXPECT_EQ(lang.code, "ru");
+    // A code that slipped in some other way also toggles back to Russian.
+    lang.code = "xx";
+    lang.toggle();
+    EXPECT_EQ(lang.code, "ru");
+}
+
+TEST(Lang, LookupFillsNamedPlaceholders) {
+    const Lang ru("ru"), en("en");
+    EXPECT_EQ(ru("best"), "Рекорд: {score}");
+    EXPECT_EQ(ru("best", {{"score", 1500}}), "Рекорд: 1500");
+    EXPECT_EQ(ru("music", {{"value", 50}}), "Музыка: 50%");
+    EXPECT_EQ(en("wave", {{"n", 3}, {"total", 10}}), "Wave 3/10");
+    EXPECT_EQ(ru("fullscreen", {{"value", ru("on")}}), "Полный экран: вкл");
+    // Values the text does not name are ignored; a value holding braces is not filled again.
+    EXPECT_EQ(en("level", {{"n", "{n}"}, {"other", 1}}), "Lv {n}");
+    EXPECT_EQ(ru("no_such_key"), "no_such_key");
+    EXPECT_EQ(ru("no_such_key", {{"n", 1}}), "no_such_key");
+}
+
+TEST(Lang, ControlsAreTenLinesWithAnEmptySeventh) {
+    for (const char* code : {"ru", "en"}) {
+        const auto lines = Lang(code).lines("controls_text");
+        ASSERT_EQ(lines.size(), 10u) << code;
+        EXPECT_EQ(lines[6], "");
+    }
+    EXPECT_EQ(Lang("ru").lines("controls_text")[0], "WASD / стрелки — движение");
+    EXPECT_EQ(Lang("en").lines("controls_text")[9], "and you pick an upgrade between waves.");
+    // Asked for as one text, with values or without, the lines come back whole.
+    EXPECT_EQ(Lang("en")("controls_text", {{"n", 1}}).rfind("WASD / arrows — move
+LMB", 0), 0u);
+}
+
+TEST(Lang, TablesAreCompleteInBothLanguages) {
+    for (const TextRow& row : TEXTS) {
+        const bool list = !row.ru_lines.empty();
+        EXPECT_EQ(list, !row.en_lines.empty()) << row.key;
+        if (!list) {
+            EXPECT_FALSE(row.ru.empty()) << row.key;
+            EXPECT_FALSE(row.en.empty()) << row.key;
+        }
+    }
+    const Lang ru("ru"), en("en");
+    EXPECT_EQ(ru.upgrade("vampire"),
+              std::make_pair(std::string("Жажда боя"), std::string("шанс вылечиться за победу")));
+    EXPECT_EQ(en.upgrade("multishot"),
+              std::make_pair(std::string("Triple shot"), std::string("staff fires a fan")));
+    EXPECT_EQ(ru.upgrade("speed").first, "Лёгкие ноги");
+}
+
+}  // namespace
+}  // namespace vontrel
