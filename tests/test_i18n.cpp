@@ -44,8 +44,7 @@ TEST(Lang, ControlsAreTenLinesWithAnEmptySeventh) {
     EXPECT_EQ(Lang("ru").lines("controls_text")[0], "WASD / стрелки — движение");
     EXPECT_EQ(Lang("en").lines("controls_text")[9], "and you pick an upgrade between waves.");
     // Asked for as one text, with values or without, the lines come back whole.
-    EXPECT_EQ(Lang("en")("controls_text", {{"n", 1}}).rfind("WASD / arrows — move
-LMB", 0), 0u);
+    EXPECT_EQ(Lang("en")("controls_text", {{"n", 1}}).rfind("WASD / arrows — move\nLMB", 0), 0u);
 }
 
 TEST(Lang, TablesAreCompleteInBothLanguages) {
