@@ -40,6 +40,7 @@ std::unique_ptr<App> App::create(std::string& error) {
     if (!WEB && app->data.fullscreen) app->window_->set_fullscreen(true);
     app->clock = platform::Clock();
     app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
+    app->lang = Lang(app->data.lang);
     app->running = true;
     app->scene = std::make_unique<Scene>(*app);
     return app;

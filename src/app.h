@@ -8,6 +8,7 @@
 
 #include "assets.h"
 #include "geometry.h"
+#include "i18n.h"
 #include "platform.h"
 #include "save.h"
 
@@ -67,6 +68,7 @@ public:
     Surface view;    // 480×270: the world layer, scaled ×2 onto `screen`
     platform::Clock clock;
     std::unique_ptr<Audio> audio;
+    Lang lang;
     bool running = true;
     std::unique_ptr<Scene> scene;
 
