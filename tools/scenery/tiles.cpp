@@ -36,8 +36,7 @@ constexpr Spot GRASS_SPOTS[] = {
     {1, 2, Mark::tuft},    {10, 3, Mark::tipped_tuft}, {4, 8, Mark::tipped_tuft},
     {12, 10, Mark::tuft},  {7, 13, Mark::tuft},        {7, 0, Mark::blade},
     {15, 6, Mark::blade},  {1, 11, Mark::blade},       {6, 4, Mark::speck},
-    {13, 14, Mark::speck}, {14, 1, Mark::speck},       {9, 8, Mark::speck},
-    {2, 15, Mark::speck},
+    {13, 14, Mark::speck}, {14, 1, Mark::speck},
 };
 
 int wrap(int v) {
@@ -145,7 +144,7 @@ Canvas oak() {
     TreeStyle s{{pal::GREEN_DARK, pal::GREEN, pal::GREEN_MID, pal::GREEN_LIGHT},
                 {{11, 7, 6.5},
                  {21, 7, 6.5},
-                 {16, 4.5, 5},
+                 {16, 5.6, 5},
                  {6, 13, 6},
                  {26, 13, 6},
                  {16, 11, 7.5},
@@ -163,7 +162,7 @@ Canvas pine() {
     struct Tier {
         double top, bottom, half;
     };
-    const Tier tiers[] = {{0, 10, 7}, {4, 16, 10.5}, {9, 22, 13.5}, {14, 26.5, 15.8}};
+    const Tier tiers[] = {{1, 10, 7}, {4, 16, 10.5}, {9, 22, 13.5}, {14, 26.5, 15.8}};
     for (const Tier& t : tiers) {
         std::vector<art::Point> pts;
         pts.push_back({16, t.top});
@@ -216,7 +215,7 @@ Canvas birch() {
             {{16, 6, 6.5},
              {9, 8.5, 5.5},
              {23, 8.5, 5.5},
-             {16, 3, 4},
+             {16, 5.2, 4},
              {5, 13.5, 4.5},
              {27, 13.5, 4.5},
              {11.5, 14, 5},
