@@ -73,8 +73,8 @@ const std::array<TextRow, 37> TEXTS = {{
     {"boss_name", "Красный самурай", "Red Samurai"},
     {"controls_text", "", "", CONTROLS_RU, CONTROLS_EN},
     // Everything the game shows and plays is its own work; only the two fonts come from outside.
-    {"credits", "Графика и звук: Vontrel (CC BY 4.0), шрифты Tiny5 и Silkscreen (OFL)",
-     "Art & sound: Vontrel (CC BY 4.0), fonts Tiny5 & Silkscreen (OFL)"},
+    {"credits", "Графика и звук: Vontrel; шрифты: Tiny5, Silkscreen (OFL)",
+     "Art & sound: Vontrel; fonts: Tiny5, Silkscreen (OFL)"},
 }};
 
 const std::array<UpgradeRow, 11> UPGRADES = {{
