@@ -20,6 +20,11 @@ Tone blip(Wave wave, const char* pitch, double gate, double volume, double duty 
     t.duty = duty;
     t.volume = volume;
     t.env = {0.003, 0.08, 0.5, 0.03};
+    if (wave == Wave::Square || wave == Wave::Saw) {
+        // Takes the fizz off the top harmonics: bright, but not piercing at high pitch.
+        t.filter = Filter::Low;
+        t.cutoff = 7000;
+    }
     return t;
 }
 
