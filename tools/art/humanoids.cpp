@@ -103,8 +103,8 @@ const Kind NINJA{
 };
 
 const Kind SKELETON{
-    pal::R_BONE, pal::R_BONE, pal::R_RED, pal::R_BONE, pal::R_BONE, pal::R_BONE, pal::R_BONE,
-    pal::R_BONE, pal::R_BONE, pal::R_GREY, true, 0, false,
+    pal::R_BONE, pal::R_BONE, pal::R_RED, pal::R_BONE, Ramp{pal::INK, pal::BROWN_DARK, pal::BROWN},
+    pal::R_BONE, pal::R_BONE, pal::R_BONE, pal::R_BONE, pal::R_GREY, true, 0, false,
     {"................",
      ".....HHHHHH.....",
      "....HHHHHHHH....",
@@ -249,16 +249,16 @@ void draw_front_back(Figure& f, const Kind& k, bool back, const Pose& p) {
     }
 
     if (k.bony) {
-        f.rect(torso, 5, 8, 6, 1);   // collar bones
-        f.rect(torso, 6, 9, 4, 1);   // ribs
-        f.rect(torso, 7, 10, 2, 1);  // spine
-        f.rect(torso, 6, 11, 4, 1);  // pelvis
+        f.rect(torso, 5, 8, 6, 1);  // collar bones and shoulder joints
+        f.rect(torso, 6, 9, 4, 1);  // ribs
         f.ink(7, 9, pal::INK);
         f.ink(8, 9, pal::INK);
-        f.erase(6, 10);
-        f.ink(7, 11, pal::BONE_DARK);
-        f.ink(8, 11, pal::BONE_DARK);
         if (!back) f.ink(7, 8, pal::BONE_DARK);
+        // A rotten loincloth, ragged at the hem.
+        f.rect(belt, 5, 10, 6, 2);
+        f.erase(6, 11);
+        f.erase(9, 11);
+        f.ink(7, 10, pal::GREY_DARK);
     } else {
         f.rect(torso, 5, 8, 6, 3);
         f.rect(belt, 5, 10, 6, 1);
@@ -311,8 +311,10 @@ void draw_front_back(Figure& f, const Kind& k, bool back, const Pose& p) {
             f.px(blade, 12, 2);
         }
     } else {
-        f.rect(arm, 4, 8, 1, 2 + swing_l);
-        f.rect(arm, 11, 8, 1, 2 + swing_r);
+        // Bare arm bones hang a pixel away from the ribs so the gap shows.
+        const int top = k.bony ? 9 : 8;
+        f.rect(arm, 4, top, 1, 10 - top + swing_l);
+        f.rect(arm, 11, top, 1, 10 - top + swing_r);
         f.px(hand, 4, 10 + swing_l);
         f.px(hand, 11, 10 + swing_r);
     }
@@ -328,13 +330,15 @@ void draw_side(Figure& f, const Kind& k, const Pose& p, int frame) {
     const int far_foot = f.part(FAR_OF(k.foot));
     const int leg = f.part(k.leg);
     const int foot = f.part(k.foot);
-    const int torso = f.part(k.torso);
+    // Bones in profile: the ribs sit in shade so the near arm bone stands out against them.
+    const int torso = f.part(k.bony ? FAR_OF(k.torso) : k.torso);
     const int belt = f.part(k.belt);
     const int hair = f.part(k.hair);
     const int skin = f.part(k.skin);
     const int band = f.part(k.band);
-    const int arm = f.part(k.sleeve);
-    const int hand = f.part(k.hand);
+    const Ramp near_bone{k.sleeve.mid, k.sleeve.light, k.sleeve.light};
+    const int arm = f.part(k.bony ? near_bone : k.sleeve);
+    const int hand = f.part(k.bony ? near_bone : k.hand);
     const int blade = f.part(k.blade);
 
     if (tail >= 0) {
@@ -380,12 +384,12 @@ void draw_side(Figure& f, const Kind& k, const Pose& p, int frame) {
     }
 
     if (k.bony) {
-        f.rect(torso, 6, 8, 3, 1);
-        f.rect(torso, 6, 9, 3, 1);
-        f.rect(torso, 7, 10, 1, 1);
-        f.rect(torso, 6, 11, 3, 1);
+        f.rect(torso, 6, 8, 4, 2);
         f.ink(7, 9, pal::INK);
-        f.erase(6, 10);
+        f.ink(9, 9, pal::INK);
+        f.rect(belt, 5, 10, 5, 2);
+        f.erase(6, 11);
+        f.erase(8, 11);
     } else {
         f.rect(torso, 5, 8, 5, 3);
         f.rect(belt, 5, 10, 5, 1);

@@ -10,13 +10,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    int failures = 0;
     for (const art::Output& out : art::all_character_images()) {
         std::string error;
         if (!out.image.write_png(root + "/" + out.path, &error)) {
             std::fprintf(stderr, "make_chars: %s\n", error.c_str());
-            ++failures;
+            return 1;
         }
     }
-    return failures == 0 ? 0 : 1;
+    return 0;
 }
