@@ -124,19 +124,18 @@ constexpr int STAR = 16;
 Canvas star_frame(int f) {
     Canvas c(STAR, STAR);
     const double base = f * 22.5;
+    // Hooked blades: each inner corner sits past the middle, so the star reads as a pinwheel
+    // at every angle and the quarter turn looks like a spin.
     std::vector<art::Point> pts;
-    for (int i = 0; i < 8; ++i) {
-        const double a = (base + i * 45.0) * PI / 180.0;
-        const double r = (i % 2 == 0) ? 7.2 : 3.0;
-        pts.push_back({8 + std::cos(a) * r, 8 + std::sin(a) * r});
+    for (int i = 0; i < 4; ++i) {
+        const double tip = (base + i * 90.0) * PI / 180.0;
+        const double inner = (base + i * 90.0 + 55.0) * PI / 180.0;
+        pts.push_back({8 + std::cos(tip) * 7.3, 8 + std::sin(tip) * 7.3});
+        pts.push_back({8 + std::cos(inner) * 2.2, 8 + std::sin(inner) * 2.2});
     }
     c.fill_polygon(pts, pal::GREY_LIGHT);
     shade_mask(c, art::pal::R_STEEL);
-    c.disc(8, 8, 1.6, pal::GREY_DARK);
-    c.set(7, 7, pal::INK);
-    c.set(8, 8, pal::INK);
-    c.set(7, 8, pal::INK);
-    c.set(8, 7, pal::INK);
+    c.fill_rect(7, 7, 2, 2, pal::INK);
     c.outline(pal::OUTLINE);
     return c;
 }
