@@ -32,6 +32,9 @@ inline constexpr std::array<const char*, 4> DIRECTIONS = {"down", "up", "left", 
 class Font {
   public:
     explicit Font(TTF_Font* font) : font_(font) {}
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
     Surface render(const std::string& utf8, Color colour) const;
     int height() const;
     std::pair<int, int> size(const std::string& utf8) const;
