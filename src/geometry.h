@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -337,7 +338,8 @@ class GroupBase {
 };
 
 // A drawable object: `image` drawn with its top-left corner at `rect`. Sprites are owned
-// through std::shared_ptr; leaving every group never invalidates a holder's pointer.
+// through std::shared_ptr (subclasses reach theirs with weak_from_this(), never a second
+// enable_shared_from_this); leaving every group never invalidates a holder's pointer.
 class Sprite : public std::enable_shared_from_this<Sprite> {
   public:
     Surface image;
