@@ -117,7 +117,7 @@ cd "$work"
 pins=()
 for s in "${sources[@]}"; do pins+=("$s=${version_of[$s]}"); done
 log "fetching sources: ${pins[*]}"
-apt-get source -qq "${pins[@]}" >&2 2>"$work/apt-source.log" ||
+apt-get source -qq "${pins[@]}" >"$work/apt-source.log" 2>&1 ||
     {
         cat "$work/apt-source.log" >&2
         die "apt-get source failed"
@@ -158,10 +158,15 @@ build() {
     log "$name: done in $((SECONDS - start)) s"
 }
 
-# SDL2's configure runs ~160 checks that each link a program; their results for this emscripten
-# are seeded from a committed cache file.
+# SDL2's configure runs ~160 checks that each link a program; their results are seeded from a
+# committed cache file, but only for the emscripten and SDL2 versions it was cut from.
 sdl_seed=()
-[ -f "$seed" ] && sdl_seed=(-C "$seed")
+seed_for="# for: emscripten=$(dpkg-query -W -f='${Version}' emscripten) libsdl2=${version_of[libsdl2]}"
+if [ -f "$seed" ] && grep -qxF "$seed_for" "$seed"; then
+    sdl_seed=(-C "$seed")
+else
+    log "sdl2: no configure seed for these versions; running every check"
+fi
 build sdl2 "$(srcdir libsdl2)" "${sdl_seed[@]}" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 

@@ -6,6 +6,38 @@
 #include <algorithm>
 #include <iterator>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The page's local storage; any refusal (storage disabled, quota) reads as absent or unwritten.
+// clang-format off
+EM_JS(int, vontrel_storage_size, (const char* key), {
+    try {
+        var text = localStorage.getItem(UTF8ToString(key));
+        return text === null ? -1 : lengthBytesUTF8(text);
+    } catch (e) {
+        return -1;
+    }
+});
+EM_JS(void, vontrel_storage_copy, (const char* key, char* out, int size), {
+    var text = "";
+    try {
+        text = localStorage.getItem(UTF8ToString(key)) || "";
+    } catch (e) {
+    }
+    stringToUTF8(text, out, size);
+});
+EM_JS(int, vontrel_storage_set, (const char* key, const char* text), {
+    try {
+        localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
+#endif
+
 namespace vontrel::platform {
 
 bool init(std::string& error) {
@@ -229,6 +261,45 @@ int Clock::tick(int fps) {
     return elapsed;
 }
 
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+struct Loop {
+    std::function<bool()> step;
+    std::function<void()> done;
+};
+
+void loop_frame(void* arg) {
+    auto* loop = static_cast<Loop*>(arg);
+    if (loop->step()) return;
+    emscripten_cancel_main_loop();
+    loop->done();
+    delete loop;
+}
+
+}  // namespace
+
+// The page calls one step per animation frame; main returns at once and the runtime stays.
+void run_loop(std::function<bool()> step, std::function<void()> done) {
+    emscripten_set_main_loop_arg(loop_frame, new Loop{std::move(step), std::move(done)}, 0, 0);
+}
+
+std::optional<std::string> storage_read(const std::string& key) {
+    const int size = vontrel_storage_size(key.c_str());
+    if (size < 0) return std::nullopt;
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    vontrel_storage_copy(key.c_str(), text.data(), size + 1);
+    text.resize(static_cast<std::size_t>(size));
+    return text;
+}
+
+bool storage_write(const std::string& key, const std::string& text) {
+    return vontrel_storage_set(key.c_str(), text.c_str()) != 0;
+}
+
+#else
+
 void run_loop(std::function<bool()> step, std::function<void()> done) {
     while (step()) {
     }
@@ -237,5 +308,7 @@ void run_loop(std::function<bool()> step, std::function<void()> done) {
 
 std::optional<std::string> storage_read(const std::string&) { return std::nullopt; }
 bool storage_write(const std::string&, const std::string&) { return false; }
+
+#endif
 
 }  // namespace vontrel::platform

@@ -1,0 +1,60 @@
+# Browser build: SDL2 and its companions come as static wasm archives from scripts/web-deps.sh,
+# never from emscripten's ports (they download from the internet).
+
+set(VONTREL_WEB_PREFIX "" CACHE PATH "Prefix with the static wasm SDL2 libraries (printed by scripts/web-deps.sh)")
+if(NOT VONTREL_WEB_PREFIX)
+  message(FATAL_ERROR "VONTREL_WEB_PREFIX is not set: run scripts/web-build.sh, or pass "
+                      "-DVONTREL_WEB_PREFIX=$(scripts/web-deps.sh) to emcmake cmake")
+endif()
+
+# Linked by path: emcc rewrites -lSDL2* names into port flags. Order matters for static linking.
+set(VONTREL_WEB_LIBS libSDL2_ttf.a libfreetype.a libSDL2_mixer.a libSDL2_image.a libSDL2.a)
+set(vontrel_web_archives "")
+foreach(lib ${VONTREL_WEB_LIBS})
+  set(path "${VONTREL_WEB_PREFIX}/lib/${lib}")
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "${path} is missing: run scripts/web-deps.sh to build the wasm libraries")
+  endif()
+  list(APPEND vontrel_web_archives "${path}")
+endforeach()
+
+add_library(vontrel_sdl INTERFACE)
+target_include_directories(vontrel_sdl INTERFACE
+  "${VONTREL_WEB_PREFIX}/include/SDL2" "${VONTREL_WEB_PREFIX}/include")
+target_link_libraries(vontrel_sdl INTERFACE ${vontrel_web_archives})
+# The game throws and catches; emscripten aborts on any throw without these.
+target_compile_options(vontrel_sdl INTERFACE -fexceptions)
+# Without these the SDL audio and main-loop glue refer to functions emcc left out
+# ("autoResumeAudioContext is not defined") and the canvas stays black. The names begin with '$',
+# which does not survive the build tool's command line, so they go through a file.
+set(vontrel_web_funcs "${CMAKE_BINARY_DIR}/web-library-funcs.json")
+file(WRITE "${vontrel_web_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+target_link_options(vontrel_sdl INTERFACE
+  -fexceptions
+  "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${vontrel_web_funcs}")
+
+# Emscripten's optimiser passes run on Node and need Debian's node modules (acorn), at link time
+# whoever starts the build.
+set(ENV{NODE_PATH} "/usr/share/nodejs")
+set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# vontrel_web_target(target): writes <build>/web/ with vontrel.js, .wasm, .data (the assets,
+# mounted at /assets) and the page index.html.
+function(vontrel_web_target target)
+  set(out "${CMAKE_BINARY_DIR}/web")
+  set(assets "${PROJECT_SOURCE_DIR}/assets")
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${assets}/*")
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME vontrel
+    SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${out}"
+    LINK_DEPENDS "${asset_files};${PROJECT_SOURCE_DIR}/web/index.html")
+  target_link_options(${target} PRIVATE
+    "SHELL:--preload-file ${assets}@/assets"
+    "SHELL:-s EXIT_RUNTIME=0"
+    "SHELL:-s ENVIRONMENT=web")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/web/index.html" "${out}/index.html"
+    COMMENT "Copying the page")
+endfunction()

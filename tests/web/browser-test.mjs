@@ -1,0 +1,284 @@
+// Plays the browser build in headless Chromium: the picture appears, keys reach the game, and the
+// save record goes to localStorage and comes back after a reload.
+//
+//   node browser-test.mjs [WEB-DIR] [--measure]
+//
+// WEB-DIR holds index.html, vontrel.js, vontrel.wasm and vontrel.data (default: build-web/web).
+// --measure also prints the CPU time per frame and the download sizes. Screenshots go to
+// artifacts/. Exit status: 0 passed, 1 failed, 77 no browser build to test.
+
+import { createServer } from 'node:http';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const args = process.argv.slice(2);
+const measure = args.includes('--measure');
+const webDir = resolve(args.find((a) => !a.startsWith('--')) ?? join(here, '..', '..', 'build-web', 'web'));
+const artifacts = join(here, 'artifacts');
+const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
+
+const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data'];
+const KEY = 'vontrel';
+const DEFAULT_RECORD = '{"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false}';
+const GOLD = [255, 214, 92];
+
+for (const f of FILES) {
+  if (!existsSync(join(webDir, f))) {
+    console.log(`SKIP: ${join(webDir, f)} is missing; build it with scripts/web-build.sh`);
+    process.exit(77);
+  }
+}
+if (!existsSync(chromiumPath)) {
+  console.error(`FAIL: no Chromium at ${chromiumPath} (apt-get install chromium, or set CHROMIUM)`);
+  process.exit(1);
+}
+mkdirSync(artifacts, { recursive: true });
+const { chromium } = await import('playwright-core');
+
+// ---- a static server for the build directory -------------------------------------------------
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+};
+
+const server = createServer((req, res) => {
+  const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const file = normalize(join(webDir, path === '/' ? 'index.html' : path));
+  if (!file.startsWith(webDir + sep) || !existsSync(file)) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+  res.end(readFileSync(file));
+});
+await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+// ---- checks -------------------------------------------------------------------------------------
+
+const failures = [];
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+
+// Times every animation-frame callback: the game's main loop runs one iteration in each.
+function frameMeter() {
+  const meter = { count: 0, busy: 0, times: [] };
+  window.__frames = meter;
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) =>
+    raf((t) => {
+      const start = performance.now();
+      try {
+        cb(t);
+      } finally {
+        const spent = performance.now() - start;
+        meter.count += 1;
+        meter.busy += spent;
+        if (meter.times.length < 100000) meter.times.push(spent);
+      }
+    });
+}
+
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  headless: true,
+  args: [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
+});
+
+let exitCode = 1;
+try {
+  // At 960x540 the canvas is shown one to one, so screenshots hold the game's exact pixels.
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
+  await context.addInitScript(frameMeter);
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(`console error: ${m.text()}`);
+  });
+
+  const frames = () => page.evaluate(() => window.__frames.count);
+  async function waitFrames(n) {
+    const target = (await frames()) + n;
+    await page.waitForFunction((t) => window.__frames.count >= t, target, { timeout: 30000 });
+  }
+  async function start() {
+    await page.waitForFunction(() => window.__frames && window.__frames.count >= 30, null, { timeout: 90000 });
+  }
+  const stored = () => page.evaluate((k) => localStorage.getItem(k), KEY);
+  async function storedAfter(action) {
+    await action();
+    await waitFrames(3);
+    return stored();
+  }
+  async function press(...keys) {
+    for (const k of keys) {
+      await page.keyboard.press(k);
+      await waitFrames(2);
+    }
+  }
+
+  // Reads the canvas as the user sees it, from a screenshot of the one-to-one page.
+  async function picture(name) {
+    const png = await page.locator('#canvas').screenshot({ path: join(artifacts, `${name}.png`) });
+    return page.evaluate(async (b64) => {
+      const blob = await (await fetch(`data:image/png;base64,${b64}`)).blob();
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const c = new OffscreenCanvas(960, 540);
+      const g = c.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      return Array.from(g.getImageData(0, 0, 960, 540).data);
+    }, png.toString('base64'));
+  }
+  const pixel = (rgba, x, y) => rgba.slice((y * 960 + x) * 4, (y * 960 + x) * 4 + 3);
+  function distinctColours(rgba) {
+    const seen = new Set();
+    for (let y = 0; y < 540; y += 5) for (let x = 0; x < 960; x += 5) seen.add(pixel(rgba, x, y).join(','));
+    return seen.size;
+  }
+  // Gold pixels in the band where the main menu writes the best score (y 216, centred).
+  function goldInBestLine(rgba) {
+    let n = 0;
+    for (let y = 204; y < 230; y++)
+      for (let x = 330; x < 630; x++) {
+        const p = pixel(rgba, x, y);
+        if (p.every((v, i) => Math.abs(v - GOLD[i]) <= 6)) n++;
+      }
+    return n;
+  }
+
+  // 1. The page loads, the game starts and draws its main menu.
+  await page.goto(url);
+  await start();
+  check(
+    (await page.locator('#status').textContent()) === '',
+    'loading line gone once the game runs',
+  );
+  await page.setViewportSize({ width: 1280, height: 720 });
+  const box = await page.locator('#canvas').boundingBox();
+  check(
+    Math.abs(box.width - 1280) < 1 && Math.abs(box.height - 720) < 1,
+    'canvas scaled to the 1280x720 window',
+    `${box.width}x${box.height}`,
+  );
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  check(size[0] === 960 && size[1] === 540, 'drawing surface 960x540', size.join('x'));
+  check(
+    (await page.evaluate(() => getComputedStyle(document.getElementById('canvas')).imageRendering)) === 'pixelated',
+    'pixels scaled without smoothing',
+  );
+  await page.setViewportSize({ width: 1000, height: 800 });
+  const narrow = await page.locator('#canvas').boundingBox();
+  check(Math.abs(narrow.width - 1000) < 1 && Math.abs(narrow.height - 562.5) < 1, 'aspect ratio kept in a tall window', `${narrow.width}x${narrow.height}`);
+  await page.setViewportSize({ width: 960, height: 540 });
+  await waitFrames(2);
+
+  const menu = await picture('menu');
+  const colours = distinctColours(menu);
+  check(colours >= 8, 'the main menu is drawn', `${colours} distinct colours sampled`);
+  check(goldInBestLine(menu) === 0, 'no best line with a best score of 0');
+  check((await stored()) === null, 'nothing stored before the first change');
+
+  // 2. F11 writes the record (and nothing else happens in the browser).
+  const afterF11 = await storedAfter(() => page.keyboard.press('F11'));
+  check(afterF11 === DEFAULT_RECORD, 'F11 writes the default record', String(afterF11));
+
+  // 3. Keys reach the menus: main menu -> settings -> language row -> Right switches to English.
+  await press('ArrowDown', 'ArrowDown', 'Enter');
+  await picture('settings-ru');
+  await press('ArrowDown', 'ArrowDown');
+  const afterLang = await storedAfter(() => page.keyboard.press('ArrowRight'));
+  check(afterLang === DEFAULT_RECORD.replace('"ru"', '"en"'), 'settings keys switch the language and store it', String(afterLang));
+  await picture('settings-en');
+  await press('Escape');
+
+  // 4. A record changed in storage is read after a reload: the best line shows, and F11 rewrites
+  //    the record keeping the stored values and dropping unknown keys.
+  await page.evaluate((k) => localStorage.setItem(k, '{"lang":"en","best":1234,"music":0.2,"extra":[1,2]}'), KEY);
+  await page.reload();
+  await start();
+  const reloaded = await picture('menu-best');
+  check(goldInBestLine(reloaded) > 20, 'stored best score shown after the reload', `${goldInBestLine(reloaded)} gold pixels`);
+  const rewritten = await storedAfter(() => page.keyboard.press('F11'));
+  check(
+    rewritten === '{"best": 1234, "music": 0.2, "sounds": 0.7, "lang": "en", "fullscreen": false}',
+    'stored record read back across the reload',
+    String(rewritten),
+  );
+
+  // 5. A match starts from the menu and plays.
+  await press('Enter');
+  await waitFrames(60);
+  const play = await picture('play');
+  check(distinctColours(play) >= 8, 'a match is drawn', `${distinctColours(play)} distinct colours sampled`);
+
+  if (measure) {
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Performance.enable');
+    const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+    for (const [label, action] of [
+      ['match', async () => {}],
+      ['main menu', async () => { await press('Escape'); await waitFrames(10); await press('ArrowDown', 'Enter'); }],
+    ]) {
+      await action();
+      await waitFrames(30);
+      await page.evaluate(() => { window.__frames.count = 0; window.__frames.busy = 0; window.__frames.times = []; });
+      const task0 = await metric('TaskDuration');
+      await page.waitForTimeout(5000);
+      const m = await page.evaluate(() => window.__frames);
+      const task1 = await metric('TaskDuration');
+      const sorted = [...m.times].sort((a, b) => a - b);
+      const p95 = sorted[Math.floor(sorted.length * 0.95)] ?? 0;
+      console.log(
+        `measure ${label}: ${m.count} frames in 5 s, main loop ${(m.busy / m.count).toFixed(2)} ms/frame ` +
+          `(95th percentile ${p95.toFixed(2)} ms), renderer main thread ${((1000 * (task1 - task0)) / m.count).toFixed(2)} ms/frame`,
+      );
+    }
+    for (const f of FILES) {
+      const raw = readFileSync(join(webDir, f));
+      const gz = gzipSync(raw, { level: 9 });
+      console.log(`measure size ${f}: ${(raw.length / 1e6).toFixed(2)} MB raw, ${(gz.length / 1e6).toFixed(2)} MB gzipped`);
+    }
+  }
+
+  check(errors.length === 0, 'no page errors', errors.join(' | '));
+
+  // 6. Without WebAssembly the page says so instead of staying black.
+  const bare = await context.newPage();
+  await bare.addInitScript(() => { delete window.WebAssembly; });
+  await bare.goto(url);
+  const message = await bare.locator('#status').textContent();
+  check(
+    (await bare.locator('#status').isVisible()) && message.includes('WebAssembly'),
+    'a readable message when WebAssembly is missing',
+    message,
+  );
+  await bare.screenshot({ path: join(artifacts, 'no-wasm.png') });
+
+  exitCode = failures.length === 0 ? 0 : 1;
+} catch (e) {
+  check(false, 'browser session', e.stack ?? String(e));
+} finally {
+  await browser.close();
+  server.close();
+}
+writeFileSync(join(artifacts, 'result.txt'), failures.length ? `failed: ${failures.join(', ')}\n` : 'passed\n');
+console.log(failures.length ? `${failures.length} check(s) failed` : 'all browser checks passed');
+process.exit(exitCode);
