@@ -18,7 +18,7 @@ class App;
 
 // A screen. The application calls its operations once per frame, in this order.
 class Scene {
-public:
+  public:
     explicit Scene(App& app) : app(app) {}
     virtual ~Scene() = default;
     Scene(const Scene&) = delete;
@@ -41,7 +41,7 @@ inline constexpr double MAX_FRAME_DT = 0.05;
 double frame_dt(int measured_ms);
 
 class App {
-public:
+  public:
     // Opens the window and everything the screens need; nothing and the reason in `error`
     // when not even a plain window opens or an asset file is missing or broken.
     static std::unique_ptr<App> create(std::string& error);
@@ -72,7 +72,7 @@ public:
     bool running = true;
     std::unique_ptr<Scene> scene;
 
-private:
+  private:
     App() = default;
     std::unique_ptr<platform::Window> window_;
     bool audio_open_ = false;

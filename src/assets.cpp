@@ -21,7 +21,9 @@ Surface Font::render(const std::string& utf8, Color colour) const {
     return Surface::adopt(TTF_RenderUTF8_Solid(font_, utf8.c_str(), c));
 }
 
-Font::~Font() { TTF_CloseFont(font_); }
+Font::~Font() {
+    TTF_CloseFont(font_);
+}
 
 int Font::height() const {
     return TTF_FontHeight(font_);

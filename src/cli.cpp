@@ -121,25 +121,29 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
         if (!match) return fail("неизвестный аргумент: " + arg);
 
         if (match->kind == Kind::help || match->kind == Kind::flag) {
-            if (joined) return fail("параметр " + std::string(match->name) + " не принимает значения");
+            if (joined)
+                return fail("параметр " + std::string(match->name) + " не принимает значения");
             if (match->kind == Kind::help) {
                 result.outcome = ParsedArgs::Outcome::help;
                 result.text = help(prog);
                 return result;
             }
-            if (std::string(match->name) == "--bot") result.options.bot = true;
-            else result.options.fast = true;
+            if (std::string(match->name) == "--bot")
+                result.options.bot = true;
+            else
+                result.options.fast = true;
             continue;
         }
 
         std::string value;
         if (joined) {
             value = arg.substr(eq + 1);
-        } else if (i + 1 < args.size() &&
-                   (args[i + 1].empty() || args[i + 1][0] != '-' || looks_negative_number(args[i + 1]))) {
+        } else if (i + 1 < args.size() && (args[i + 1].empty() || args[i + 1][0] != '-' ||
+                                           looks_negative_number(args[i + 1]))) {
             value = args[++i];
         } else {
-            return fail("параметру " + std::string(match->name) + " нужно значение " + match->metavar);
+            return fail("параметру " + std::string(match->name) + " нужно значение " +
+                        match->metavar);
         }
 
         const std::string option = match->name;
@@ -157,7 +161,8 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
         } else {
             // A wave beyond the last names no wave at all: refused rather than guessed.
             if (number > WAVES_TOTAL)
-                return fail("параметр --wave: волн всего " + std::to_string(WAVES_TOTAL) + ", а не " + value);
+                return fail("параметр --wave: волн всего " + std::to_string(WAVES_TOTAL) +
+                            ", а не " + value);
             result.options.wave = number;
         }
     }

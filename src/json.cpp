@@ -71,7 +71,7 @@ void append_utf8(std::string& out, long cp) {
 }
 
 class Parser {
-public:
+  public:
     explicit Parser(std::string_view text) : s_(text) {}
 
     std::optional<Value> document() {
@@ -83,7 +83,7 @@ public:
         return v;
     }
 
-private:
+  private:
     std::string_view s_;
     std::size_t pos_ = 0;
 
@@ -185,10 +185,14 @@ private:
         for (int k = 0; k < 4; ++k) {
             char c = s_[pos_++];
             int d;
-            if (c >= '0' && c <= '9') d = c - '0';
-            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-            else return false;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else
+                return false;
             out = out * 16 + d;
         }
         return true;
@@ -213,14 +217,30 @@ private:
             if (at_end()) return false;
             const char e = s_[pos_++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     long cp;
                     if (!hex4(cp)) return false;
@@ -286,7 +306,9 @@ private:
 
 }  // namespace
 
-std::optional<Value> parse(std::string_view text) { return Parser(text).document(); }
+std::optional<Value> parse(std::string_view text) {
+    return Parser(text).document();
+}
 
 std::optional<std::string> quote(std::string_view utf8) {
     std::string out = "\"";
@@ -296,14 +318,29 @@ std::optional<std::string> quote(std::string_view utf8) {
         const long cp = decode_utf8(utf8, i);
         if (cp < 0) return std::nullopt;
         switch (cp) {
-            case '"': out += "\\\""; continue;
-            case '\\': out += "\\\\"; continue;
-            case '\n': out += "\\n"; continue;
-            case '\r': out += "\\r"; continue;
-            case '\t': out += "\\t"; continue;
-            case '\b': out += "\\b"; continue;
-            case '\f': out += "\\f"; continue;
-            default: break;
+            case '"':
+                out += "\\\"";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\b':
+                out += "\\b";
+                continue;
+            case '\f':
+                out += "\\f";
+                continue;
+            default:
+                break;
         }
         if (cp >= 0x20 && cp < 0x7F) {
             out += static_cast<char>(cp);
@@ -312,7 +349,8 @@ std::optional<std::string> quote(std::string_view utf8) {
             out += buf;
         } else {
             const long v = cp - 0x10000;
-            std::snprintf(buf, sizeof buf, "\\u%04lx\\u%04lx", 0xD800 + (v >> 10), 0xDC00 + (v & 0x3FF));
+            std::snprintf(buf, sizeof buf, "\\u%04lx\\u%04lx", 0xD800 + (v >> 10),
+                          0xDC00 + (v & 0x3FF));
             out += buf;
         }
     }

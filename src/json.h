@@ -22,7 +22,9 @@ struct Value {
     std::vector<std::pair<std::string, Value>> object;  // in the order of the text
 
     bool is_number() const { return kind == Kind::integer || kind == Kind::fraction; }
-    double number() const { return kind == Kind::integer ? static_cast<double>(integer) : fraction; }
+    double number() const {
+        return kind == Kind::integer ? static_cast<double>(integer) : fraction;
+    }
     // The last entry of that key, as later duplicates win in the usual readers.
     const Value* find(std::string_view key) const;
 };

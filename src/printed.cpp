@@ -34,7 +34,8 @@ Printed Printed::mapping(std::vector<std::pair<std::string, Printed>> entries) {
 namespace {
 
 std::string quoted(const std::string& s) {
-    // Texts here are identifiers; a quote or backslash inside is escaped so the line stays readable.
+    // Texts here are identifiers; a quote or backslash inside is escaped so the line stays
+    // readable.
     std::string out = "'";
     for (char c : s) {
         if (c == '\'' || c == '\\') out += '\\';

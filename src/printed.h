@@ -11,7 +11,7 @@
 namespace vontrel {
 
 class Printed {
-public:
+  public:
     Printed(std::int64_t n) : kind_(Kind::integer), number_(n) {}  // NOLINT: implicit by design
     Printed(int n) : Printed(static_cast<std::int64_t>(n)) {}      // NOLINT
     Printed(const char* s) : kind_(Kind::text), text_(s) {}        // NOLINT
@@ -25,7 +25,7 @@ public:
 
     std::string str() const;
 
-private:
+  private:
     enum class Kind { integer, text, tenth, tuple, list, mapping };
     explicit Printed(Kind kind) : kind_(kind) {}
 

@@ -15,12 +15,14 @@ double Rng::random() {
     return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
 }
 
-double Rng::uniform(double a, double b) { return a + (b - a) * random(); }
+double Rng::uniform(double a, double b) {
+    return a + (b - a) * random();
+}
 
 std::uint64_t Rng::below(std::uint64_t n) {
     // Rejection keeps every result equally likely.
-    const std::uint64_t limit = std::numeric_limits<std::uint64_t>::max() -
-                                std::numeric_limits<std::uint64_t>::max() % n;
+    const std::uint64_t limit =
+        std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % n;
     std::uint64_t x = engine_();
     while (x >= limit) x = engine_();
     return x % n;

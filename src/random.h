@@ -11,7 +11,7 @@
 namespace vontrel {
 
 class Rng {
-public:
+  public:
     explicit Rng(std::uint64_t seed) : engine_(seed) {}
     // Seeded from the platform's entropy.
     static Rng from_entropy();
@@ -53,7 +53,7 @@ public:
         }
     }
 
-private:
+  private:
     std::mt19937_64 engine_;  // fully specified by the standard: identical everywhere
 };
 

@@ -10,6 +10,8 @@ bool Runner::step() {
     return app_.running;
 }
 
-int Runner::finish() { return 0; }
+int Runner::finish() {
+    return 0;
+}
 
 }  // namespace vontrel

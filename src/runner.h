@@ -12,7 +12,7 @@ namespace vontrel {
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
 
 class Runner {
-public:
+  public:
     Runner(App& app, const Options& options) : app_(app), options_(options) {}
 
     // One iteration; false when the loop is over.
@@ -22,7 +22,7 @@ public:
 
     std::int64_t frames() const { return counter_; }
 
-private:
+  private:
     App& app_;
     Options options_;
     std::int64_t counter_ = 0;

@@ -43,10 +43,8 @@ Data from_text(std::string_view text) {
     if (!parsed || parsed->kind != json::Value::Kind::object) return data;
     if (const auto* v = parsed->find("best"); v && v->kind == json::Value::Kind::integer)
         data.best = v->integer;
-    if (const auto* v = parsed->find("music"))
-        data.music = volume(*v).value_or(DEFAULTS.music);
-    if (const auto* v = parsed->find("sounds"))
-        data.sounds = volume(*v).value_or(DEFAULTS.sounds);
+    if (const auto* v = parsed->find("music")) data.music = volume(*v).value_or(DEFAULTS.music);
+    if (const auto* v = parsed->find("sounds")) data.sounds = volume(*v).value_or(DEFAULTS.sounds);
     if (const auto* v = parsed->find("lang"); v && v->kind == json::Value::Kind::text)
         data.lang = v->text;
     if (const auto* v = parsed->find("fullscreen"); v && v->kind == json::Value::Kind::boolean)
@@ -96,8 +94,10 @@ bool write_atomically(const std::string& path, std::string_view text) {
     std::size_t done = 0;
     while (ok && done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n < 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
     // The data must be on disk before the rename makes it the record.
     ok = ok && ::fsync(fd) == 0;
