@@ -106,9 +106,11 @@ EOF
     as_root apt-get update -qq >&2
 fi
 
-as_root mkdir -p "$cache_root"
-work="$(as_root mktemp -d "$cache_root/work.XXXXXX")"
-[ "$(id -u)" = 0 ] || as_root chown "$(id -u):$(id -g)" "$work"
+if [ ! -w "$cache_root" ]; then
+    as_root mkdir -p "$cache_root"
+    [ "$(id -u)" = 0 ] || as_root chown "$(id -u):$(id -g)" "$cache_root"
+fi
+work="$(mktemp -d "$cache_root/work.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 stage="$work/prefix"
 mkdir -p "$stage"
@@ -200,7 +202,11 @@ done
 cp "$work/build-sdl2/CMakeCache.txt" "$stage/sdl2-CMakeCache.txt"
 printf '%s\nrecipe=%s\n' "$versions" "$recipe" | tr ' ' '\n' >"$stage/versions.txt"
 
-rm -rf "$prefix"
-mv "$stage" "$prefix"
-log "installed $prefix"
+# A prefix appears whole or not at all; a run that finished first has already installed it.
+[ -f "$prefix/versions.txt" ] || rm -rf "$prefix"
+if mv -T "$stage" "$prefix" 2>/dev/null; then
+    log "installed $prefix"
+else
+    log "kept the copy another run installed at $prefix"
+fi
 echo "$prefix"

@@ -260,7 +260,45 @@ try {
 
   check(errors.length === 0, 'no page errors', errors.join(' | '));
 
-  // 6. Without WebAssembly the page says so instead of staying black.
+  // 6. The page tells what happens while the data downloads and when the game cannot start.
+  const slow = await context.newPage();
+  let release;
+  const held = new Promise((ok) => { release = ok; });
+  await slow.route('**/vontrel.data', async (route) => { await held; await route.continue(); });
+  await slow.goto(url);
+  await slow.waitForTimeout(500);
+  const loading = await slow.locator('#status').textContent();
+  check((await slow.locator('#status').isVisible()) && loading.startsWith('Загрузка'), 'a loading line while the data downloads', loading);
+  release();
+  await slow.waitForFunction(() => document.getElementById('status').textContent === '', null, { timeout: 60000 });
+  await slow.close();
+
+  const broken = await context.newPage();
+  await broken.route('**/vontrel.wasm', (route) => route.fulfill({ status: 404, body: '' }));
+  await broken.goto(url);
+  await broken.waitForFunction(() => document.getElementById('status').className === 'failed', null, { timeout: 30000 }).catch(() => {});
+  const brokenText = await broken.locator('#status').textContent();
+  check((await broken.locator('#status').isVisible()) && brokenText.includes('could not start'), 'a readable message when the game code fails to load', brokenText.replace(/\n/g, ' '));
+  await broken.screenshot({ path: join(artifacts, 'no-wasm-file.png') });
+  await broken.close();
+
+  // Damaged assets: the game's own message naming the cause replaces the picture.
+  const damaged = await context.newPage();
+  const dataSize = readFileSync(join(webDir, 'vontrel.data')).length;
+  await damaged.route('**/vontrel.data', (route) =>
+    route.fulfill({ status: 200, contentType: 'application/octet-stream', body: Buffer.alloc(dataSize) }),
+  );
+  await damaged.goto(url);
+  await damaged.waitForFunction(() => document.getElementById('status').className === 'failed', null, { timeout: 30000 }).catch(() => {});
+  const damagedText = (await damaged.locator('#status').textContent()).replace(/\n/g, ' ');
+  check(
+    (await damaged.locator('#status').isVisible()) && damagedText.includes('could not start') && damagedText.includes('/assets/'),
+    'the cause is shown when the assets are damaged',
+    damagedText,
+  );
+  await damaged.screenshot({ path: join(artifacts, 'damaged-assets.png') });
+  await damaged.close();
+
   const bare = await context.newPage();
   await bare.addInitScript(() => { delete window.WebAssembly; });
   await bare.goto(url);
@@ -268,9 +306,9 @@ try {
   check(
     (await bare.locator('#status').isVisible()) && message.includes('WebAssembly'),
     'a readable message when WebAssembly is missing',
-    message,
+    message.replace(/\n/g, ' '),
   );
-  await bare.screenshot({ path: join(artifacts, 'no-wasm.png') });
+  await bare.screenshot({ path: join(artifacts, 'no-webassembly.png') });
 
   exitCode = failures.length === 0 ? 0 : 1;
 } catch (e) {
