@@ -35,6 +35,16 @@ EM_JS(int, vontrel_storage_set, (const char* key, const char* text), {
         return 0;
     }
 });
+EM_JS(void, vontrel_canvas_put, (const void* rgba, int w, int h), {
+    var canvas = Module["canvas"];
+    var ctx = Module["vontrelContext"] || (Module["vontrelContext"] = canvas.getContext("2d"));
+    var image = Module["vontrelImage"];
+    if (!image || image.width !== w || image.height !== h) {
+        image = Module["vontrelImage"] = ctx.createImageData(w, h);
+    }
+    image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
+    ctx.putImageData(image, 0, 0);
+});
 // clang-format on
 #endif
 
@@ -87,6 +97,10 @@ std::unique_ptr<Window> Window::open(int w, int h, bool scaled, const char* titl
         error = SDL_GetError();
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is drawn directly (present below); the page's style scales it.
+    return win;
+#endif
     win->renderer_ = SDL_CreateRenderer(win->window_, -1, 0);
     if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!win->renderer_) {
@@ -123,6 +137,46 @@ bool Window::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+#ifdef __EMSCRIPTEN__
+
+namespace {
+
+// The canvas's pixels in the page's byte order (R, G, B, A), reused from frame to frame.
+std::vector<std::uint32_t> canvas_pixels;
+
+}  // namespace
+
+// SDL's renderer would reorder the colour bytes twice on their way to the canvas (a generic
+// blit and a JavaScript loop, about 2 ms a frame); one pass here and one copy suffice.
+void Window::present(const Surface& screen) {
+    SDL_Surface* s = screen.sdl();
+    SDL_Surface* converted = nullptr;
+    if (s->format->format != SDL_PIXELFORMAT_RGB888) {
+        converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
+        if (!converted) return;
+        s = converted;
+    }
+    canvas_pixels.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
+    std::uint32_t* out = canvas_pixels.data();
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const std::uint32_t p = row[x];  // 0xXXRRGGBB
+            *out++ = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+        }
+    }
+    vontrel_canvas_put(canvas_pixels.data(), s->w, s->h);
+    if (converted) SDL_FreeSurface(converted);
+}
+
+Vector Window::to_logical(int x, int y) const {
+    // The window is the drawing surface's size; SDL already maps page pixels onto it.
+    return Vector(x, y);
+}
+
+#else
+
 void Window::present(const Surface& screen) {
     SDL_Surface* s = screen.sdl();
     if (s->format->format == SDL_PIXELFORMAT_RGB888) {
@@ -145,6 +199,8 @@ Vector Window::to_logical(int x, int y) const {
     SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
     return Vector(lx, ly);
 }
+
+#endif
 
 namespace {
 
