@@ -209,6 +209,19 @@ try {
   await picture('settings-en');
   await press('Escape');
 
+  // 3b. The pointer reaches the menus in 960x540 coordinates whatever the page's size: in a
+  //     1280x720 window a click on the third row (centre 480, 380) opens the settings again.
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await waitFrames(2);
+  await page.mouse.click((480 * 4) / 3, (380 * 4) / 3);
+  await waitFrames(2);
+  await press('ArrowDown', 'ArrowDown');
+  const afterClick = await storedAfter(() => page.keyboard.press('ArrowRight'));
+  check(afterClick === DEFAULT_RECORD, 'a click in a scaled page opens the settings', String(afterClick));
+  await press('Escape');
+  await page.setViewportSize({ width: 960, height: 540 });
+  await waitFrames(2);
+
   // 4. A record changed in storage is read after a reload: the best line shows, and F11 rewrites
   //    the record keeping the stored values and dropping unknown keys.
   await page.evaluate((k) => localStorage.setItem(k, '{"lang":"en","best":1234,"music":0.2,"extra":[1,2]}'), KEY);
