@@ -56,19 +56,31 @@ declare -A binary_of=(
     [libsdl2-mixer]=libsdl2-mixer-dev
     [libsdl2-ttf]=libsdl2-ttf-dev
 )
-candidate() { apt-cache policy "$1" | sed -n 's/^ *Candidate: //p'; }
+declare -A candidate
+read_candidates() {
+    local name version
+    while read -r name version; do
+        candidate[$name]="$version"
+    done < <(apt-cache policy "${binary_of[@]}" | awk '/^[^ ]/ { p = $1; sub(":$", "", p) } /Candidate:/ { print p, $2 }')
+}
+read_candidates
+# Package lists may be missing on a fresh machine even when the tools are there.
+if [ -z "${candidate[libsdl2-dev]:-}" ] || [ "${candidate[libsdl2-dev]}" = "(none)" ]; then
+    as_root apt-get update -qq >&2
+    read_candidates
+fi
 
 declare -A version_of
 versions="emscripten=$(dpkg-query -W -f='${Version}' emscripten)"
 for s in "${sources[@]}"; do
-    v="$(candidate "${binary_of[$s]}")"
+    v="${candidate[${binary_of[$s]}]:-}"
     # A binary-only rebuild (+bN) shares the source of the version without the suffix.
     v="${v%+b[0-9]*}"
     [ -n "$v" ] && [ "$v" != "(none)" ] || die "no version of ${binary_of[$s]} in the package lists (apt-get update?)"
     version_of[$s]="$v"
     versions+=" $s=$v"
 done
-recipe_files=("$0")
+recipe_files=("${BASH_SOURCE[0]}")
 [ -f "$seed" ] && recipe_files+=("$seed")
 recipe="$(cat "${recipe_files[@]}" | sha256sum | cut -c1-12)"
 key="$(printf '%s recipe=%s' "$versions" "$recipe" | sha256sum | cut -c1-16)"
