@@ -1,0 +1,67 @@
+#include "waves.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vontrel {
+
+namespace {
+
+// Sizes of a group of ordinary enemies, drawn alike: 1 half of the time, 2 or 3 a quarter.
+constexpr std::array<int, 4> GROUP_SIZES = {1, 1, 2, 3};
+// How far members of one group land from its spawn point, on each axis.
+constexpr double SCATTER = 10;
+
+// The heavy ones come alone.
+bool alone(std::string_view kind) {
+    return kind == "cyclop" || kind == "boss";
+}
+
+}  // namespace
+
+double hp_multiplier(int wave) {
+    return 1 + 0.08 * (wave - 1);
+}
+
+Spawner::Spawner(int wave_, Rng& rng) : wave(wave_), rng_(rng) {
+    if (wave < 1 || wave > WAVES_TOTAL) return;
+    std::vector<std::string> plan;
+    for (const WaveGroup& g : WAVES[wave - 1])
+        for (int i = 0; i < g.count; ++i) plan.emplace_back(g.kind);
+    rng.shuffle(plan);
+    // Cyclopes close the wave; everyone else keeps the shuffled order.
+    std::stable_sort(plan.begin(), plan.end(), [](const std::string& a, const std::string& b) {
+        return a != "cyclop" && b == "cyclop";
+    });
+    queue.assign(plan.begin(), plan.end());
+}
+
+std::vector<Release> Spawner::update(double dt, int alive, const Vector& hero_pos,
+                                     const std::vector<Vector>& spawn_points) {
+    timer -= dt;
+    if (queue.empty() || timer > 0 || alive >= MAX_ALIVE || spawn_points.empty()) return {};
+    Rng& rng = rng_.get();
+    timer = std::max(0.35, 1.3 - 0.08 * wave) * rng.uniform(0.7, 1.3);
+
+    std::vector<Vector> far;
+    for (const Vector& p : spawn_points)
+        if (p.distance_to(hero_pos) > SPAWN_SAFE_RADIUS) far.push_back(p);
+    if (far.empty()) far = spawn_points;
+
+    std::size_t size = 1;
+    if (!alone(queue.front()))
+        size = std::min(queue.size(),
+                        static_cast<std::size_t>(rng.choice(std::span<const int>(GROUP_SIZES))));
+    const Vector point = rng.choice(far);
+
+    std::vector<Release> out;
+    for (std::size_t i = 0; i < size; ++i) {
+        const double dx = rng.uniform(-SCATTER, SCATTER);
+        const double dy = rng.uniform(-SCATTER, SCATTER);
+        out.push_back({std::move(queue.front()), point + Vector(dx, dy)});
+        queue.pop_front();
+    }
+    return out;
+}
+
+}  // namespace vontrel

@@ -1,0 +1,69 @@
+// What each wave sends, and the spawner that lets a wave's enemies into the arena in groups.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "geometry.h"
+#include "random.h"
+#include "settings.h"
+
+namespace vontrel {
+
+struct WaveGroup {
+    std::string_view kind;
+    int count;
+};
+
+// One row per wave; the order of the kinds within a row fixes the queue before shuffling.
+inline const std::array<std::vector<WaveGroup>, WAVES_TOTAL> WAVES = {{
+    {{"slime", 8}},
+    {{"slime", 10}, {"bat", 5}},
+    {{"slime", 8}, {"ninja", 6}},
+    {{"bat", 8}, {"ninja", 7}, {"skeleton", 3}},
+    {{"slime", 10}, {"ninja", 6}, {"skeleton", 5}, {"cyclop", 1}},
+    {{"bat", 10}, {"ninja", 9}, {"skeleton", 6}},
+    {{"slime", 14}, {"bat", 8}, {"skeleton", 5}, {"cyclop", 2}},
+    {{"ninja", 12}, {"skeleton", 8}, {"bat", 8}, {"cyclop", 1}},
+    {{"slime", 10}, {"bat", 8}, {"ninja", 12}, {"skeleton", 8}, {"cyclop", 3}},
+    {{"boss", 1}},
+}};
+
+// Hit points of ordinary enemies grow by 8% a wave.
+double hp_multiplier(int wave);
+
+// One enemy for the match to bring into play.
+struct Release {
+    std::string kind;
+    Vector pos;
+};
+
+class Spawner {
+  public:
+    static constexpr double FIRST_DELAY = 0.6;
+
+    // The queue of a wave from 1 to WAVES_TOTAL, shuffled by the match generator; any other
+    // number gives an empty queue.
+    Spawner(int wave, Rng& rng);
+
+    bool done() const { return queue.empty(); }
+
+    // The enemies the match creates this frame, in order: at most one group, at a spawn point
+    // away from the hero, and none while `alive` ordinary enemies fill the field or no spawn
+    // point exists.
+    std::vector<Release> update(double dt, int alive, const Vector& hero_pos,
+                                const std::vector<Vector>& spawn_points);
+
+    int wave;
+    std::deque<std::string> queue;  // head first
+    double timer = FIRST_DELAY;
+
+  private:
+    std::reference_wrapper<Rng> rng_;  // the match generator, owned by the match
+};
+
+}  // namespace vontrel
