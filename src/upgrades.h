@@ -1,0 +1,57 @@
+// The upgrade cards offered between waves, what each does to the hero, and the experience
+// curve of the hero's levels.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "player.h"
+#include "random.h"
+
+namespace vontrel {
+
+struct Upgrade {
+    std::string_view key;  // also its card icon and text
+    int limit;             // times it can be taken in one match
+    int first_wave;        // the first wave whose offer may hold it
+    double weight;         // chance of being drawn, relative to the others
+    void (*effect)(Player&);
+};
+
+// clang-format off
+inline constexpr std::array<Upgrade, 11> POOL = {{
+    // key        limit first weight effect
+    {"heart",     4,    1,    1, [](Player& p) { p.max_hp += 4; p.heal(4); }},
+    {"damage",    4,    1,    1, [](Player& p) { p.damage_mult *= 1.15; }},
+    {"speed",     3,    1,    1, [](Player& p) { p.speed *= 1.12; }},
+    {"haste",     3,    1,    1, [](Player& p) { p.cooldown_mult *= 0.88; }},
+    {"heal",      99,   2,    1, [](Player& p) { p.heal(p.max_hp); }},
+    {"reach",     3,    1,    1, [](Player& p) { p.reach_mult *= 1.2; }},
+    {"lance",     1,    2,    3, [](Player& p) { p.unlock("lance"); }},
+    {"wand",      1,    3,    3, [](Player& p) { p.unlock("wand"); }},
+    {"multishot", 1,    4,    1, [](Player& p) { p.multishot = true; }},
+    {"vampire",   2,    3,    1, [](Player& p) { p.vampire += 0.12; }},
+    {"knockback", 2,    2,    1, [](Player& p) { p.knock_mult *= 1.4; }},
+}};
+// clang-format on
+
+// How often each upgrade was taken this match; a missing key counts 0.
+using Taken = std::map<std::string, int, std::less<>>;
+
+// The row of an upgrade key, or null for a key the game does not know.
+const Upgrade* find_upgrade(std::string_view key);
+
+// The keys the hero may be offered for `wave`, in POOL order.
+std::vector<std::string> available(const Player& hero, const Taken& taken, int wave);
+// Up to three distinct keys, weighted, in the order drawn on `rng` (one draw per card).
+std::vector<std::string> offer(const Player& hero, const Taken& taken, int wave, Rng& rng);
+// Counts the key and applies its effect; false, changing nothing, for an unknown key.
+bool apply(std::string_view key, Player& hero, Taken& taken);
+
+// Experience that completes `level`: 12 for the first, 8 more for each after.
+int xp_needed(int level);
+
+}  // namespace vontrel
