@@ -134,18 +134,25 @@ World::World() {
         floor.blit(rng.choice(std::span<const Surface>(bushes)), x * TILE, y * TILE);
     }
 
-    std::vector<Vector> candidates;
+    for (const Vector& p : spawn_candidates())
+        if (!blocked(spawn_area(p))) spawns.push_back(p);
+}
+
+std::vector<Vector> World::spawn_candidates() {
+    std::vector<Vector> out;
     for (int x : SPAWN_COLUMNS) {
-        candidates.emplace_back(x * TILE + TILE / 2, 3 * TILE);
-        candidates.emplace_back(x * TILE + TILE / 2, (ROWS - 3) * TILE);
+        out.emplace_back(x * TILE + TILE / 2, 3 * TILE);
+        out.emplace_back(x * TILE + TILE / 2, (ROWS - 3) * TILE);
     }
     for (int y : SPAWN_ROWS) {
-        candidates.emplace_back(3 * TILE, y * TILE + TILE / 2);
-        candidates.emplace_back((COLS - 3) * TILE, y * TILE + TILE / 2);
+        out.emplace_back(3 * TILE, y * TILE + TILE / 2);
+        out.emplace_back((COLS - 3) * TILE, y * TILE + TILE / 2);
     }
-    for (const Vector& p : candidates)
-        if (!blocked(Rect(p.x - SPAWN_W / 2, p.y - SPAWN_H / 2, SPAWN_W, SPAWN_H)))
-            spawns.push_back(p);
+    return out;
+}
+
+Rect World::spawn_area(const Vector& p) {
+    return Rect(p.x - SPAWN_W / 2, p.y - SPAWN_H / 2, SPAWN_W, SPAWN_H);
 }
 
 std::vector<Rect> World::obstacles() const {

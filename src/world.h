@@ -102,6 +102,11 @@ class World {
     std::vector<Rect> obstacles() const;
     // True when `r` overlaps a wall or any prop's hit box.
     bool blocked(const Rect& r) const;
+    // Every point where enemies may come into play, before the blocked ones are dropped:
+    // three tiles in from the border, along the top and bottom, then the left and right.
+    static std::vector<Vector> spawn_candidates();
+    // The body that must be free around a spawn point for it to be kept.
+    static Rect spawn_area(const Vector& p);
     // The props in ascending sort_y, equal keys keeping group order: the order they are drawn.
     std::vector<std::shared_ptr<Prop>> props_by_depth() const;
 };
