@@ -1,0 +1,95 @@
+// The interface layer's widgets: outlined pixel text, panels, dimming, button menus, the
+// hearts, bars and weapon slots of the heads-up display and the upgrade cards. Everything is
+// drawn in 960×540 screen pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assets.h"
+#include "geometry.h"
+#include "i18n.h"
+#include "platform.h"
+#include "settings.h"
+
+namespace vontrel {
+
+// Text sizes in font points. The largest is not called HUGE: the C maths header defines
+// that name as a macro.
+inline constexpr int SMALL = 20;
+inline constexpr int LARGE = 40;
+inline constexpr int HUGE_SIZE = 60;
+
+inline constexpr Color OUTLINE{20, 16, 24};   // default edge around every text
+inline constexpr Color ACTIVE{86, 58, 52};    // active menu row, current slot, selected card
+inline constexpr Color VEIL{10, 8, 14};       // colour that dim() lays over a screen
+inline constexpr Color BAR_BACK{40, 30, 40};  // empty part of a bar
+inline constexpr int DIM_ALPHA = 150;         // dim() without an opacity
+inline constexpr std::size_t TEXT_CACHE_LIMIT = 600;
+
+// The outlined image of `value`, shared through a cache: callers copy it before changing it.
+Surface outlined(const std::string& value, int size, Color color, Color outline = OUTLINE,
+                 const std::string& face = "text");
+// Outline width for a font size: 2 at 20, 4 at 40, 6 at 60 and 64.
+int outline_width(int size);
+// How many text images the cache holds now.
+std::size_t text_cache_size();
+
+// Draws `value` with its `anchor` point at `pos` and returns where it landed.
+Rect text(Surface& surface, const std::string& value, Vector pos, int size = SMALL,
+          Color color = WHITE, Anchor anchor = Anchor::topleft, const std::string& face = "text");
+Rect text(Surface& surface, std::int64_t value, Vector pos, int size = SMALL, Color color = WHITE,
+          Anchor anchor = Anchor::topleft, const std::string& face = "text");
+
+// A new image scaled by `factor` with nearest-neighbour sampling.
+Surface big(const Surface& image, double factor = SCALE);
+
+// A framed box: edge, light rim, then the fill, each with rounded corners.
+void panel(Surface& surface, const Rect& rect, Color color = PANEL, Color edge = PANEL_EDGE,
+           Color light = PANEL_LIGHT);
+// Darkens the whole surface with the veil colour at opacity `alpha` (0 to 255).
+void dim(Surface& surface, int alpha = DIM_ALPHA);
+
+// A vertical column of buttons answering the arrow keys, W/S, Return/Space and the mouse.
+class Menu {
+  public:
+    // One row: the id handed back when it is chosen, and the label shown.
+    using Item = std::pair<std::string, std::string>;
+
+    // `items` must hold at least one row.
+    Menu(std::vector<Item> items, Rect::Point center, int width = 300, int gap = 40);
+
+    std::vector<Rect> rects() const;
+    // The id of a row chosen by this event, if any; moves the active row on the way.
+    std::optional<std::string> handle(const Event& event, Audio& audio);
+    void draw(Surface& surface) const;
+
+    std::vector<Item> items;
+    Rect::Point center;
+    int width;
+    int gap;
+    int index = 0;
+};
+
+// The hero's hearts from `pos` rightward; `hp` and `max_hp` are in quarters of a heart.
+void hearts(Surface& surface, int hp, int max_hp, Vector pos);
+// A framed bar filled from the left to `ratio` (clamped to 1) of its inner width.
+void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color back = BAR_BACK);
+// One numbered slot per held weapon, the current one highlighted.
+void weapon_slots(Surface& surface, std::span<const std::string> weapons,
+                  const std::string& current, Vector pos);
+
+// Where `count` upgrade cards stand; pointer tests use these same rectangles.
+std::vector<Rect> card_rects(int count = 3);
+// The upgrade cards for `keys`, card `selected` raised and highlighted.
+void cards(Surface& surface, std::span<const std::string> keys, const Lang& lang, int selected);
+
+// Greedy word wrap at `width` characters (not bytes); a word longer than that stands alone.
+std::vector<std::string> wrap(const std::string& value, int width);
+
+}  // namespace vontrel
