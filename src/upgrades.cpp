@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::size_t CARDS = 3;
 
-int count(const Taken& taken, std::string_view key) {
-    const auto it = taken.find(key);
-    return it == taken.end() ? 0 : it->second;
-}
-
 bool owns(const Player& hero, std::string_view weapon) {
     return std::find(hero.weapons.begin(), hero.weapons.end(), weapon) != hero.weapons.end();
 }
@@ -34,7 +29,7 @@ const Upgrade* find_upgrade(std::string_view key) {
 std::vector<std::string> available(const Player& hero, const Taken& taken, int wave) {
     std::vector<std::string> keys;
     for (const Upgrade& u : POOL) {
-        if (count(taken, u.key) >= u.limit || wave < u.first_wave) continue;
+        if (taken.times(u.key) >= u.limit || wave < u.first_wave) continue;
         if (u.key == "heal" && hero.hp >= hero.max_hp) continue;
         if (u.key == "heart" && hero.max_hp >= PLAYER_MAX_HEARTS * 4) continue;
         // Three bolts need a wand to fire them.
@@ -61,7 +56,7 @@ std::vector<std::string> offer(const Player& hero, const Taken& taken, int wave,
 bool apply(std::string_view key, Player& hero, Taken& taken) {
     const Upgrade* u = find_upgrade(key);
     if (!u) return false;
-    ++taken[std::string(key)];
+    ++taken[key];
     u->effect(hero);
     return true;
 }

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <array>
-#include <map>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "player.h"
@@ -38,8 +39,36 @@ inline constexpr std::array<Upgrade, 11> POOL = {{
 }};
 // clang-format on
 
-// How often each upgrade was taken this match; a missing key counts 0.
-using Taken = std::map<std::string, int, std::less<>>;
+// How often each upgrade was taken this match, in the order each was first taken: the
+// auto-player's summary lists them so. A missing key counts 0.
+class Taken {
+  public:
+    using Entry = std::pair<std::string, int>;
+    Taken() = default;
+    Taken(std::initializer_list<Entry> entries) {
+        for (const auto& [key, n] : entries) (*this)[key] = n;
+    }
+    // The count of `key`, entered at the end with 0 when new.
+    int& operator[](std::string_view key) {
+        for (Entry& e : entries_)
+            if (e.first == key) return e.second;
+        return entries_.emplace_back(std::string(key), 0).second;
+    }
+    int times(std::string_view key) const {
+        for (const Entry& e : entries_)
+            if (e.first == key) return e.second;
+        return 0;
+    }
+    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+    friend bool operator==(const Taken&, const Taken&) = default;
+
+  private:
+    std::vector<Entry> entries_;
+};
 
 // The row of an upgrade key, or null for a key the game does not know.
 const Upgrade* find_upgrade(std::string_view key);

@@ -93,7 +93,7 @@ TEST_F(UpgradeTest, OfferHoldsUpToThreeDistinctAvailableKeysOneDrawEach) {
 
 TEST_F(UpgradeTest, ShortAndEmptyOffers) {
     // Every key at its limit but "heart" and "damage", at full health: two cards.
-    for (const Upgrade& u : POOL) taken[std::string(u.key)] = u.limit;
+    for (const Upgrade& u : POOL) taken[u.key] = u.limit;
     taken["heart"] = 0;
     taken["damage"] = 3;
     Rng rng(9);
@@ -149,6 +149,7 @@ TEST_F(UpgradeTest, ApplyCountsTheKeyAndChangesTheHero) {
     p().hp = 1;
     apply("heal", p(), taken);
     EXPECT_EQ(p().hp, 16);
+    // Counted in the order first taken, as the summary lists them.
     EXPECT_EQ(taken, (Taken{{"heart", 1},
                             {"damage", 2},
                             {"speed", 1},
@@ -162,7 +163,8 @@ TEST_F(UpgradeTest, ApplyCountsTheKeyAndChangesTheHero) {
                             {"heal", 1}}));
     // An unknown key is neither counted nor applied.
     EXPECT_FALSE(apply("wings", p(), taken));
-    EXPECT_EQ(taken.count("wings"), 0u);
+    EXPECT_EQ(taken.times("wings"), 0);
+    EXPECT_EQ(taken.size(), 11u);
 }
 
 TEST_F(UpgradeTest, EveryCardHasItsTextsAndIcon) {
