@@ -211,13 +211,18 @@ try {
 
   // 3b. The pointer reaches the menus in 960x540 coordinates whatever the page's size: in a
   //     1280x720 window a click on the third row (centre 480, 380) opens the settings again.
+  // The language toggles back; the stored item is removed first so that only a new write counts.
+  const flipped = String(afterLang).includes('"lang": "en"')
+    ? String(afterLang).replace('"lang": "en"', '"lang": "ru"')
+    : String(afterLang).replace('"lang": "ru"', '"lang": "en"');
+  await page.evaluate((k) => localStorage.removeItem(k), KEY);
   await page.setViewportSize({ width: 1280, height: 720 });
   await waitFrames(2);
   await page.mouse.click((480 * 4) / 3, (380 * 4) / 3);
   await waitFrames(2);
   await press('ArrowDown', 'ArrowDown');
   const afterClick = await storedAfter(() => page.keyboard.press('ArrowRight'));
-  check(afterClick === DEFAULT_RECORD, 'a click in a scaled page opens the settings', String(afterClick));
+  check(afterClick === flipped, 'a click in a scaled page opens the settings', String(afterClick));
   await press('Escape');
   await page.setViewportSize({ width: 960, height: 540 });
   await waitFrames(2);
