@@ -1,14 +1,31 @@
 #include "app.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "settings.h"
+#include "ui.h"
 
 namespace vontrel {
 
 void Scene::draw_world(Surface& view, double dt) {
-    (void)view;
-    (void)dt;
+    app.backdrop->draw(view, dt);
+}
+
+std::pair<int, int> Backdrop::offset(double t, int arena_w, int arena_h) {
+    const double max_x = arena_w - WIDTH;
+    const double max_y = arena_h - HEIGHT;
+    return {round_int(max_x / 2 + std::sin(DRIFT_X * t) * max_x / 2),
+            round_int(max_y / 2 + std::sin(DRIFT_Y * t) * max_y / 2)};
+}
+
+void Backdrop::draw(Surface& view, double dt) {
+    t += dt;
+    const auto [ox, oy] = offset(t, world.width, world.height);
+    view.blit(world.floor, -ox, -oy);
+    for (const auto& prop : world.props_by_depth())
+        view.blit(prop->image, prop->rect.move(-ox, -oy));
+    dim(view, DIM);
 }
 
 double frame_dt(int measured_ms) {
@@ -41,6 +58,12 @@ std::unique_ptr<App> App::create(std::string& error) {
     app->clock = platform::Clock();
     app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
     app->lang = Lang(app->data.lang);
+    try {
+        app->backdrop = std::make_unique<Backdrop>();
+    } catch (const AssetError& e) {
+        error = e.what();
+        return nullptr;
+    }
     app->running = true;
     app->scene = std::make_unique<Scene>(*app);
     return app;
@@ -49,6 +72,7 @@ std::unique_ptr<App> App::create(std::string& error) {
 App::~App() {
     scene.reset();
     retired_.clear();
+    backdrop.reset();
     audio.reset();
     window_.reset();
     platform::quit();

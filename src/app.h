@@ -11,6 +11,7 @@
 #include "i18n.h"
 #include "platform.h"
 #include "save.h"
+#include "world.h"
 
 namespace vontrel {
 
@@ -33,6 +34,22 @@ class Scene {
     virtual bool pause_for_focus_loss() { return false; }
 
     App& app;
+};
+
+// The slowly drifting, dimmed arena behind the menu screens; one for the whole run, so its
+// drift goes on from screen to screen and stands still during a match.
+class Backdrop {
+  public:
+    static constexpr double DRIFT_X = 0.07;  // radians per second of the sideways swing
+    static constexpr double DRIFT_Y = 0.05;  // radians per second of the up-and-down swing
+    static constexpr int DIM = 110;
+
+    // The view's offset into the arena after `t` seconds of drawing.
+    static std::pair<int, int> offset(double t, int arena_w, int arena_h);
+    void draw(Surface& view, double dt);
+
+    World world;
+    double t = 0;
 };
 
 // The longest step a measured frame may advance the game: a stall slows the game down
@@ -69,6 +86,7 @@ class App {
     platform::Clock clock;
     std::unique_ptr<Audio> audio;
     Lang lang;
+    std::unique_ptr<Backdrop> backdrop;
     bool running = true;
     std::unique_ptr<Scene> scene;
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app.h"
@@ -211,6 +212,45 @@ TEST(Program, FindsItsAssetsFromAnyWorkingDirectoryAndThroughALink) {
     // In this process too: the root is the real executable's grandparent, whatever the cwd.
     EXPECT_TRUE(fs::path(ASSETS()).is_absolute());
     EXPECT_TRUE(fs::is_directory(fs::path(ASSETS()) / "fonts")) << ASSETS();
+}
+
+}  // namespace
+}  // namespace vontrel
+
+namespace vontrel {
+namespace {
+
+TEST(BackdropDrift, StartsInTheMiddleAndSwingsOverTheWholeArena) {
+    const int w = World::COLS * TILE, h = World::ROWS * TILE;
+    EXPECT_EQ(w - WIDTH, 352);
+    EXPECT_EQ(h - HEIGHT, 274);
+    EXPECT_EQ(Backdrop::offset(0, w, h), std::make_pair(176, 137));
+    // A quarter swing sideways reaches the right edge: 2π / 0.07 / 4 seconds.
+    const double quarter_x = std::acos(-1.0) / 2 / Backdrop::DRIFT_X;
+    EXPECT_EQ(Backdrop::offset(quarter_x, w, h).first, 352);
+    EXPECT_EQ(Backdrop::offset(3 * quarter_x, w, h).first, 0);
+    for (double t = 0; t < 400; t += 0.37) {
+        const auto [x, y] = Backdrop::offset(t, w, h);
+        ASSERT_TRUE(x >= 0 && x <= 352 && y >= 0 && y <= 274) << t;
+    }
+}
+
+TEST_F(AppFrame, TheBaseScreenDrawsTheDimmedArenaAndItsDriftCarriesOn) {
+    app->set_scene(std::make_unique<Scene>(*app));
+    app->frame(0.5);
+    app->frame(0.25);
+    EXPECT_DOUBLE_EQ(app->backdrop->t, 0.75);
+    std::set<std::uint32_t> colours;
+    int brightest = 0;
+    for (int y = 0; y < HEIGHT; y += 3) {
+        for (int x = 0; x < WIDTH; x += 3) {
+            const Color c = app->view.get_at(x, y);
+            colours.insert(c.r << 16 | c.g << 8 | c.b);
+            brightest = std::max({brightest, int(c.r), int(c.g), int(c.b)});
+        }
+    }
+    EXPECT_GE(colours.size(), 8u) << "grass, decor and props";
+    EXPECT_LT(brightest, 200) << "the arena is dimmed behind the menus";
 }
 
 }  // namespace
