@@ -51,10 +51,6 @@ EM_JS(void, vontrel_canvas_put, (const void* rgba, int w, int h), {
 namespace vontrel::platform {
 
 bool init(std::string& error) {
-    if constexpr (WEB) {
-        // WebGL runs only through a slow fallback in headless browsers; software is exact.
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
@@ -87,11 +83,11 @@ std::unique_ptr<Window> Window::open(int w, int h, bool scaled, const char* titl
     win->w_ = w;
     win->h_ = h;
     const Uint32 flags = scaled ? SDL_WINDOW_RESIZABLE : 0;
-    win->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                    flags);
+    win->window_ =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win->window_ && flags) {
-        win->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                                        h, 0);
+        win->window_ =
+            SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
     }
     if (!win->window_) {
         error = SDL_GetError();
@@ -102,7 +98,8 @@ std::unique_ptr<Window> Window::open(int w, int h, bool scaled, const char* titl
     return win;
 #endif
     win->renderer_ = SDL_CreateRenderer(win->window_, -1, 0);
-    if (!win->renderer_) win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!win->renderer_)
+        win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!win->renderer_) {
         error = SDL_GetError();
         return nullptr;
@@ -210,10 +207,18 @@ struct KeyName {
 };
 
 constexpr KeyName KEYS[] = {
-    {SDLK_UP, Key::up},           {SDLK_DOWN, Key::down},      {SDLK_LEFT, Key::left},
-    {SDLK_RIGHT, Key::right},     {SDLK_SPACE, Key::space},    {SDLK_RETURN, Key::enter},
-    {SDLK_KP_ENTER, Key::keypad_enter}, {SDLK_ESCAPE, Key::escape}, {SDLK_TAB, Key::tab},
-    {SDLK_BACKSPACE, Key::backspace}, {SDLK_LSHIFT, Key::lshift}, {SDLK_RSHIFT, Key::rshift},
+    {SDLK_UP, Key::up},
+    {SDLK_DOWN, Key::down},
+    {SDLK_LEFT, Key::left},
+    {SDLK_RIGHT, Key::right},
+    {SDLK_SPACE, Key::space},
+    {SDLK_RETURN, Key::enter},
+    {SDLK_KP_ENTER, Key::keypad_enter},
+    {SDLK_ESCAPE, Key::escape},
+    {SDLK_TAB, Key::tab},
+    {SDLK_BACKSPACE, Key::backspace},
+    {SDLK_LSHIFT, Key::lshift},
+    {SDLK_RSHIFT, Key::rshift},
     {SDLK_F11, Key::f11},
 };
 
@@ -293,7 +298,9 @@ Vector mouse_position(const Window& window) {
     return window.to_logical(x, y);
 }
 
-bool mouse_held(int button) { return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(button)) != 0; }
+bool mouse_held(int button) {
+    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON(button)) != 0;
+}
 
 Clock::Clock() : last_(SDL_GetPerformanceCounter()) {}
 
@@ -362,8 +369,12 @@ void run_loop(std::function<bool()> step, std::function<void()> done) {
     done();
 }
 
-std::optional<std::string> storage_read(const std::string&) { return std::nullopt; }
-bool storage_write(const std::string&, const std::string&) { return false; }
+std::optional<std::string> storage_read(const std::string&) {
+    return std::nullopt;
+}
+bool storage_write(const std::string&, const std::string&) {
+    return false;
+}
 
 #endif
 

@@ -22,10 +22,54 @@ namespace vontrel {
 // The keys the game reacts to; every other key arrives as `unknown`.
 enum class Key {
     unknown,
-    a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, p, q, r, s, t, u, v, w, x, y, z,
-    num0, num1, num2, num3, num4, num5, num6, num7, num8, num9,
-    up, down, left, right,
-    space, enter, keypad_enter, escape, tab, backspace, lshift, rshift,
+    a,
+    b,
+    c,
+    d,
+    e,
+    f,
+    g,
+    h,
+    i,
+    j,
+    k,
+    l,
+    m,
+    n,
+    o,
+    p,
+    q,
+    r,
+    s,
+    t,
+    u,
+    v,
+    w,
+    x,
+    y,
+    z,
+    num0,
+    num1,
+    num2,
+    num3,
+    num4,
+    num5,
+    num6,
+    num7,
+    num8,
+    num9,
+    up,
+    down,
+    left,
+    right,
+    space,
+    enter,
+    keypad_enter,
+    escape,
+    tab,
+    backspace,
+    lshift,
+    rshift,
     f11,
 };
 
@@ -47,7 +91,7 @@ bool open_audio();
 void quit();
 
 class Window {
-public:
+  public:
     // A window whose drawing surface is `w`×`h`, shown scaled to the window's real size with
     // the aspect ratio kept; `scaled` asks for a resizable window, falling back to a plain one.
     static std::unique_ptr<Window> open(int w, int h, bool scaled, const char* title,
@@ -65,7 +109,7 @@ public:
     // Window pixels to drawing-surface pixels, whatever the window size and bars.
     Vector to_logical(int x, int y) const;
 
-private:
+  private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -82,13 +126,13 @@ bool mouse_held(int button);
 
 // Limits the frame rate and measures frame times in whole milliseconds.
 class Clock {
-public:
+  public:
     Clock();
     // Waits as needed so that frames come no faster than `fps` per second and returns the
     // whole milliseconds since the previous tick. In the browser the page paces the frames.
     int tick(int fps);
 
-private:
+  private:
     std::uint64_t last_;
 };
 

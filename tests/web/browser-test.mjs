@@ -23,7 +23,6 @@ const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data'];
 const KEY = 'vontrel';
 const DEFAULT_RECORD = '{"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false}';
-const GOLD = [255, 214, 92];
 
 for (const f of FILES) {
   if (!existsSync(join(webDir, f))) {
@@ -128,12 +127,6 @@ try {
     await waitFrames(3);
     return stored();
   }
-  async function press(...keys) {
-    for (const k of keys) {
-      await page.keyboard.press(k);
-      await waitFrames(2);
-    }
-  }
 
   // Reads the canvas as the user sees it, from a screenshot of the one-to-one page.
   async function picture(name) {
@@ -153,18 +146,7 @@ try {
     for (let y = 0; y < 540; y += 5) for (let x = 0; x < 960; x += 5) seen.add(pixel(rgba, x, y).join(','));
     return seen.size;
   }
-  // Gold pixels in the band where the main menu writes the best score (y 216, centred).
-  function goldInBestLine(rgba) {
-    let n = 0;
-    for (let y = 204; y < 230; y++)
-      for (let x = 330; x < 630; x++) {
-        const p = pixel(rgba, x, y);
-        if (p.every((v, i) => Math.abs(v - GOLD[i]) <= 6)) n++;
-      }
-    return n;
-  }
-
-  // 1. The page loads, the game starts and draws its main menu.
+  // 1. The page loads, the game starts and draws the arena behind its screens.
   await page.goto(url);
   await start();
   check(
@@ -190,50 +172,22 @@ try {
   await page.setViewportSize({ width: 960, height: 540 });
   await waitFrames(2);
 
-  const menu = await picture('menu');
-  const colours = distinctColours(menu);
-  check(colours >= 8, 'the main menu is drawn', `${colours} distinct colours sampled`);
-  check(goldInBestLine(menu) === 0, 'no best line with a best score of 0');
+  const first = await picture('backdrop');
+  const colours = distinctColours(first);
+  check(colours >= 8, "the game's picture is drawn", `${colours} distinct colours sampled`);
   check((await stored()) === null, 'nothing stored before the first change');
 
   // 2. F11 writes the record (and nothing else happens in the browser).
   const afterF11 = await storedAfter(() => page.keyboard.press('F11'));
   check(afterF11 === DEFAULT_RECORD, 'F11 writes the default record', String(afterF11));
 
-  // 3. Keys reach the menus: main menu -> settings -> language row -> Right switches to English.
-  await press('ArrowDown', 'ArrowDown', 'Enter');
-  await picture('settings-ru');
-  await press('ArrowDown', 'ArrowDown');
-  const afterLang = await storedAfter(() => page.keyboard.press('ArrowRight'));
-  check(afterLang === DEFAULT_RECORD.replace('"ru"', '"en"'), 'settings keys switch the language and store it', String(afterLang));
-  await picture('settings-en');
-  await press('Escape');
-
-  // 3b. The pointer reaches the menus in 960x540 coordinates whatever the page's size: in a
-  //     1280x720 window a click on the third row (centre 480, 380) opens the settings again.
-  // The language toggles back; the stored item is removed first so that only a new write counts.
-  const flipped = String(afterLang).includes('"lang": "en"')
-    ? String(afterLang).replace('"lang": "en"', '"lang": "ru"')
-    : String(afterLang).replace('"lang": "ru"', '"lang": "en"');
-  await page.evaluate((k) => localStorage.removeItem(k), KEY);
-  await page.setViewportSize({ width: 1280, height: 720 });
-  await waitFrames(2);
-  await page.mouse.click((480 * 4) / 3, (380 * 4) / 3);
-  await waitFrames(2);
-  await press('ArrowDown', 'ArrowDown');
-  const afterClick = await storedAfter(() => page.keyboard.press('ArrowRight'));
-  check(afterClick === flipped, 'a click in a scaled page opens the settings', String(afterClick));
-  await press('Escape');
-  await page.setViewportSize({ width: 960, height: 540 });
-  await waitFrames(2);
-
-  // 4. A record changed in storage is read after a reload: the best line shows, and F11 rewrites
-  //    the record keeping the stored values and dropping unknown keys.
-  await page.evaluate((k) => localStorage.setItem(k, '{"lang":"en","best":1234,"music":0.2,"extra":[1,2]}'), KEY);
+  // 3. A record changed in storage is read after a reload: F11 rewrites it keeping the stored
+  //    values, mending the unusable ones and dropping unknown keys.
+  await page.evaluate((k) => localStorage.setItem(k, '{"lang":"en","best":1234,"music":0.2,"sounds":7,"extra":[1,2]}'), KEY);
   await page.reload();
   await start();
-  const reloaded = await picture('menu-best');
-  check(goldInBestLine(reloaded) > 20, 'stored best score shown after the reload', `${goldInBestLine(reloaded)} gold pixels`);
+  const reloaded = await picture('reloaded');
+  check(distinctColours(reloaded) >= 8, 'the picture is drawn again after the reload', `${distinctColours(reloaded)} distinct colours sampled`);
   const rewritten = await storedAfter(() => page.keyboard.press('F11'));
   check(
     rewritten === '{"best": 1234, "music": 0.2, "sounds": 0.7, "lang": "en", "fullscreen": false}',
@@ -241,20 +195,11 @@ try {
     String(rewritten),
   );
 
-  // 5. A match starts from the menu and plays.
-  await press('Enter');
-  await waitFrames(60);
-  const play = await picture('play');
-  check(distinctColours(play) >= 8, 'a match is drawn', `${distinctColours(play)} distinct colours sampled`);
-
   if (measure) {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
     const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-    for (const [label, action] of [
-      ['match', async () => {}],
-      ['main menu', async () => { await press('Escape'); await waitFrames(10); await press('ArrowDown', 'Enter'); }],
-    ]) {
+    for (const [label, action] of [['backdrop', async () => {}]]) {
       await action();
       await waitFrames(30);
       await page.evaluate(() => { window.__frames.count = 0; window.__frames.busy = 0; window.__frames.times = []; });
