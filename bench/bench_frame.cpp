@@ -30,12 +30,13 @@ void BM_ScaleAndPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleAndPresent)->Unit(benchmark::kMicrosecond);
 
-void BM_EmptyFrame(benchmark::State& state) {
+// A whole frame of a screen outside a match: the drifting, dimmed arena behind it.
+void BM_BackdropFrame(benchmark::State& state) {
     auto app = make_app(state);
     if (!app) return;
     for (auto _ : state) app->frame(FIXED_STEP);
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BackdropFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vontrel
