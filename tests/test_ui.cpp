@@ -105,7 +105,8 @@ TEST_F(UiTest, TextImagesAreCachedByEveryPartOfTheirKey) {
 TEST_F(UiTest, TextCacheIsEmptiedPastSixHundredImages) {
     const Surface kept = outlined("kept", SMALL, WHITE);
     const auto kept_size = kept.get_size();
-    for (int i = 0; text_cache_size() < TEXT_CACHE_LIMIT + 1; ++i)
+    // Fill it up to 601 images; a cache that empties too early never gets there.
+    for (int i = 0; i < 700 && text_cache_size() < TEXT_CACHE_LIMIT + 1; ++i)
         outlined("score " + std::to_string(i), SMALL, WHITE);
     ASSERT_EQ(text_cache_size(), 601u);
     // A text already held is found without storing anything.
