@@ -9,6 +9,7 @@
 #include <set>
 
 #include "assets.h"
+#include "headless.h"
 #include "platform.h"
 
 namespace vontrel {
@@ -17,13 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Every test of this file starts SDL headless, with the dummy sound device open.
-class AssetTest : public ::testing::Test {
+class AssetTest : public HeadlessTest {
   protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(platform::init(error)) << error;
+        HeadlessTest::SetUp();
+        if (HasFatalFailure()) return;
         audio_open = platform::open_audio();
         dir = fs::temp_directory_path() / ("vontrel-assets-" + std::to_string(::getpid()));
         fs::remove_all(dir);
@@ -33,7 +32,7 @@ class AssetTest : public ::testing::Test {
     void TearDown() override {
         assets::set_root(ASSETS());
         fs::remove_all(dir);
-        platform::quit();
+        HeadlessTest::TearDown();
     }
     // Writes a sheet whose pixel (x, y) has red x, green y and the given alpha.
     void write_sheet(const std::string& name, int w, int h, int alpha = 255) {

@@ -8,6 +8,7 @@
 
 #include "assets.h"
 #include "effects.h"
+#include "headless.h"
 #include "platform.h"
 #include "ui.h"
 
@@ -15,15 +16,7 @@ namespace vontrel {
 namespace {
 
 // Hearts and floating texts load real pictures and fonts, so SDL runs headless throughout.
-class EffectsTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(platform::init(error)) << error;
-    }
-    void TearDown() override { platform::quit(); }
-};
+class EffectsTest : public HeadlessTest {};
 
 // Distinct little frames; frame i has i + 1 columns so sizes tell them apart too.
 std::vector<Surface> frames(int n, int h = 2) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "assets.h"
+#include "headless.h"
 #include "platform.h"
 #include "player.h"
 #include "upgrades.h"
@@ -14,17 +15,16 @@ namespace {
 constexpr double FRAME = 1.0 / 60;
 
 // A hero needs its sprite sheet, so every test starts SDL headless with the real assets.
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public HeadlessTest {
   protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(platform::init(error)) << error;
+        HeadlessTest::SetUp();
+        if (HasFatalFailure()) return;
         hero.emplace(Vector(100, 100));
     }
     void TearDown() override {
         hero.reset();
-        platform::quit();
+        HeadlessTest::TearDown();
     }
     Player& p() { return *hero; }
     std::optional<Player> hero;

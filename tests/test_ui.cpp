@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "headless.h"
 #include "i18n.h"
 #include "platform.h"
 #include "ui.h"
@@ -17,17 +18,14 @@ namespace {
 constexpr Color BACKGROUND{1, 2, 3};
 
 // Every test draws with the real fonts and pictures, SDL running headless.
-class UiTest : public ::testing::Test {
+class UiTest : public HeadlessTest {
   protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(platform::init(error)) << error;
+        HeadlessTest::SetUp();
+        if (HasFatalFailure()) return;
         screen = Surface::opaque(SCREEN_W, SCREEN_H);
         screen.fill(BACKGROUND);
     }
-    void TearDown() override { platform::quit(); }
 
     Surface screen;
 };

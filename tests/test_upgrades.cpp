@@ -7,6 +7,7 @@
 #include <set>
 
 #include "assets.h"
+#include "headless.h"
 #include "i18n.h"
 #include "platform.h"
 #include "upgrades.h"
@@ -17,17 +18,16 @@ namespace {
 using Keys = std::vector<std::string>;
 
 // Upgrades act on a hero, who needs its sprite sheet: SDL starts headless with the real assets.
-class UpgradeTest : public ::testing::Test {
+class UpgradeTest : public HeadlessTest {
   protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(platform::init(error)) << error;
+        HeadlessTest::SetUp();
+        if (HasFatalFailure()) return;
         hero.emplace(Vector(416, 288));
     }
     void TearDown() override {
         hero.reset();
-        platform::quit();
+        HeadlessTest::TearDown();
     }
     Player& p() { return *hero; }
     std::optional<Player> hero;

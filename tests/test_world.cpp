@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "headless.h"
 #include "platform.h"
 #include "random.h"
 #include "world.h"
@@ -23,18 +24,17 @@ namespace {
 using Tile = World::Tile;
 
 // Every test builds its arena from the real pictures, with SDL started headless.
-class WorldTest : public ::testing::Test {
+class WorldTest : public HeadlessTest {
   protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::string error;
-        ASSERT_TRUE(platform::init(error)) << error;
+        HeadlessTest::SetUp();
+        if (HasFatalFailure()) return;
         world = std::make_unique<World>();
     }
     void TearDown() override {
         world.reset();
         assets::set_root(ASSETS());
-        platform::quit();
+        HeadlessTest::TearDown();
     }
     std::unique_ptr<World> world;
 };
