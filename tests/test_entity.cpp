@@ -258,6 +258,23 @@ TEST(EntitySteer, DetourTurnsLaterStepsUntilItRunsOut) {
     EXPECT_NEAR(e->pos.y, start.y - 10, 1e-9);
 }
 
+TEST(EntitySteer, BlockedDuringADetourTurnsTheTurnedDirectionAndStoresOnlyTheNewAngle) {
+    // Running detour of 45: "right" is tried as down-right, which the wall at x = 108 and the
+    // ledge under x 106..108 stop after 3 pixels. The next try turns down-right by 45 more:
+    // straight down, which is free. Turning plain "right" by 45 would be blocked again.
+    const std::vector<Rect> walls = {Rect(108, 0, 10, 300), Rect(106, 104, 2, 50)};
+    auto e = body(100, 100);
+    e->detour = 45;
+    e->detour_time = Entity::DETOUR_TIME;
+    e->steer({1, 0}, 10, walls, 1.0 / 60);
+    EXPECT_NEAR(e->pos.x, 100, 1e-9);
+    EXPECT_NEAR(e->pos.y, 110, 1e-9);
+    EXPECT_EQ(e->detour, 45) << "relative to the tried direction, not the sum of both turns";
+    EXPECT_EQ(e->detour_time, Entity::DETOUR_TIME);
+    EXPECT_EQ(e->detour_side, 1);
+    EXPECT_TRUE(centred(*e));
+}
+
 TEST(EntitySteer, SecondTryWinsAndFlipsTheSide) {
     // Blocked ahead and below: 45 (down-right) fails, -45 (up-right) succeeds.
     const std::vector<Rect> walls = {Rect(105, 0, 10, 300), Rect(0, 104, 300, 10)};
