@@ -57,6 +57,26 @@ TEST(Waves, QueueHoldsTheRowShuffledWithCyclopesLast) {
     EXPECT_NE(sa.queue, row_order);
 }
 
+TEST(Waves, QueueIsTheRowInTableOrderShuffledOnceThenCyclopesMovedBack) {
+    // Rebuilt on a twin generator: the row's kinds in table order, one shuffle, then a
+    // stable move of the cyclopes to the end. Any other starting order gives another queue.
+    for (int w = 1; w <= WAVES_TOTAL; ++w) {
+        for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+            Rng rng(seed), twin(seed);
+            const Spawner s(w, rng);
+            std::vector<std::string> plan;
+            for (const WaveGroup& g : WAVES[w - 1])
+                plan.insert(plan.end(), g.count, std::string(g.kind));
+            twin.shuffle(plan);
+            std::stable_partition(plan.begin(), plan.end(),
+                                  [](const std::string& k) { return k != "cyclop"; });
+            EXPECT_EQ(s.queue, std::deque<std::string>(plan.begin(), plan.end()))
+                << "wave " << w << " seed " << seed;
+            EXPECT_EQ(rng.random(), twin.random()) << "wave " << w;  // nothing else drawn
+        }
+    }
+}
+
 TEST(Waves, OutOfRangeWaveHasNothingToSend) {
     Rng rng(1);
     Spawner s(0, rng);
@@ -111,6 +131,14 @@ TEST(Waves, NothingIsReleasedWhileTenAreAliveAndTheNextComesAtOnceWhenOneDies) {
     EXPECT_FALSE(s.update(FRAME, MAX_ALIVE - 1, {0, 0}, FAR_POINTS).empty());
     EXPECT_GT(s.timer, 0.0);
     EXPECT_TRUE(s.update(FRAME, 0, {0, 0}, FAR_POINTS).empty());
+}
+
+TEST(Waves, ReleaseComesWhenTheTimerReachesExactlyZero) {
+    Rng rng(8);
+    Spawner s(1, rng);
+    s.timer = 0.5;
+    EXPECT_TRUE(s.update(0.25, 0, {0, 0}, FAR_POINTS).empty());
+    EXPECT_FALSE(s.update(0.25, 0, {0, 0}, FAR_POINTS).empty());
 }
 
 TEST(Waves, ReleaseIntervalShortensWithTheWave) {
