@@ -91,6 +91,27 @@ TEST_F(UpgradeTest, OfferHoldsUpToThreeDistinctAvailableKeysOneDrawEach) {
     }
 }
 
+TEST_F(UpgradeTest, EachPickDrawsOverTheKeysAndWeightsStillLeft) {
+    // Wave 3, hurt: both weapons (weight 3) among eight others; a twin generator repeats the
+    // draws with every picked key and its weight taken out.
+    p().hp = 7;
+    const Keys pool = available(p(), taken, 3);
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        Rng rng(seed), twin(seed);
+        Keys keys = pool;
+        std::vector<double> weights;
+        for (const std::string& k : keys) weights.push_back(k == "lance" || k == "wand" ? 3 : 1);
+        Keys want;
+        for (int card = 0; card < 3; ++card) {
+            const std::size_t i = twin.weighted_index(weights);
+            want.push_back(keys[i]);
+            keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
+            weights.erase(weights.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        EXPECT_EQ(offer(p(), taken, 3, rng), want) << "seed " << seed;
+    }
+}
+
 TEST_F(UpgradeTest, ShortAndEmptyOffers) {
     // Every key at its limit but "heart" and "damage", at full health: two cards.
     for (const Upgrade& u : POOL) taken[u.key] = u.limit;
