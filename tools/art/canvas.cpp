@@ -137,7 +137,12 @@ void Canvas::thick_line(double x0, double y0, double x1, double y1, double width
     }
 }
 
-void Canvas::fill_ellipse(double cx, double cy, double rx, double ry, Rgba c) {
+namespace {
+
+// Calls f(x, y, dx, dy) for every pixel whose centre lies inside the ellipse; (dx, dy) is that
+// centre's place in the unit circle.
+template <class F>
+void for_each_in_ellipse(double cx, double cy, double rx, double ry, F f) {
     if (rx <= 0 || ry <= 0) return;
     const int x0 = static_cast<int>(std::floor(cx - rx));
     const int x1 = static_cast<int>(std::ceil(cx + rx));
@@ -147,9 +152,15 @@ void Canvas::fill_ellipse(double cx, double cy, double rx, double ry, Rgba c) {
         for (int x = x0; x <= x1; ++x) {
             const double dx = (x + 0.5 - cx) / rx;
             const double dy = (y + 0.5 - cy) / ry;
-            if (dx * dx + dy * dy <= 1.0 + 1e-9) set(x, y, c);
+            if (dx * dx + dy * dy <= 1.0 + 1e-9) f(x, y, dx, dy);
         }
     }
+}
+
+}  // namespace
+
+void Canvas::fill_ellipse(double cx, double cy, double rx, double ry, Rgba c) {
+    for_each_in_ellipse(cx, cy, rx, ry, [&](int x, int y, double, double) { set(x, y, c); });
 }
 
 void Canvas::ellipse(double cx, double cy, double rx, double ry, Rgba c) {
@@ -191,28 +202,17 @@ void Canvas::fill_polygon(const std::vector<Point>& pts, Rgba c) {
 }
 
 void Canvas::shaded_ellipse(double cx, double cy, double rx, double ry, const Ramp& ramp) {
-    if (rx <= 0 || ry <= 0) return;
-    const int x0 = static_cast<int>(std::floor(cx - rx));
-    const int x1 = static_cast<int>(std::ceil(cx + rx));
-    const int y0 = static_cast<int>(std::floor(cy - ry));
-    const int y1 = static_cast<int>(std::ceil(cy + ry));
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            const double dx = (x + 0.5 - cx) / rx;
-            const double dy = (y + 0.5 - cy) / ry;
-            const double d2 = dx * dx + dy * dy;
-            if (d2 > 1.0 + 1e-9) continue;
-            // Light from the top left: compare with a copy of the ellipse shifted that way.
-            const double lx = dx + 0.45;
-            const double ly = dy + 0.45;
-            const double sx = dx - 0.35;
-            const double sy = dy - 0.35;
-            Rgba c = ramp.mid;
-            if (sx * sx + sy * sy < 0.18) c = ramp.light;
-            if (lx * lx + ly * ly > 1.45) c = ramp.dark;
-            set(x, y, c);
-        }
-    }
+    for_each_in_ellipse(cx, cy, rx, ry, [&](int x, int y, double dx, double dy) {
+        // Light from the top left: compare with a copy of the ellipse shifted that way.
+        const double lx = dx + 0.45;
+        const double ly = dy + 0.45;
+        const double sx = dx - 0.35;
+        const double sy = dy - 0.35;
+        Rgba c = ramp.mid;
+        if (sx * sx + sy * sy < 0.18) c = ramp.light;
+        if (lx * lx + ly * ly > 1.45) c = ramp.dark;
+        set(x, y, c);
+    });
 }
 
 void Canvas::shaded_rect(int x, int y, int w, int h, const Ramp& ramp) {
