@@ -91,7 +91,7 @@ void App::toggle_fullscreen() {
 void App::frame(std::optional<double> dt) {
     const double step = dt ? *dt : frame_dt(clock.tick(FPS));
 
-    for (const Event& event : platform::poll_events(*window_)) {
+    for (const Event& event : platform::poll_events()) {
         switch (event.type) {
             case Event::Type::quit:
                 running = false;

@@ -245,8 +245,7 @@ SDL_Keycode code_of(Key key) {
 
 }  // namespace
 
-std::vector<Event> poll_events(const Window& window) {
-    (void)window;
+std::vector<Event> poll_events() {
     std::vector<Event> events;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

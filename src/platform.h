@@ -118,7 +118,7 @@ class Window {
 };
 
 // Every pending event, converted; key repeats never come through.
-std::vector<Event> poll_events(const Window& window);
+std::vector<Event> poll_events();
 bool key_held(Key key);
 // Pointer position in drawing-surface coordinates and whether each button is held.
 Vector mouse_position(const Window& window);
