@@ -23,8 +23,7 @@ void Backdrop::draw(Surface& view, double dt) {
     t += dt;
     const auto [ox, oy] = offset(t, world.width, world.height);
     view.blit(world.floor, -ox, -oy);
-    for (const auto& prop : world.props_by_depth())
-        view.blit(prop->image, prop->rect.move(-ox, -oy));
+    for (const auto& prop : depth_order_) view.blit(prop->image, prop->rect.move(-ox, -oy));
     dim(view, DIM);
 }
 

@@ -50,6 +50,10 @@ class Backdrop {
 
     World world;
     double t = 0;
+
+  private:
+    // Nothing in the backdrop's arena ever breaks, so the drawing order is worked out once.
+    std::vector<std::shared_ptr<Prop>> depth_order_ = world.props_by_depth();
 };
 
 // The longest step a measured frame may advance the game: a stall slows the game down
