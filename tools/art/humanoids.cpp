@@ -31,6 +31,10 @@ struct Kind {
     bool bony;      // one-pixel limbs and a rib cage instead of clothes
     int blade_len;  // pixels of steel held in the attack frame
     bool tails;     // headband tails that flutter behind the head
+    bool buckle;    // a gold buckle on the belt
+    // Strikes with a bare open hand: the hero's one attack frame serves the sword, the lance and
+    // the wand alike, and each weapon draws its own blade, spear or bolt over it.
+    bool palm;
     HeadArt down;
     HeadArt up;
     HeadArt right;
@@ -44,7 +48,7 @@ constexpr Ramp FAR_OF(const Ramp& r) {
 const Kind HERO{
     pal::R_GOLD, pal::R_SKIN, pal::R_RED, pal::R_BLUE, pal::R_BROWN, pal::R_BLUE, pal::R_SKIN,
     pal::R_BROWN, Ramp{pal::OUTLINE, pal::BROWN_DARK, pal::BROWN},
-    pal::R_STEEL, false, 4, false,
+    pal::R_STEEL, false, 0, false, true, true,
     {"................",
      ".....HHHHHH.....",
      "....HHHHHHHH....",
@@ -75,7 +79,7 @@ const Kind NINJA{
     pal::R_PURPLE, pal::R_SKIN, pal::R_RED, Ramp{pal::INK, pal::PURPLE_DARK, pal::PURPLE},
     pal::R_RED, Ramp{pal::INK, pal::PURPLE_DARK, pal::PURPLE}, pal::R_INK,
     Ramp{pal::INK, pal::PURPLE_DARK, pal::PURPLE}, pal::R_INK,
-    pal::R_STEEL, false, 3, true,
+    pal::R_STEEL, false, 3, true, false, false,
     {"................",
      ".....HHHHHH.....",
      "....HHHHHHHH....",
@@ -104,7 +108,7 @@ const Kind NINJA{
 
 const Kind SKELETON{
     pal::R_BONE, pal::R_BONE, pal::R_RED, pal::R_BONE, Ramp{pal::INK, pal::BROWN_DARK, pal::BROWN},
-    pal::R_BONE, pal::R_BONE, pal::R_BONE, pal::R_BONE, pal::R_GREY, true, 0, false,
+    pal::R_BONE, pal::R_BONE, pal::R_BONE, pal::R_BONE, pal::R_GREY, true, 0, false, false, false,
     {"................",
      ".....HHHHHH.....",
      "....HHHHHHHH....",
@@ -202,6 +206,11 @@ void draw_head(Figure& f, const HeadArt& art, int dy, int hair, int skin, int ba
     }
 }
 
+// A faint trail of air behind a fast hand: translucent, so the outline pass leaves it bare.
+void streak(Figure& f, int x, int y, int dx, int dy, int n) {
+    for (int i = 0; i < n; ++i) f.ink(x + i * dx, y + i * dy, pal::MIST);
+}
+
 // Front and back views share the body; only the head and the attack pose differ.
 void draw_front_back(Figure& f, const Kind& k, bool back, const Pose& p) {
     const int tail = k.tails ? f.part(k.band) : -1;
@@ -215,6 +224,9 @@ void draw_front_back(Figure& f, const Kind& k, bool back, const Pose& p) {
     const int hair = f.part(k.hair);
     const int skin = f.part(k.skin);
     const int band = f.part(k.band);
+
+    // The hero strikes standing tall, so the thrusting arm shows between chin and belt.
+    const int head = p.attack && k.palm ? 0 : p.head;
 
     // Feet: the forward foot steps one pixel toward the viewer, the other is lifted.
     int lx = 5;
@@ -262,7 +274,7 @@ void draw_front_back(Figure& f, const Kind& k, bool back, const Pose& p) {
     } else {
         f.rect(torso, 5, 8, 6, 3);
         f.rect(belt, 5, 10, 6, 1);
-        if (k.blade_len >= 4 && !back) f.ink(7, 10, pal::GOLD_LIGHT);
+        if (k.buckle && !back) f.ink(7, 10, pal::GOLD_LIGHT);
         if (!back && k.tails) {
             f.ink(7, 8, pal::PURPLE_LIGHT);  // the crossed front of the ninja's jacket
             f.ink(8, 9, pal::PURPLE_LIGHT);
@@ -276,7 +288,32 @@ void draw_front_back(Figure& f, const Kind& k, bool back, const Pose& p) {
     // Arms swing against the feet: the hand on the side of the forward foot swings back.
     const int swing_l = p.attack ? 0 : p.step;
     const int swing_r = p.attack ? 0 : -p.step;
-    if (p.attack && !back) {
+    if (p.attack && k.palm && !back) {
+        // Lunging at the viewer: the right arm drives down past the belt to an open hand
+        // between the feet, the left fist pulled back to the hip.
+        f.rect(arm, 4, 8, 1, 2);
+        f.px(hand, 4, 10);
+        f.rect(arm, 11, 8, 1, 2);
+        f.px(arm, 10, 10);
+        f.px(arm, 9, 11);
+        f.px(hand, 8, 12);
+        f.rect(hand, 7, 13, 2, 2);
+        // The palm faces the light so it stands out from the boots beside it.
+        f.tone(7, 13, 2);
+        f.tone(8, 13, 1);
+        f.tone(7, 14, 1);
+        f.tone(8, 14, 1);
+    } else if (p.attack && k.palm && back) {
+        // Reaching away up the screen: the right arm thrown up beside the head, hand open.
+        f.rect(arm, 4, 8, 1, 2);
+        f.px(hand, 4, 10);
+        f.px(arm, 12, 8);
+        f.rect(arm, 13, 5, 1, 3);
+        f.rect(hand, 13, 3, 2, 2);
+        f.tone(13, 3, 2);
+        f.tone(14, 3, 1);
+        f.tone(13, 4, 1);
+    } else if (p.attack && !back) {
         // Both hands together in front, the weapon pointing down at the foe.
         f.rect(arm, 4, 8, 1, 2);
         f.rect(arm, 11, 8, 1, 2);
@@ -319,7 +356,16 @@ void draw_front_back(Figure& f, const Kind& k, bool back, const Pose& p) {
         f.px(hand, 11, 10 + swing_r);
     }
 
-    draw_head(f, back ? k.up : k.down, p.head, hair, skin, band, k.hair.dark);
+    draw_head(f, back ? k.up : k.down, head, hair, skin, band, k.hair.dark);
+    if (p.attack && k.palm) {
+        if (back) {
+            streak(f, 15, 5, 0, 1, 3);
+            streak(f, 12, 0, 0, 1, 2);
+        } else {
+            streak(f, 5, 14, 0, 1, 2);
+            streak(f, 10, 14, 0, 1, 2);
+        }
+    }
 }
 
 void draw_side(Figure& f, const Kind& k, const Pose& p, int frame) {
@@ -377,7 +423,12 @@ void draw_side(Figure& f, const Kind& k, const Pose& p, int frame) {
 
     // Far arm behind the body, swinging opposite to the near arm.
     const int swing = p.attack ? 0 : p.step;
-    if (!p.attack) {
+    if (p.attack && k.palm) {
+        // Flung back for balance while the near hand strikes.
+        f.px(far_arm, 5, 9);
+        f.px(far_arm, 4, 9);
+        f.px(far_hand, 3, 9);
+    } else if (!p.attack) {
         f.px(far_arm, 8 - swing, 8);
         f.px(far_arm, 8 - swing, 9);
         f.px(far_hand, 8 - 2 * swing, 10);
@@ -393,14 +444,24 @@ void draw_side(Figure& f, const Kind& k, const Pose& p, int frame) {
     } else {
         f.rect(torso, 5, 8, 5, 3);
         f.rect(belt, 5, 10, 5, 1);
-        if (k.blade_len >= 4) f.ink(9, 10, pal::GOLD_LIGHT);
+        if (k.buckle) f.ink(9, 10, pal::GOLD_LIGHT);
         if (k.tails) f.ink(9, 8, pal::PURPLE_LIGHT);
     }
 
     draw_head(f, k.right, p.head, hair, skin, band, k.hair.dark);
 
     // Near arm in front of the body.
-    if (p.attack) {
+    if (p.attack && k.palm) {
+        // Straight out at shoulder height, the open palm turned to the foe.
+        f.rect(arm, 8, 8, 4, 1);
+        f.px(hand, 12, 8);
+        f.rect(hand, 13, 7, 1, 3);
+        // Lit like the walking arm, not sunk in the shade of the body it crosses.
+        for (int x = 8; x <= 13; ++x) f.tone(x, 8, 1);
+        f.tone(13, 7, 2);
+        f.tone(13, 9, 1);
+        streak(f, 11, 10, 1, 0, 2);
+    } else if (p.attack) {
         f.rect(arm, 8, 8, 3, 1);
         f.px(hand, 11, 8);
         if (k.blade_len > 0) {
