@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game.h"
 #include "settings.h"
 #include "ui.h"
 
@@ -10,6 +11,31 @@ namespace vontrel {
 
 void Scene::draw_world(Surface& view, double dt) {
     app.backdrop->draw(view, dt);
+}
+
+PlayScene::PlayScene(App& app_, std::shared_ptr<Game> match)
+    : Scene(app_), game(std::move(match)) {}
+
+void PlayScene::handle(const Event& event) {
+    game->handle(event);
+}
+
+void PlayScene::update(double dt) {
+    game->update(dt);
+}
+
+void PlayScene::draw_world(Surface& view, double dt) {
+    game->draw_world(view, dt);
+}
+
+void PlayScene::draw_ui(Surface& screen) {
+    game->draw_ui(screen);
+}
+
+bool PlayScene::pause_for_focus_loss() {
+    // Unlike the pause key this keeps the menu's row and makes no sound.
+    if (!game->result) game->paused = true;
+    return true;
 }
 
 std::pair<int, int> Backdrop::offset(double t, int arena_w, int arena_h) {
@@ -71,6 +97,7 @@ std::unique_ptr<App> App::create(std::string& error) {
 App::~App() {
     scene.reset();
     retired_.clear();
+    game.reset();
     backdrop.reset();
     audio.reset();
     window_.reset();
@@ -80,6 +107,20 @@ App::~App() {
 void App::set_scene(std::unique_ptr<Scene> next) {
     if (scene) retired_.push_back(std::move(scene));
     scene = std::move(next);
+}
+
+void App::new_game(Rng* rng) {
+    game = std::make_shared<Game>(*this, 1, rng);
+    set_scene(std::make_unique<PlayScene>(*this, game));
+}
+
+void App::to_menu() {
+    game.reset();
+    set_scene(std::make_unique<Scene>(*this));
+}
+
+void App::show_results(Game&) {
+    set_scene(std::make_unique<Scene>(*this));
 }
 
 void App::toggle_fullscreen() {

@@ -16,6 +16,8 @@
 namespace vontrel {
 
 class App;
+class Game;
+class Rng;
 
 // A screen. The application calls its operations once per frame, in this order.
 class Scene {
@@ -34,6 +36,22 @@ class Scene {
     virtual bool pause_for_focus_loss() { return false; }
 
     App& app;
+};
+
+// The play screen: everything goes to its match.
+class PlayScene : public Scene {
+  public:
+    PlayScene(App& app, std::shared_ptr<Game> game);
+
+    void handle(const Event& event) override;
+    void update(double dt) override;
+    void draw_world(Surface& view, double dt) override;
+    void draw_ui(Surface& screen) override;
+    bool pause_for_focus_loss() override;
+
+    // Shared with the application, so a match dropped from inside its own operation lives
+    // until the screen that runs it is gone.
+    std::shared_ptr<Game> game;
 };
 
 // The slowly drifting, dimmed arena behind the menu screens; one for the whole run, so its
@@ -75,6 +93,14 @@ class App {
     void set_scene(std::unique_ptr<Scene> next);
     Scene& current_scene() { return *scene; }
 
+    // A new match on a new play screen, drawing its flow from `rng` when given (the
+    // auto-player's), else from a generator of its own.
+    void new_game(Rng* rng = nullptr);
+    // Drops the match and returns to the main menu.
+    void to_menu();
+    // The results of `match` on a new screen; the match stays current.
+    void show_results(Game& match);
+
     // Switches between fullscreen and a window; the record's "fullscreen" follows a switch
     // that succeeds. Does not write the record.
     void toggle_fullscreen();
@@ -93,6 +119,7 @@ class App {
     std::unique_ptr<Backdrop> backdrop;
     bool running = true;
     std::unique_ptr<Scene> scene;
+    std::shared_ptr<Game> game;
 
   private:
     App() = default;

@@ -41,7 +41,21 @@ void Effect::update(double dt) {
         return;
     }
     image = frames[i];
-    centre_on(*this, pos);
+    place();
+}
+
+void Effect::set_thrust(const Thrust& record) {
+    thrust = record;
+    place();
+}
+
+void Effect::place() {
+    if (!thrust) {
+        centre_on(*this, pos);
+        return;
+    }
+    const double slide = SPEAR_START + SPEAR_SLIDE * std::min(1.0, t * SPEAR_RATE);
+    centre_on(*this, thrust->base + thrust->direction * slide);
 }
 
 // ---- Particle ---------------------------------------------------------------------------

@@ -12,13 +12,10 @@
 
 namespace vontrel {
 
-// A sprite that ages by the frame time and takes its place in the depth-sorted world, so that
-// animations and debris can share one group.
+// A sprite that ages by the frame time, so that animations and debris can share one group.
 class Transient : public Sprite {
   public:
     virtual void update(double dt) = 0;
-    // Depth key: larger is nearer the viewer and drawn later.
-    virtual double sort_y() const = 0;
 };
 
 // Frames played once, in order, centred on a point.
@@ -26,12 +23,16 @@ class Effect : public Transient {
   public:
     static constexpr double DEFAULT_FPS = 16;
 
-    // Where the lance's spear starts and which way it slides; the world drawing places a
-    // thrusting effect by this instead of by its rect.
+    // Where the lance's spear starts and which way it slides: a thrusting effect stands
+    // SPEAR_START px out along the direction and slides SPEAR_SLIDE px further in its first
+    // 1 / SPEAR_RATE s, instead of staying at `pos`.
     struct Thrust {
         Vector base;
         Vector direction;
     };
+    static constexpr double SPEAR_START = 8;
+    static constexpr double SPEAR_SLIDE = 18;
+    static constexpr double SPEAR_RATE = 10;
 
     // The depth key defaults to the y of `pos`.
     Effect(std::vector<Surface> frames, Vector pos, double fps = DEFAULT_FPS,
@@ -39,6 +40,8 @@ class Effect : public Transient {
 
     void update(double dt) override;
     double sort_y() const override { return depth; }
+    // Makes this a sliding spear and places it for its present age.
+    void set_thrust(const Thrust& record);
 
     std::vector<Surface> frames;
     double fps;
@@ -46,6 +49,9 @@ class Effect : public Transient {
     Vector pos;
     double depth;
     std::optional<Thrust> thrust;
+
+  private:
+    void place();
 };
 
 // A bit of debris that flies, slows and falls for a short while.
@@ -113,7 +119,7 @@ class Heart : public Sprite {
     Heart(Vector pos, Rng& ambient);
 
     void update(double dt, Vector hero);
-    double sort_y() const { return pos.y + 4; }
+    double sort_y() const override { return pos.y + 4; }
 
     Surface base;
     Vector pos;

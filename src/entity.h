@@ -56,8 +56,8 @@ class Entity : public Sprite {
     double detour_time = 0;       // seconds the running detour still applies
     int detour_side = 1;          // +1 or -1: the side tried first at the next blockage
 
-    // Depth key: larger is nearer the viewer and drawn later.
-    int sort_y() const { return hitbox.bottom(); }
+    // Depth key: the feet, that is the bottom of the hit box.
+    double sort_y() const override { return hitbox.bottom(); }
 
     // One step of `delta` pixels, x axis then y axis, ending flush against what it hits.
     void move(const Vector& delta, std::span<const Rect> obstacles);

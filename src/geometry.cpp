@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <numbers>
@@ -26,6 +28,14 @@ int saturate(double v) {
 
 double rounded(double v) {
     return std::nearbyint(v);
+}
+
+double rounded_tenth(double v) {
+    if (!std::isfinite(v)) return v;
+    // printf rounds the exact binary value correctly; v * 10 would round twice.
+    char text[512];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return std::strtod(text, nullptr);
 }
 
 int round_int(double v) {

@@ -24,6 +24,8 @@ double rounded(double v);
 int round_int(double v);
 // Fraction dropped toward zero, as an int; out-of-range values saturate, NaN gives 0.
 int trunc_int(double v);
+// The nearest tenth of the exact value, exact ties going to the even tenth (0.25 -> 0.2).
+double rounded_tenth(double v);
 // Integer division rounding down (-7 div 2 = -4); a zero divisor gives 0.
 int div_floor(int a, int b);
 
@@ -355,6 +357,10 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
         return *this;
     }
     virtual ~Sprite();
+
+    // Depth key of the world drawing: larger is nearer the viewer and drawn later. By default
+    // the lower edge of the picture; bodies, pickups and effects answer for themselves.
+    virtual double sort_y() const { return rect.bottom(); }
 
     // Leaves every group that holds it.
     void kill();

@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "cli.h"
+#include "game.h"
 #include "platform.h"
 #include "runner.h"
 #include "settings.h"
@@ -24,9 +25,8 @@ int main(int argc, char** argv) {
         return parsed.exit_status();
     }
     const Options& options = parsed.options;
-    if (options.bot || !options.record.empty() || options.wave > 1) {
-        std::fputs("vontrel: автоигрок, запись GIF и старт с волны N ещё не входят в эту сборку\n",
-                   stderr);
+    if (options.bot || !options.record.empty()) {
+        std::fputs("vontrel: автоигрок и запись GIF ещё не входят в эту сборку\n", stderr);
         return 2;
     }
 
@@ -40,6 +40,12 @@ int main(int argc, char** argv) {
     if (!app) {
         std::fprintf(stderr, "vontrel: %s\n", error.c_str());
         return 1;
+    }
+    if (options.wave > 1) {
+        // Every match begins at wave 1; the later wave replaces it before the first frame.
+        app->new_game();
+        app->game->wave = static_cast<int>(options.wave);
+        app->game->start_wave();
     }
     runner = std::make_unique<Runner>(*app, options);
     platform::run_loop(

@@ -116,6 +116,10 @@ std::unique_ptr<Window> Window::open(int w, int h, bool scaled, const char* titl
     return win;
 }
 
+bool Window::has_mouse_focus() const {
+    return SDL_GetMouseFocus() == window_;
+}
+
 Window::~Window() {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -220,6 +224,9 @@ constexpr KeyName KEYS[] = {
     {SDLK_LSHIFT, Key::lshift},
     {SDLK_RSHIFT, Key::rshift},
     {SDLK_F11, Key::f11},
+    {SDLK_KP_1, Key::keypad1},
+    {SDLK_KP_2, Key::keypad2},
+    {SDLK_KP_3, Key::keypad3},
 };
 
 Key key_of(SDL_Keycode code) {

@@ -71,6 +71,9 @@ enum class Key {
     lshift,
     rshift,
     f11,
+    keypad1,
+    keypad2,
+    keypad3,
 };
 
 struct Event {
@@ -108,6 +111,8 @@ class Window {
     void present(const Surface& screen);
     // Window pixels to drawing-surface pixels, whatever the window size and bars.
     Vector to_logical(int x, int y) const;
+    // True while the pointer is over this window.
+    bool has_mouse_focus() const;
 
   private:
     Window() = default;

@@ -57,4 +57,12 @@ class Rng {
     std::mt19937_64 engine_;  // fully specified by the standard: identical everywhere
 };
 
+// The ambient generator: draws that only vary the feel of a match (enemy speed and cooldown
+// jitter, skeleton throws, boss rings, heart bobbing, shake), kept apart from the match
+// generator so that they never shift a match's waves and cards. Seeded from the platform's
+// entropy on first use.
+Rng& ambient();
+// Restarts the ambient generator from `seed`, so that a match repeats exactly.
+void seed_ambient(std::uint64_t seed);
+
 }  // namespace vontrel

@@ -43,7 +43,7 @@ class Prop : public Sprite {
     bool breakable;
 
     // Depth key: the bottom of the hit box, fixed when the prop is made.
-    int sort_y() const { return sort_y_; }
+    double sort_y() const override { return sort_y_; }
 
   private:
     int sort_y_;

@@ -1,0 +1,66 @@
+// The Red Samurai, the only enemy of the last wave: slow and huge, it slashes, and as it weakens
+// it dashes across the arena ending in rings of shurikens, calls in help and roars at every
+// new phase.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "enemies.h"
+
+namespace vontrel {
+
+inline constexpr double BOSS_HP = 2600;
+
+// Picture offsets below the feet for the poses that reach lower than the walk.
+struct Feet {
+    int attack = 15;
+    int charge = 19;
+    int other = 4;
+};
+inline constexpr Feet FEET{};
+
+class Boss : public Enemy {
+  public:
+    static constexpr int HIT_W = 30, HIT_H = 16;
+    static constexpr double SPAWN = 1.4;
+    static constexpr double SPEED = 34;
+    static constexpr double PHASE_2 = 0.6;  // share of max_hp at or below which a phase begins
+    static constexpr double PHASE_3 = 0.3;
+    static constexpr double ROAR = 1.0;
+    static constexpr double STAND = 34;        // closer than this it stops walking
+    static constexpr double SLASH_RANGE = 52;  // slashes when closer than this
+    static constexpr double DASH_RANGE = 90;   // dashes only when farther than this
+    static constexpr double SLASH_WINDUP = 0.45;
+    static constexpr double SLASH = 0.36;
+    static constexpr double SLASH_LATE = 0.28;  // the blade lands once the timer is below this
+    static constexpr int SLASH_DAMAGE = 3;
+    static constexpr double DASH_WINDUP = 0.6;
+    static constexpr double DASH = 0.55;
+    static constexpr double DASH_SPEED = 260;
+    static constexpr double STAR_SPEED = 95;
+
+    explicit Boss(const Vector& pos, double hp_mult = 1.0);
+
+    bool active() const override { return state != "spawn" && state != "roar"; }
+    bool hurt(double amount, const Vector& source_pos, double knock) override;
+    // Where the slash strikes, on the side the boss faces.
+    Rect slash_box() const;
+    // A ring of `count` shurikens from a random start angle.
+    void burst(Game& game, int count);
+    // The phase for a given number of hit points.
+    int phase_for(double hit_points) const;
+
+    double dash_cooldown = 4.0;
+    double summon_cooldown = 6.0;
+    double burst_cooldown = 5.0;
+    std::string side = "right";
+    int phase = 1;
+    bool slash_hit = false;
+
+  protected:
+    void think(double dt, Game& game, std::span<const Rect> obstacles) override;
+    void animate(double dt) override;
+};
+
+}  // namespace vontrel

@@ -1,0 +1,159 @@
+// One match, from the first wave to victory or death: the wave flow, the pause, the hero's
+// controls, combat, the arrival of enemies, the camera and the drawing of the fight.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "assets.h"
+#include "effects.h"
+#include "enemies.h"
+#include "geometry.h"
+#include "i18n.h"
+#include "platform.h"
+#include "player.h"
+#include "random.h"
+#include "ui.h"
+#include "upgrades.h"
+#include "waves.h"
+#include "world.h"
+
+namespace vontrel {
+
+class App;
+class Boss;
+
+// What the hero is asked to do this frame: walk (any length), attack, and aim at a world
+// point or, with none, along the hero's own aim.
+struct Controls {
+    Vector move;
+    bool attack = false;
+    std::optional<Vector> target;
+};
+
+// One finished wave: its number, its time rounded to a tenth, the hero's quarters at the end.
+struct WaveRecord {
+    int wave;
+    double time;
+    int hp;
+    friend bool operator==(const WaveRecord&, const WaveRecord&) = default;
+};
+
+class Game {
+  public:
+    static constexpr double INTRO_TIME = 1.8;
+    static constexpr double END_TIME = 2.0;       // real seconds before the results screen
+    static constexpr double END_SLOWDOWN = 0.35;  // world speed once the outcome is known
+    static constexpr double CAMERA_EASE = 8;
+    static constexpr int DRAW_MARGIN = 48;  // props and enemies this far off the view are drawn
+
+    // A match starting at `start_wave`, drawing its flow from `rng` (kept by reference for the
+    // match's life) or, without one, from a generator of its own seeded from the platform.
+    explicit Game(App& app, int start_wave = 1, Rng* rng = nullptr);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // ---- Flow and input ----
+    void start_wave();
+    void finish_wave();
+    void open_upgrades();
+    // Takes card `index` of the offer and starts the next wave; other indices do nothing.
+    void choose(int index);
+    // Fixes the outcome, "victory" or "dead", the first time only.
+    void end(const std::string& outcome);
+    void handle(const Event& event);
+    Controls read_controls() const;
+    // Hurts the hero by `amount` quarters from `source`; true when the hit landed.
+    bool damage_player(int amount, const Vector& source);
+    // A shuriken from `pos` at `velocity` px/s, for `damage` quarters.
+    void enemy_shot(const Vector& pos, const Vector& velocity, int damage);
+    // One frame; the auto-player's controls, or none to read the keyboard and mouse.
+    void update(double dt, std::optional<Controls> controls = std::nullopt);
+
+    // ---- Combat ----
+    void attack(const std::optional<Vector>& target);
+    void melee_effect(const Vector& direction, const Rect& box, WeaponKind kind);
+    void on_enemy_hit(Enemy& enemy);
+    void kill_enemy(Enemy& enemy);
+    void break_rock(Prop& prop);
+    void separate();
+    void contact_damage();
+    void update_shots(double dt);
+
+    // ---- Arrival ----
+    void add_enemy(std::string_view kind, const Vector& pos);
+    void summon(std::span<const std::string_view> kinds, const Vector& near);
+
+    // ---- Camera and drawing ----
+    void clamp_camera();
+    void follow(double dt);
+    void draw_world(Surface& view, double dt);
+    void draw_ui(Surface& screen);
+
+    App& app;
+    Audio& audio;
+    Lang& lang;
+
+  private:
+    std::unique_ptr<Rng> own_rng_;  // only when nobody hands in a generator
+
+  public:
+    Rng& rng;  // the match generator: waves, cards, rewards, debris
+    World world;
+    std::vector<Rect> walls;
+    std::vector<Rect> obstacles;  // walls, then every prop's hit box
+    std::shared_ptr<Player> player;
+    Group<Enemy> enemies;
+    Group<Projectile> shots;
+    Group<Projectile> enemy_shots;
+    Group<Transient> effects;
+    Group<Heart> hearts;
+    Group<FloatText> texts;
+    Shake shake;
+    Vector camera;
+    std::pair<int, int> drawn_offset{0, 0};
+    int wave;
+    Taken taken;
+    int kills = 0;
+    std::int64_t score = 0;
+    std::vector<WaveRecord> log;
+    double time = 0;
+    double wave_time = 0;
+    std::shared_ptr<Boss> boss;
+    std::optional<std::string> result;
+    double end_timer = 0;
+    std::vector<std::string> offer;
+    int card = 0;
+    bool paused = false;
+    Menu pause_menu;
+
+    assets::Frames smoke;
+    assets::Frames arc;
+    assets::Frames ball;
+    assets::Frames shuriken;
+    assets::Frames rock_bits;
+    Surface shadow;
+    Surface big_shadow;
+
+    std::string state;
+    double timer = 0;
+    std::unique_ptr<Spawner> spawner;
+
+  private:
+    int next_identity_ = 0;
+    Surface boss_face_;  // the portrait beside the boss's bar, made on first show
+    // Reused by every world drawing, so a frame allocates nothing for it.
+    std::vector<std::shared_ptr<Sprite>> drawables_;
+};
+
+// The score with its digits grouped by threes: 3000 reads "3 000".
+std::string grouped(std::int64_t value);
+
+}  // namespace vontrel

@@ -1,0 +1,124 @@
+// How a match is seen: the camera over the arena, the world layer in depth order with its
+// shake, and the heads-up display, banners, cards and pause overlay on the screen.
+#include <algorithm>
+
+#include "boss.h"
+#include "game.h"
+
+namespace vontrel {
+
+std::string grouped(std::int64_t value) {
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+void Game::clamp_camera() {
+    camera.x = std::min(std::max(camera.x, 0.0), static_cast<double>(world.width - WIDTH));
+    camera.y = std::min(std::max(camera.y, 0.0), static_cast<double>(world.height - HEIGHT));
+}
+
+void Game::follow(double dt) {
+    const Vector goal = player->pos - Vector(WIDTH / 2.0, HEIGHT / 2.0);
+    camera += (goal - camera) * std::min(1.0, dt * CAMERA_EASE);
+    clamp_camera();
+}
+
+void Game::draw_world(Surface& view, double dt) {
+    const Vector s = shake.offset(dt, ambient());
+    const int ox = round_int(camera.x - s.x);
+    const int oy = round_int(camera.y - s.y);
+    drawn_offset = {ox, oy};
+    view.blit(world.floor, -ox, -oy);
+
+    const Rect area(ox - DRAW_MARGIN, oy - DRAW_MARGIN, WIDTH + 2 * DRAW_MARGIN,
+                    HEIGHT + 2 * DRAW_MARGIN);
+    auto cast_shadow = [&](const Entity& body, bool heavy) {
+        const Surface& image = heavy ? big_shadow : shadow;
+        view.blit(image, image.get_rect_at(Anchor::center, body.hitbox.centerx() - ox,
+                                           body.hitbox.bottom() - oy));
+    };
+    for (const auto& e : enemies.sprites())
+        if (e->active()) cast_shadow(*e, e->heavy);
+    if (!player->dead) cast_shadow(*player, Player::heavy);
+
+    drawables_.clear();
+    for (const auto& p : world.props.sprites())
+        if (p->rect.colliderect(area)) drawables_.push_back(p);
+    for (const auto& e : enemies.sprites())
+        if (e->rect.colliderect(area)) drawables_.push_back(e);
+    for (const auto& h : hearts.sprites()) drawables_.push_back(h);
+    for (const auto& s : shots.sprites()) drawables_.push_back(s);
+    for (const auto& s : enemy_shots.sprites()) drawables_.push_back(s);
+    for (const auto& s : effects.sprites()) drawables_.push_back(s);
+    if (!player->dead) drawables_.push_back(player);
+    std::stable_sort(drawables_.begin(), drawables_.end(),
+                     [](const auto& a, const auto& b) { return a->sort_y() < b->sort_y(); });
+    for (const auto& d : drawables_) view.blit(d->image, d->rect.move(-ox, -oy));
+}
+
+void Game::draw_ui(Surface& screen) {
+    const auto [ox, oy] = drawn_offset;
+    for (const auto& t : texts.sprites())
+        screen.blit(t->image,
+                    t->image.get_rect_at(Anchor::center, round_int((t->pos.x - ox) * SCALE),
+                                         round_int((t->pos.y - oy) * SCALE)));
+
+    const Player& hero = *player;
+    vontrel::hearts(screen, hero.hp, hero.max_hp, {12, 10});
+    text(screen, lang("level", {{"n", hero.level}}), {12, 46}, SMALL, GOLD);
+    bar(screen, Rect(80, 52, 128, 12), static_cast<double>(hero.xp) / xp_needed(hero.level), BLUE);
+    weapon_slots(screen, hero.weapons, hero.weapon, {12, SCREEN_H - 66});
+    if (hero.weapons.size() > 1)
+        text(screen, "Q", {12 + static_cast<double>(hero.weapons.size()) * 44 + 4, SCREEN_H - 40},
+             SMALL, GREY);
+    text(screen, lang("wave", {{"n", wave}, {"total", WAVES_TOTAL}}), {SCREEN_W / 2, 10}, SMALL,
+         WHITE, Anchor::midtop);
+    if (state == "fight" && !boss) {
+        const int left = static_cast<int>(spawner->queue.size() + enemies.size());
+        text(screen, lang("enemies_left", {{"n", left}}), {SCREEN_W / 2, 34}, SMALL, GREY,
+             Anchor::midtop);
+    }
+    text(screen, grouped(score), {SCREEN_W - 12, 10}, SMALL, GOLD, Anchor::topright);
+
+    if (boss && boss->hp > 0) {
+        const Rect frame(SCREEN_W / 2 - 220, SCREEN_H - 40, 440, 18);
+        bar(screen, frame, std::max(0.0, boss->hp / boss->max_hp), RED);
+        text(screen, lang("boss_name"), {SCREEN_W / 2, frame.top() - 4.0}, SMALL, WHITE,
+             Anchor::midbottom);
+        if (!boss_face_) boss_face_ = big(assets::image("chars/boss_face.png"));
+        screen.blit(boss_face_, boss_face_.get_rect_at(Anchor::midright, frame.left() - 8,
+                                                       frame.centery() - 12));
+    }
+
+    const Vector middle(SCREEN_W / 2, SCREEN_H / 2 - 60);
+    if (state == "intro") {
+        const std::string banner =
+            wave == WAVES_TOTAL ? lang("boss_wave") : lang("wave_big", {{"n", wave}});
+        text(screen, banner, middle, HUGE_SIZE, GOLD, Anchor::center);
+    } else if (state == "clear") {
+        text(screen, lang("wave_clear"), middle, LARGE, GREEN, Anchor::center);
+    } else if (state == "upgrade") {
+        dim(screen, 140);
+        text(screen, lang("choose"), {SCREEN_W / 2, 80}, LARGE, GOLD, Anchor::center);
+        cards(screen, offer, lang, card);
+        text(screen, lang("choose_hint"), {SCREEN_W / 2, SCREEN_H - 52}, SMALL, GREY,
+             Anchor::center);
+    }
+    if (result) {
+        const bool won = *result == "victory";
+        text(screen, lang(won ? "victory" : "game_over"), middle, HUGE_SIZE, won ? GOLD : RED,
+             Anchor::center);
+    }
+    if (paused) {
+        dim(screen, 150);
+        text(screen, lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);
+        pause_menu.draw(screen);
+    }
+}
+
+}  // namespace vontrel
