@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include "boss.h"
+#include "match.h"
+
+namespace vontrel {
+namespace {
+
+class BossTest : public MatchTest {
+  protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        if (HasFatalFailure()) return;
+        clear_props();
+        g().wave = WAVES_TOTAL;
+        fight();
+        hero().place_at({300, 270});
+        g().add_enemy("boss", {500, 270});
+        boss = g().boss;
+    }
+    void awake() {
+        boss->state = "move";
+        boss->timer = 0;
+    }
+    void step(double dt = FRAME) { boss->update(dt, g()); }
+    std::shared_ptr<Boss> boss;
+};
+
+TEST_F(BossTest, StartsAsTheFixedFinalEnemyWithoutRandomDraws) {
+    seed_ambient(3);
+    Boss fresh({100, 100});
+    EXPECT_EQ(ambient().random(), Rng(3).random());
+    EXPECT_DOUBLE_EQ(fresh.hp, BOSS_HP);
+    EXPECT_DOUBLE_EQ(fresh.speed, 34);
+    EXPECT_EQ(fresh.contact, 2);
+    EXPECT_EQ(fresh.score, 3000);
+    EXPECT_EQ(fresh.hitbox.size(), std::make_pair(30, 16));
+    EXPECT_TRUE(fresh.boss && fresh.heavy && !fresh.flying);
+    EXPECT_EQ(fresh.state, "spawn");
+    EXPECT_DOUBLE_EQ(fresh.timer, 1.4);
+}
+
+TEST_F(BossTest, PhasesBeginAtSixtyAndThirtyPercentWithOneRoarEach) {
+    awake();
+    EXPECT_TRUE(boss->hurt(BOSS_HP - 1560, {}, 0));
+    EXPECT_EQ(boss->phase, 2);
+    EXPECT_EQ(boss->state, "roar");
+    EXPECT_EQ(boss->knock, Vector());  // no knockback ever
+    awake();
+    EXPECT_TRUE(boss->hurt(1560 - 780, {}, 0));
+    EXPECT_EQ(boss->phase, 3);
+    EXPECT_EQ(boss->state, "roar");
+}
+
+TEST_F(BossTest, ADeepBlowJumpsToTheLastPhaseWithOneRoar) {
+    awake();
+    boss->hurt(BOSS_HP - 700, {}, 0);
+    EXPECT_EQ(boss->phase, 3);
+    EXPECT_EQ(boss->state, "roar");
+    step(Boss::ROAR);
+    EXPECT_EQ(boss->state, "move");
+    boss->hurt(100, {}, 0);
+    EXPECT_EQ(boss->state, "move");
+}
+
+TEST_F(BossTest, AKillingBlowNeverRoars) {
+    awake();
+    EXPECT_TRUE(boss->hurt(BOSS_HP, {}, 0));
+    EXPECT_EQ(boss->state, "move");
+    EXPECT_EQ(boss->phase, 1);
+}
+
+TEST_F(BossTest, CannotBeHurtWhileSpawningOrRoaring) {
+    EXPECT_FALSE(boss->hurt(100, {}, 0));
+    awake();
+    boss->state = "roar";
+    EXPECT_FALSE(boss->hurt(100, {}, 0));
+    EXPECT_DOUBLE_EQ(boss->hp, BOSS_HP);
+    EXPECT_EQ(boss->flash, 0.0);
+}
+
+TEST_F(BossTest, ARoarCutsADashShortWithoutItsRing) {
+    awake();
+    boss->phase = 2;
+    boss->dash_cooldown = 0;
+    boss->cooldown = 5;
+    step();
+    ASSERT_EQ(boss->state, "dash_windup");
+    step(Boss::DASH_WINDUP);
+    ASSERT_EQ(boss->state, "dash");
+    boss->hurt(BOSS_HP - 780, {}, 0);  // into the roar of phase 3
+    ASSERT_EQ(boss->state, "roar");
+    step(Boss::ROAR);
+    EXPECT_TRUE(g().enemy_shots.empty());
+    // The dash cooldown was never renewed: it can begin again at once.
+    EXPECT_LE(boss->dash_cooldown, 0);
+}
+
+TEST_F(BossTest, SlashesOnlyWithinItsReachAndStandsStillUpClose) {
+    awake();
+    boss->cooldown = 0;
+    boss->place_at(hero().pos + Vector(52, 0));
+    step();
+    EXPECT_EQ(boss->state, "move");             // exactly 52 px: no slash
+    EXPECT_LT(boss->pos.x, hero().pos.x + 52);  // but it walked closer
+
+    boss->place_at(hero().pos + Vector(34, 0));
+    boss->cooldown = 5;
+    step();
+    EXPECT_EQ(boss->pos, hero().pos + Vector(34, 0));
+    boss->cooldown = 0;
+    step();
+    EXPECT_EQ(boss->state, "slash_windup");
+    EXPECT_EQ(boss->side, "left");
+}
+
+TEST_F(BossTest, TheSlashBoxReachesAheadOfTheFacingSide) {
+    boss->place_at({400, 300});
+    ASSERT_EQ(Vector(boss->hitbox.center()), Vector(400, 300));
+    boss->side = "right";
+    EXPECT_EQ(boss->slash_box(), Rect(394, 266, 58, 44));
+    boss->side = "left";
+    EXPECT_EQ(boss->slash_box(), Rect(348, 266, 58, 44));
+}
+
+TEST_F(BossTest, ASlashLandsOnceAfterItsFirstMoments) {
+    awake();
+    boss->place_at(hero().pos + Vector(30, 0));
+    boss->side = "left";
+    boss->state = "slash";
+    boss->timer = Boss::SLASH;
+    step(0.05);
+    EXPECT_EQ(hero().hp, 12);
+    step(0.05);
+    EXPECT_EQ(hero().hp, 12 - 3);
+    EXPECT_TRUE(boss->slash_hit);
+    hero().invulnerable = 0;
+    step(0.05);
+    EXPECT_EQ(hero().hp, 12 - 3);
+    step(0.25);
+    EXPECT_EQ(boss->state, "move");
+    EXPECT_DOUBLE_EQ(boss->cooldown, 1.3);
+}
+
+TEST_F(BossTest, AStuckDashStillEndsWithShakeAndARingOfEight) {
+    awake();
+    boss->phase = 2;
+    const Rect& wall = g().world.walls[3];
+    boss->place_at({wall.left() - 15.0, 270});
+    boss->state = "dash";
+    boss->timer = Boss::DASH;
+    boss->dir = Vector(1, 0);
+    step();
+    EXPECT_EQ(boss->state, "move");
+    EXPECT_DOUBLE_EQ(boss->dash_cooldown, 4.5);
+    EXPECT_DOUBLE_EQ(g().shake.power, 3);
+    EXPECT_EQ(g().enemy_shots.size(), 8u);
+}
+
+TEST_F(BossTest, TheLastPhaseSummonsThenFiresARingOnTheNextFrame) {
+    awake();
+    boss->phase = 3;
+    boss->cooldown = 5;
+    boss->dash_cooldown = 5;
+    boss->summon_cooldown = 0;
+    boss->burst_cooldown = 0;
+    step();
+    EXPECT_EQ(g().enemies.size(), 4u);
+    EXPECT_TRUE(g().enemy_shots.empty());
+    step();
+    EXPECT_EQ(g().enemy_shots.size(), 12u);
+    EXPECT_DOUBLE_EQ(boss->summon_cooldown, 9.0 - FRAME);
+}
+
+}  // namespace
+}  // namespace vontrel

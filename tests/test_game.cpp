@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "boss.h"
+#include "match.h"
+
+namespace vontrel {
+namespace {
+
+// ---- Flow -------------------------------------------------------------------------------
+
+TEST_F(MatchTest, WavesGoFromIntroToFightToClearToCardsToTheNextIntro) {
+    EXPECT_EQ(g().wave, 1);
+    EXPECT_EQ(g().state, "intro");
+    EXPECT_EQ(g().spawner->queue.size(), 8u);
+    idle(1.0);
+    EXPECT_EQ(g().state, "intro");
+    idle(0.8);
+    EXPECT_EQ(g().state, "fight");
+
+    // The queue is released and the field is clear: the wave is booked at once.
+    g().spawner->queue.clear();
+    g().wave_time = 30.7;
+    idle(0.0);
+    EXPECT_EQ(g().state, "clear");
+    EXPECT_DOUBLE_EQ(g().timer, WAVE_BREAK);
+    ASSERT_EQ(g().log.size(), 1u);
+    EXPECT_EQ(g().log[0], (WaveRecord{1, 30.7, 12}));
+    EXPECT_EQ(g().score, 100 + 59 * 3);
+
+    idle(2.4);
+    EXPECT_EQ(g().state, "clear");
+    idle(0.2);
+    EXPECT_EQ(g().state, "upgrade");
+    EXPECT_EQ(g().offer.size(), 3u);
+    EXPECT_EQ(g().card, 0);
+
+    // The hero stands still while the cards are shown.
+    const Vector at = hero().pos;
+    g().update(0.5, Controls{Vector(1, 0), true, std::nullopt});
+    EXPECT_EQ(hero().pos, at);
+    EXPECT_TRUE(g().shots.empty() && g().effects.empty());
+
+    const std::string first = g().offer[0];
+    g().choose(5);  // outside the offer: nothing
+    EXPECT_EQ(g().state, "upgrade");
+    g().choose(0);
+    EXPECT_EQ(g().taken.times(first), 1);
+    EXPECT_EQ(g().wave, 2);
+    EXPECT_EQ(g().state, "intro");
+    EXPECT_EQ(g().spawner->queue.size(), 15u);
+}
+
+TEST_F(MatchTest, ClearingTheLastWaveWinsWithoutCardsAndPaysForTheHeartsLeft) {
+    g().wave = WAVES_TOTAL;
+    g().start_wave();
+    fight();
+    hero().hp = 7;
+    g().wave_time = 100;
+    idle(0.0);
+    ASSERT_EQ(g().result, "victory");
+    EXPECT_EQ(g().state, "fight");
+    EXPECT_EQ(g().score, 100 * WAVES_TOTAL + 2000 + 7 * 50);
+    EXPECT_TRUE(g().offer.empty());
+}
+
+TEST_F(MatchTest, WaveBonusCountsWholeSecondsUnderNinety) {
+    const struct {
+        double time;
+        std::int64_t bonus;
+    } cases[] = {{30.7, 300 + 59 * 3}, {88.5, 300 + 3}, {89.99, 300}, {90.0, 300}, {250.0, 300}};
+    for (const auto& c : cases) {
+        g().score = 0;
+        g().wave = 3;
+        g().wave_time = c.time;
+        g().finish_wave();
+        EXPECT_EQ(g().score, c.bonus) << c.time;
+    }
+}
+
+TEST_F(MatchTest, TheOutcomeIsFixedOnce) {
+    g().end("dead");
+    EXPECT_EQ(g().result, "dead");
+    EXPECT_DOUBLE_EQ(g().end_timer, Game::END_TIME);
+    EXPECT_EQ(g().effects.size(), 1u);  // the smoke where the hero fell
+    g().end_timer = 1.0;
+    const auto score = g().score;
+    g().end("victory");
+    EXPECT_EQ(g().result, "dead");
+    EXPECT_EQ(g().score, score);
+    EXPECT_DOUBLE_EQ(g().end_timer, 1.0);
+    // Nothing hurts the hero any more.
+    EXPECT_FALSE(g().damage_player(1, {0, 0}));
+}
+
+TEST_F(MatchTest, AfterTheOutcomeTheWorldRunsSlowlyForTwoRealSecondsThenShowsResults) {
+    g().end("dead");
+    for (int i = 0; i < 7; ++i) {
+        idle(0.25);
+        ASSERT_TRUE(dynamic_cast<PlayScene*>(app->scene.get())) << i;
+    }
+    EXPECT_DOUBLE_EQ(g().time, 7 * 0.25 * Game::END_SLOWDOWN);
+    EXPECT_DOUBLE_EQ(g().wave_time, 7 * 0.25 * Game::END_SLOWDOWN);
+    idle(0.25);
+    EXPECT_FALSE(dynamic_cast<PlayScene*>(app->scene.get()));
+    EXPECT_EQ(app->game, game);  // the results read the match
+    EXPECT_DOUBLE_EQ(g().time, 7 * 0.25 * Game::END_SLOWDOWN);
+}
+
+TEST_F(MatchTest, ADeadHeroDoesNotFinishTheWave) {
+    fight();
+    g().end("dead");
+    idle();
+    EXPECT_EQ(g().state, "fight");
+    EXPECT_TRUE(g().log.empty());
+}
+
+TEST_F(MatchTest, AWaveWithEnemiesStillSpawningIsNotFinished) {
+    fight();
+    g().add_enemy("slime", {200, 200});
+    idle();
+    EXPECT_EQ(g().state, "fight");
+}
+
+// ---- Events -----------------------------------------------------------------------------
+
+TEST_F(MatchTest, PauseTakesEveryEventBeforeTheCards) {
+    g().state = "upgrade";
+    g().offer = {"heart", "speed", "damage"};
+    g().handle(key(Key::escape));
+    EXPECT_TRUE(g().paused);
+    EXPECT_EQ(g().state, "upgrade");  // the cards stay
+    g().handle(key(Key::num1));
+    EXPECT_EQ(g().wave, 1);
+    idle();
+    EXPECT_EQ(g().time, 0.0);  // nothing advances while paused
+    g().handle(key(Key::p));
+    EXPECT_FALSE(g().paused);
+    g().handle(key(Key::num2));
+    EXPECT_EQ(g().taken.times("speed"), 1);
+    EXPECT_EQ(g().wave, 2);
+}
+
+TEST_F(MatchTest, CardsTakeTheNumberKeysAndWeaponKeysWorkElsewhere) {
+    hero().unlock("lance");
+    g().state = "upgrade";
+    g().offer = {"heart", "speed"};
+    g().handle(key(Key::left));  // wraps over the two cards present
+    EXPECT_EQ(g().card, 1);
+    g().handle(key(Key::d));
+    EXPECT_EQ(g().card, 0);
+    g().handle(key(Key::q));  // no weapon switch on the cards
+    EXPECT_EQ(hero().weapon, "lance");
+    g().handle(key(Key::num3));  // no third card
+    EXPECT_EQ(g().state, "upgrade");
+    g().handle(key(Key::keypad1));
+    EXPECT_EQ(g().taken.times("heart"), 1);
+    EXPECT_EQ(hero().weapon, "lance");
+
+    g().handle(key(Key::num1));
+    EXPECT_EQ(hero().weapon, "sword");
+    Event wheel;
+    wheel.type = Event::Type::mouse_wheel;
+    wheel.wheel = -1;
+    g().handle(wheel);
+    EXPECT_EQ(hero().weapon, "lance");
+}
+
+TEST_F(MatchTest, CardsFollowThePointerAndAClickTakesOne) {
+    g().state = "upgrade";
+    g().offer = {"heart", "speed", "damage"};
+    const std::vector<Rect> rects = card_rects(3);
+    Event move;
+    move.type = Event::Type::mouse_motion;
+    move.pos = Vector(rects[2].center());
+    g().handle(move);
+    EXPECT_EQ(g().card, 2);
+    Event click;
+    click.type = Event::Type::mouse_down;
+    click.button = 1;
+    click.pos = Vector(rects[0].left() - 5.0, rects[0].top() - 5.0);
+    g().handle(click);
+    EXPECT_EQ(g().state, "upgrade");
+    click.pos = Vector(rects[1].center());
+    g().handle(click);
+    EXPECT_EQ(g().taken.times("speed"), 1);
+    EXPECT_EQ(g().state, "intro");
+}
+
+TEST_F(MatchTest, PauseMenuLeavesForTheMainMenuWithoutResults) {
+    g().handle(key(Key::escape));
+    g().handle(key(Key::down));
+    g().handle(key(Key::enter));
+    EXPECT_EQ(app->game, nullptr);
+    EXPECT_FALSE(dynamic_cast<PlayScene*>(app->scene.get()));
+    // The match that handled the event is still whole.
+    EXPECT_EQ(g().wave, 1);
+}
+
+TEST_F(MatchTest, LosingFocusPausesQuietlyUnlessTheMatchIsDecided) {
+    g().pause_menu.index = 1;
+    EXPECT_TRUE(app->scene->pause_for_focus_loss());
+    EXPECT_TRUE(g().paused);
+    EXPECT_EQ(g().pause_menu.index, 1);
+    g().paused = false;
+    g().end("dead");
+    app->scene->pause_for_focus_loss();
+    EXPECT_FALSE(g().paused);
+    g().handle(key(Key::escape));  // nor does the pause key once the outcome is known
+    EXPECT_FALSE(g().paused);
+}
+
+// ---- Combat -----------------------------------------------------------------------------
+
+class CombatTest : public MatchTest {
+  protected:
+    void SetUp() override {
+        MatchTest::SetUp();
+        if (HasFatalFailure()) return;
+        clear_props();
+        fight();
+        hero().place_at({300, 200});
+    }
+    // Flies every shot until none is left.
+    void fly_shots() {
+        for (int i = 0; i < 120 && !(g().shots.empty() && g().enemy_shots.empty()); ++i)
+            g().update_shots(FRAME);
+    }
+    Vector right_of_hero(double dx, double dy = 0) { return hero().pos + Vector(dx, dy); }
+};
+
+TEST_F(CombatTest, ASwordStrokeHitsEveryEnemyInItsBox) {
+    auto a = place("slime", right_of_hero(12));
+    auto b = place("slime", right_of_hero(14, -10));
+    auto c = place("slime", right_of_hero(18, 8));
+    auto far = place("slime", right_of_hero(60));
+    g().attack(right_of_hero(50));
+    for (const auto& e : {a, b, c}) EXPECT_DOUBLE_EQ(e->hp, 22 - 12);
+    EXPECT_DOUBLE_EQ(far->hp, 22);
+    EXPECT_GT(a->knock.x, 0);
+    EXPECT_EQ(g().effects.size(), 4u + 1);  // four arrival puffs and the slash
+}
+
+TEST_F(CombatTest, ABoltHitsOnlyTheFirstActiveEnemyAndPassesSpawningOnes) {
+    hero().unlock("wand");
+    auto spawning = place("slime", right_of_hero(25));
+    spawning->state = "spawn";
+    spawning->timer = SPAWN_TIME;
+    auto first = place("slime", right_of_hero(45));
+    auto second = place("slime", right_of_hero(50));
+    g().attack(right_of_hero(100));
+    ASSERT_EQ(g().shots.size(), 1u);
+    fly_shots();
+    EXPECT_DOUBLE_EQ(spawning->hp, 22);
+    EXPECT_DOUBLE_EQ(first->hp, 22 - 9);
+    EXPECT_DOUBLE_EQ(second->hp, 22);
+}
+
+TEST_F(CombatTest, TripleShotFansThreeBoltsWithWeakerSides) {
+    hero().unlock("wand");
+    hero().multishot = true;
+    g().attack(right_of_hero(100));
+    const auto bolts = g().shots.sprites();
+    ASSERT_EQ(bolts.size(), 3u);
+    EXPECT_DOUBLE_EQ(bolts[0]->damage, 9 * 0.6);
+    EXPECT_DOUBLE_EQ(bolts[1]->damage, 9);
+    EXPECT_LT(bolts[0]->vel.y, 0);  // -14 degrees turns up on screen
+    EXPECT_DOUBLE_EQ(bolts[1]->vel.y, 0);
+}
+
+TEST_F(CombatTest, SpawningEnemiesCannotBeHurtAndDoNoHarm) {
+    g().add_enemy("slime", right_of_hero(10));
+    auto e = g().enemies.sprites().back();
+    g().attack(right_of_hero(50));
+    EXPECT_DOUBLE_EQ(e->hp, 22);
+    EXPECT_EQ(e->flash, 0.0);
+    e->place_at(hero().pos);
+    g().contact_damage();
+    EXPECT_EQ(hero().hp, 12);
+}
+
+TEST_F(CombatTest, AKillThatRaisesTwoLevelsMultipliesDamageTwiceAndHealsSix) {
+    hero().xp = 11;
+    hero().hp = 4;
+    auto cyclop = place("cyclop", right_of_hero(80));
+    Rng before = rng;
+    g().kill_enemy(*cyclop);
+    EXPECT_EQ(hero().level, 3);
+    EXPECT_EQ(hero().xp, 1);
+    EXPECT_DOUBLE_EQ(hero().damage_mult, 1.02 * 1.02);
+    EXPECT_EQ(hero().hp, 10);
+    EXPECT_EQ(g().kills, 1);
+    EXPECT_EQ(g().score, 250);
+    EXPECT_FALSE(cyclop->alive());
+    // Without life steal the kill drew once, for the heart drop.
+    before.random();
+    EXPECT_EQ(rng.random(), before.random());
+}
+
+TEST_F(CombatTest, LifeStealDrawsOnlyWithTheUpgrade) {
+    hero().vampire = 0.12;
+    auto slime = place("slime", right_of_hero(80));
+    Rng before = rng;
+    g().kill_enemy(*slime);
+    before.random();
+    before.random();
+    EXPECT_EQ(rng.random(), before.random());
+}
+
+TEST_F(CombatTest, ABoltStopsAtARockAndBreaksIt) {
+    auto rock = std::make_shared<Prop>(PropKind::rock, Surface::transparent(16, 16), 340, 190);
+    g().world.props.add(rock);
+    g().obstacles = g().world.obstacles();
+    hero().unlock("wand");
+    g().attack(right_of_hero(100));
+    fly_shots();
+    EXPECT_FALSE(rock->alive());
+    EXPECT_EQ(g().obstacles.size(), 4u);
+    EXPECT_EQ(g().score, 5);
+    int debris = 0;
+    for (const auto& fx : g().effects.sprites()) debris += dynamic_cast<Particle*>(fx.get()) != 0;
+    EXPECT_EQ(debris, 6);
+}
+
+TEST_F(CombatTest, ASwingBreaksEveryRockInItsBoxButNoTree) {
+    const Surface picture = Surface::transparent(16, 16);
+    auto upper = std::make_shared<Prop>(PropKind::rock, picture, 306, 178);
+    auto lower = std::make_shared<Prop>(PropKind::rock, picture, 306, 190);
+    auto tree = std::make_shared<Prop>(PropKind::tree, Surface::transparent(32, 32), 296, 162);
+    for (const auto& p : {upper, lower, tree}) g().world.props.add(p);
+    g().attack(right_of_hero(50));
+    EXPECT_FALSE(upper->alive());
+    EXPECT_FALSE(lower->alive());
+    EXPECT_TRUE(tree->alive());
+    EXPECT_EQ(g().score, 10);
+}
+
+TEST_F(CombatTest, AShurikenMeetingAnInvulnerableHeroVanishesHarmlessly) {
+    hero().invulnerable = 0.5;
+    g().enemy_shot(right_of_hero(6), Vector(-60, 0), 1);
+    fly_shots();
+    EXPECT_TRUE(g().enemy_shots.empty());
+    EXPECT_EQ(hero().hp, 12);
+
+    hero().invulnerable = 0;
+    g().enemy_shot(right_of_hero(6), Vector(-60, 0), 1);
+    fly_shots();
+    EXPECT_EQ(hero().hp, 11);
+}
+
+TEST_F(CombatTest, CrowdsPartButCoincidentEnemiesStayTogether) {
+    auto a = place("slime", {200, 200});
+    auto b = place("slime", {200, 200});
+    auto c = place("slime", {206, 300});
+    auto d = place("slime", {200, 300});
+    g().separate();
+    EXPECT_EQ(a->pos, b->pos);
+    EXPECT_DOUBLE_EQ(c->pos.x, 209);
+    EXPECT_DOUBLE_EQ(d->pos.x, 197);
+}
+
+TEST_F(CombatTest, AChargingCyclopHitsHarder) {
+    auto cyclop = place("cyclop", hero().pos);
+    cyclop->state = "charge";
+    g().contact_damage();
+    EXPECT_EQ(hero().hp, 12 - 4);
+}
+
+TEST_F(CombatTest, TheBossFallClearsTheFieldAndWinsTheLastWave) {
+    g().wave = WAVES_TOTAL;
+    g().add_enemy("boss", right_of_hero(100));
+    ASSERT_TRUE(g().boss);
+    auto bat = place("bat", right_of_hero(-60));
+    auto boss = g().boss;
+    boss->state = "move";
+    g().kill_enemy(*boss);
+    EXPECT_FALSE(bat->alive());
+    EXPECT_FALSE(g().boss);
+    EXPECT_EQ(g().kills, 1);
+    EXPECT_EQ(g().score, 3000);
+    idle(0.0);
+    EXPECT_EQ(g().result, "victory");
+}
+
+TEST_F(CombatTest, SummonsStayInsideTheArena) {
+    const Rect& inner = g().world.inner;
+    const std::array<std::string_view, 3> help = {"ninja", "bat", "bat"};
+    g().summon(help, Vector(inner.left() + 10.0, 300));
+    ASSERT_EQ(g().enemies.size(), 3u);
+    for (const auto& e : g().enemies.sprites()) EXPECT_GE(e->pos.x, inner.left() + 8.0);
+    EXPECT_EQ(g().enemies.sprites()[1]->kind, "bat");
+}
+
+TEST_F(CombatTest, EnemiesOfLaterWavesAreTougher) {
+    g().wave = 9;
+    g().add_enemy("slime", {200, 200});
+    EXPECT_DOUBLE_EQ(g().enemies.sprites().back()->hp, 22 * 1.64);
+    g().wave = 10;
+    g().add_enemy("boss", {300, 300});
+    EXPECT_DOUBLE_EQ(g().boss->hp, BOSS_HP);
+}
+
+// ---- Camera and drawing -----------------------------------------------------------------
+
+TEST_F(MatchTest, TheCameraFollowsTheHeroAndStopsAtTheArenaEdges) {
+    const struct {
+        Vector hero;
+        Vector camera;
+    } cases[] = {
+        {{40, 40}, {0, 0}},
+        {{800, 520}, {832 - WIDTH, 544 - HEIGHT}},
+        {{400, 300}, {400 - WIDTH / 2.0, 300 - HEIGHT / 2.0}},
+    };
+    for (const auto& c : cases) {
+        hero().place_at(c.hero);
+        g().follow(1.0);
+        EXPECT_EQ(g().camera, c.camera) << c.hero.x;
+    }
+}
+
+TEST_F(MatchTest, EqualDepthsDrawPropsThenEnemiesThenHeartsThenTheHero) {
+    clear_props();
+    hero().place_at({200, 200});
+    g().camera = Vector(100, 100);
+    const Rect spot(190, 190, 20, 20);
+    auto solid = [](Color c) {
+        Surface s = Surface::opaque(20, 20);
+        s.fill(c);
+        return s;
+    };
+    auto prop = std::make_shared<Prop>(PropKind::rock, solid({255, 0, 0}), 192, 189);
+    prop->rect = spot;
+    g().world.props.add(prop);
+    auto enemy = place("slime", {200, 200});
+    enemy->image = solid({0, 255, 0});
+    enemy->rect = spot;
+    auto heart = std::make_shared<Heart>(Vector(200, 200), ambient());
+    heart->image = solid({0, 0, 255});
+    heart->rect = spot;
+    g().hearts.add(heart);
+    hero().image = solid({255, 255, 255});
+    hero().rect = spot;
+    ASSERT_EQ(prop->sort_y(), 204);
+    ASSERT_EQ(enemy->sort_y(), 204);
+    ASSERT_EQ(heart->sort_y(), 204);
+    ASSERT_EQ(hero().sort_y(), 204);
+
+    auto drawn = [&] {
+        g().draw_world(app->view, 0);
+        return app->view.get_at(100, 100);
+    };
+    EXPECT_EQ(drawn(), (Color{255, 255, 255}));
+    hero().dead = true;
+    EXPECT_EQ(drawn(), (Color{0, 0, 255}));
+    heart->kill();
+    EXPECT_EQ(drawn(), (Color{0, 255, 0}));
+    enemy->kill();
+    EXPECT_EQ(drawn(), (Color{255, 0, 0}));
+}
+
+TEST_F(MatchTest, WithoutShakeTheWorldIsDrawnAtTheRoundedCamera) {
+    g().camera = Vector(100.5, 41.5);
+    g().draw_world(app->view, FRAME);
+    EXPECT_EQ(g().drawn_offset, std::make_pair(100, 42));
+    g().shake.add(3);
+    g().draw_world(app->view, FRAME);
+    const auto [ox, oy] = g().drawn_offset;
+    EXPECT_LE(std::abs(ox - 100), 3);
+    EXPECT_LE(std::abs(oy - 42), 3);
+}
+
+TEST_F(MatchTest, TheSpearSlidesOutOfTheHandDuringItsFirstTenthOfASecond) {
+    clear_props();
+    hero().place_at({300, 200});
+    hero().unlock("lance");
+    g().attack(Vector(400, 200));
+    std::shared_ptr<Effect> spear;
+    for (const auto& fx : g().effects.sprites())
+        if (auto e = std::dynamic_pointer_cast<Effect>(fx); e && e->thrust) spear = e;
+    ASSERT_TRUE(spear);
+    const Vector hand = hero().pos + Vector(0, -5);
+    spear->update(0.05);
+    EXPECT_EQ(Vector(spear->rect.center()), Vector(hand.x + 8 + 9, hand.y));
+    spear->update(0.1);
+    EXPECT_EQ(Vector(spear->rect.center()), Vector(hand.x + 8 + 18, hand.y));
+}
+
+TEST(Score, DigitsAreGroupedByThrees) {
+    EXPECT_EQ(grouped(0), "0");
+    EXPECT_EQ(grouped(999), "999");
+    EXPECT_EQ(grouped(3000), "3 000");
+    EXPECT_EQ(grouped(1234567), "1 234 567");
+}
+
+}  // namespace
+}  // namespace vontrel
