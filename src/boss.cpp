@@ -76,7 +76,7 @@ void Boss::burst(Game& game, int count) {
     game.audio.play("enemy_shoot");
 }
 
-void Boss::think(double dt, Game& game, std::span<const Rect> obstacles) {
+void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
     const Player& hero = *game.player;
     const double dist = distance_to(hero);
     const Vector t = direction_to(hero);

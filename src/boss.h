@@ -59,7 +59,7 @@ class Boss : public Enemy {
     bool slash_hit = false;
 
   protected:
-    void think(double dt, Game& game, std::span<const Rect> obstacles) override;
+    void think(double dt, Game& game, const Obstacles& obstacles) override;
     void animate(double dt) override;
 };
 

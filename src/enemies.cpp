@@ -78,8 +78,7 @@ bool Enemy::hurt(double amount, const Vector& source_pos, double knock_speed) {
 void Enemy::update(double dt, Game& game) {
     flash = std::max(0.0, flash - dt);
     cooldown = std::max(0.0, cooldown - dt);
-    const std::span<const Rect> obstacles =
-        flying ? std::span<const Rect>(game.walls) : std::span<const Rect>(game.obstacles);
+    const Obstacles& obstacles = flying ? game.walls : game.obstacles;
     if (state == "spawn") {
         timer -= dt;
         if (timer <= 0) state = "move";
@@ -90,7 +89,7 @@ void Enemy::update(double dt, Game& game) {
     animate(dt);
 }
 
-void Enemy::chase(double dt, Game& game, std::span<const Rect> obstacles,
+void Enemy::chase(double dt, Game& game, const Obstacles& obstacles,
                   std::optional<double> step_speed, std::optional<Vector> direction) {
     const Vector d = direction ? *direction : direction_to(*game.player);
     if (d) {
@@ -100,7 +99,7 @@ void Enemy::chase(double dt, Game& game, std::span<const Rect> obstacles,
     dir = d;
 }
 
-void Enemy::think(double dt, Game& game, std::span<const Rect> obstacles) {
+void Enemy::think(double dt, Game& game, const Obstacles& obstacles) {
     chase(dt, game, obstacles);
 }
 
@@ -139,7 +138,7 @@ Bat::Bat(const Vector& pos, double hp_mult) : Enemy(row_of("bat"), pos, hp_mult)
     frames = walk_set(assets::monster("bat.png"));
 }
 
-void Bat::think(double dt, Game& game, std::span<const Rect> obstacles) {
+void Bat::think(double dt, Game& game, const Obstacles& obstacles) {
     const Vector t = direction_to(*game.player);
     // Swings across its line of approach, each bat at its own phase.
     const Vector side = Vector(-t.y, t.x) * std::sin(anim * 2.2 + identity % 7) * 0.9;
@@ -153,7 +152,7 @@ Ninja::Ninja(const Vector& pos, double hp_mult) : Enemy(row_of("ninja"), pos, hp
     frames = character_set(assets::character("ninja.png"));
 }
 
-void Ninja::think(double dt, Game& game, std::span<const Rect> obstacles) {
+void Ninja::think(double dt, Game& game, const Obstacles& obstacles) {
     const Player& hero = *game.player;
     if (state == "move") {
         chase(dt, game, obstacles);
@@ -198,7 +197,7 @@ Skeleton::Skeleton(const Vector& pos, double hp_mult) : Enemy(row_of("skeleton")
     frames = character_set(assets::character("skeleton.png"));
 }
 
-void Skeleton::think(double dt, Game& game, std::span<const Rect> obstacles) {
+void Skeleton::think(double dt, Game& game, const Obstacles& obstacles) {
     const Player& hero = *game.player;
     const double dist = distance_to(hero);
     const Vector t = direction_to(hero);
@@ -234,7 +233,7 @@ Cyclop::Cyclop(const Vector& pos, double hp_mult) : Enemy(row_of("cyclop"), pos,
     frames["hit_left"] = assets::flipped(frames["hit"]);
 }
 
-void Cyclop::think(double dt, Game& game, std::span<const Rect> obstacles) {
+void Cyclop::think(double dt, Game& game, const Obstacles& obstacles) {
     if (state == "move") {
         chase(dt, game, obstacles);
         if (distance_to(*game.player) < REACH && cooldown <= 0) {

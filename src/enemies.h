@@ -63,7 +63,7 @@ class Enemy : public Entity {
     // One frame: timers, the spawn or the kind's behaviour, knockback, picture.
     void update(double dt, Game& game);
     // One steered step toward the hero, or along `direction` (its length scales the step).
-    void chase(double dt, Game& game, std::span<const Rect> obstacles,
+    void chase(double dt, Game& game, const Obstacles& obstacles,
                std::optional<double> speed = std::nullopt,
                std::optional<Vector> direction = std::nullopt);
 
@@ -91,7 +91,7 @@ class Enemy : public Entity {
     Enemy(std::string_view kind, const Vector& pos, int hit_w, int hit_h);
 
     // The kind's behaviour for one frame after the spawn.
-    virtual void think(double dt, Game& game, std::span<const Rect> obstacles);
+    virtual void think(double dt, Game& game, const Obstacles& obstacles);
     // Sets `image` and `rect`.
     virtual void animate(double dt);
     // The spawn picture: nothing, then the ground shadow.
@@ -110,7 +110,7 @@ class Bat : public Enemy {
     Bat(const Vector& pos, double hp_mult);
 
   protected:
-    void think(double dt, Game& game, std::span<const Rect> obstacles) override;
+    void think(double dt, Game& game, const Obstacles& obstacles) override;
 };
 
 class Ninja : public Enemy {
@@ -125,7 +125,7 @@ class Ninja : public Enemy {
     Ninja(const Vector& pos, double hp_mult);
 
   protected:
-    void think(double dt, Game& game, std::span<const Rect> obstacles) override;
+    void think(double dt, Game& game, const Obstacles& obstacles) override;
     void animate(double dt) override;
 };
 
@@ -144,7 +144,7 @@ class Skeleton : public Enemy {
     int side() const { return identity % 2 != 0 ? 1 : -1; }
 
   protected:
-    void think(double dt, Game& game, std::span<const Rect> obstacles) override;
+    void think(double dt, Game& game, const Obstacles& obstacles) override;
 };
 
 class Cyclop : public Enemy {
@@ -159,7 +159,7 @@ class Cyclop : public Enemy {
     Cyclop(const Vector& pos, double hp_mult);
 
   protected:
-    void think(double dt, Game& game, std::span<const Rect> obstacles) override;
+    void think(double dt, Game& game, const Obstacles& obstacles) override;
     void animate(double dt) override;
 };
 

@@ -25,7 +25,7 @@ Entity::Entity(const Vector& p, int hit_w, int hit_h) : pos(p), hitbox(0, 0, hit
     recentre();
 }
 
-void Entity::move(const Vector& delta, std::span<const Rect> obstacles) {
+void Entity::move(const Vector& delta, const Obstacles& obstacles) {
     for (int axis = 0; axis < 2; ++axis) {
         const double step = delta[axis];
         // An exact zero leaves the axis alone: a body resting inside something stays put.
@@ -34,7 +34,9 @@ void Entity::move(const Vector& delta, std::span<const Rect> obstacles) {
         pos[axis] += step;
         recentre();
         // Collected once: resolving one obstacle must not change which others are resolved.
-        const std::vector<int> hits = hitbox.collidelistall(obstacles);
+        // The list is kept between calls, so a step allocates nothing.
+        static thread_local std::vector<int> hits;
+        obstacles.overlapping(hitbox, hits);
         for (int i : hits) {
             const Rect& ob = obstacles[static_cast<std::size_t>(i)];
             if (before.colliderect(ob)) {
@@ -74,7 +76,7 @@ void Entity::push_out(const Rect& wall) {
     hitbox.move_ip(shifts[best]);
 }
 
-void Entity::steer(const Vector& direction, double distance, std::span<const Rect> obstacles,
+void Entity::steer(const Vector& direction, double distance, const Obstacles& obstacles,
                    double dt) {
     detour_time = std::max(0.0, detour_time - dt);
     const Vector dir = detour_time > 0 ? direction.rotate(detour) : direction;
@@ -103,7 +105,7 @@ void Entity::keep_inside(const Rect& area) {
     pos = Vector(hitbox.center());
 }
 
-void Entity::apply_knock(double dt, std::span<const Rect> obstacles) {
+void Entity::apply_knock(double dt, const Obstacles& obstacles) {
     if (knock.length_squared() > 1) {
         move(knock * dt, obstacles);
         knock *= std::max(0.0, 1 - KNOCK_DECAY * dt);

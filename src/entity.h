@@ -60,16 +60,15 @@ class Entity : public Sprite {
     double sort_y() const override { return hitbox.bottom(); }
 
     // One step of `delta` pixels, x axis then y axis, ending flush against what it hits.
-    void move(const Vector& delta, std::span<const Rect> obstacles);
+    void move(const Vector& delta, const Obstacles& obstacles);
     // A step of `distance` along `direction` that turns aside around obstacles.
-    void steer(const Vector& direction, double distance, std::span<const Rect> obstacles,
-               double dt);
+    void steer(const Vector& direction, double distance, const Obstacles& obstacles, double dt);
     // Moves the hit box (only) out of `wall` by the cheapest of four axis shifts.
     void push_out(const Rect& wall);
     // Clamps the body into `area` when it is not wholly inside.
     void keep_inside(const Rect& area);
     // Moves by the knockback velocity for dt seconds and lets it fade.
-    void apply_knock(double dt, std::span<const Rect> obstacles);
+    void apply_knock(double dt, const Obstacles& obstacles);
     // Shows `image` (its silhouette while flashing) with its lower edge `offset_y` below the
     // feet, centred on the hit box.
     void place_image(const Surface& image, int offset_y = 0);

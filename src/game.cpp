@@ -37,7 +37,7 @@ Game::Game(App& app_, int first_wave, Rng* given)
       audio(*app_.audio),
       lang(app_.lang),
       rng(*own_or_given(own_rng_, given)),
-      walls(world.walls.begin(), world.walls.end()),
+      walls(std::span<const Rect>(world.walls)),
       obstacles(world.obstacles()),
       player(std::make_shared<Player>(world.center)),
       camera(player->pos - Vector(WIDTH / 2.0, HEIGHT / 2.0)),
@@ -251,8 +251,7 @@ void Game::update(double dt, std::optional<Controls> controls) {
         if (timer <= 0) state = "fight";
     } else if (state == "fight") {
         int alive = 0;
-        for (const auto& e : enemies.sprites())
-            if (!e->boss) ++alive;
+        enemies.each([&](const auto& e) { alive += e->boss ? 0 : 1; });
         for (const Release& r : spawner->update(dt, alive, player->pos, world.spawns))
             add_enemy(r.kind, r.pos);
         if (spawner->done() && enemies.empty() && !result) finish_wave();
@@ -267,7 +266,7 @@ void Game::update(double dt, std::optional<Controls> controls) {
     for (const auto& e : enemies.sprites()) e->update(dt, *this);
     separate();
     player->keep_inside(world.inner);
-    for (const auto& e : enemies.sprites()) e->keep_inside(world.inner);
+    enemies.each([&](const auto& e) { e->keep_inside(world.inner); });
     contact_damage();
     update_shots(dt);
     effects.update(dt);

@@ -107,8 +107,8 @@ class Game {
   public:
     Rng& rng;  // the match generator: waves, cards, rewards, debris
     World world;
-    std::vector<Rect> walls;
-    std::vector<Rect> obstacles;  // walls, then every prop's hit box
+    Obstacles walls;
+    Obstacles obstacles;  // walls, then every prop's hit box
     std::shared_ptr<Player> player;
     Group<Enemy> enemies;
     Group<Projectile> shots;
@@ -148,9 +148,10 @@ class Game {
 
   private:
     int next_identity_ = 0;
-    Surface boss_face_;  // the portrait beside the boss's bar, made on first show
+    std::vector<Enemy*> crowd_;  // reused by every separate()
+    Surface boss_face_;          // the portrait beside the boss's bar, made on first show
     // Reused by every world drawing, so a frame allocates nothing for it.
-    std::vector<std::shared_ptr<Sprite>> drawables_;
+    std::vector<const Sprite*> drawables_;
 };
 
 // The score with its digits grouped by threes: 3000 reads "3 000".

@@ -157,9 +157,11 @@ void Game::break_rock(Prop& prop) {
 }
 
 void Game::separate() {
-    std::vector<std::shared_ptr<Enemy>> crowd;
-    for (const auto& e : enemies.sprites())
-        if (e->active() && !e->boss) crowd.push_back(e);
+    std::vector<Enemy*>& crowd = crowd_;
+    crowd.clear();
+    enemies.each([&](const auto& e) {
+        if (e->active() && !e->boss) crowd.push_back(e.get());
+    });
     for (std::size_t i = 0; i < crowd.size(); ++i) {
         for (std::size_t j = i + 1; j < crowd.size(); ++j) {
             Enemy& a = *crowd[i];
@@ -169,21 +171,20 @@ void Game::separate() {
             // Coincident enemies have no direction to part in.
             if (d2 <= 0 || d2 >= CROWD * CROWD) continue;
             const Vector push = delta.normalize() * (CROWD - std::sqrt(d2)) * 0.5;
-            a.move(push,
-                   a.flying ? std::span<const Rect>(walls) : std::span<const Rect>(obstacles));
-            b.move(-push,
-                   b.flying ? std::span<const Rect>(walls) : std::span<const Rect>(obstacles));
+            a.move(push, a.flying ? walls : obstacles);
+            b.move(-push, b.flying ? walls : obstacles);
         }
     }
 }
 
 void Game::contact_damage() {
     const Rect body = player->hitbox.inflate(2, 2);
-    for (const auto& e : enemies.sprites()) {
-        if (!e->active() || !e->hitbox.colliderect(body)) continue;
+    // Hurting the hero never makes an enemy join or leave.
+    enemies.each([&](const auto& e) {
+        if (!e->active() || !e->hitbox.colliderect(body)) return;
         const bool rushing = e->state == "charge" || e->state == "dash";
         damage_player(e->contact + (rushing ? 1 : 0), e->pos);
-    }
+    });
 }
 
 void Game::update_shots(double dt) {
@@ -192,24 +193,24 @@ void Game::update_shots(double dt) {
 
     for (const auto& shot : shots.sprites()) {
         const Rect box = shot->hitbox();
-        for (const auto& enemy : enemies.sprites()) {
-            if (!enemy->active() || !hit_body(*enemy).colliderect(box)) continue;
+        const auto enemy = enemies.find(
+            [&](const auto& e) { return e->active() && hit_body(*e).colliderect(box); });
+        if (enemy) {
             // Pushed from a point behind the bolt, so the knockback follows its flight.
             const Vector source = shot->pos - shot->vel.normalize() * 8;
             if (enemy->hurt(shot->damage, source, shot->knock)) on_enemy_hit(*enemy);
             shot->kill();
-            break;
+            continue;
         }
-        if (!shot->alive()) continue;
-        if (box.collidelist(walls) >= 0) {
+        if (walls.first_overlapping(box) >= 0) {
             shot->kill();
             continue;
         }
-        for (const auto& prop : world.props.sprites()) {
-            if (!prop->hitbox.colliderect(box)) continue;
+        const auto prop =
+            world.props.find([&](const auto& p) { return p->hitbox.colliderect(box); });
+        if (prop) {
             if (prop->breakable) break_rock(*prop);
             shot->kill();
-            break;
         }
     }
 
@@ -220,7 +221,7 @@ void Game::update_shots(double dt) {
             // Invulnerability or a decided match swallows the star all the same.
             damage_player(static_cast<int>(shot->damage), shot->pos);
             shot->kill();
-        } else if (box.collidelist(obstacles) >= 0) {
+        } else if (obstacles.first_overlapping(box) >= 0) {
             shot->kill();
         }
     }

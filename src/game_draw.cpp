@@ -42,23 +42,27 @@ void Game::draw_world(Surface& view, double dt) {
         view.blit(image, image.get_rect_at(Anchor::center, body.hitbox.centerx() - ox,
                                            body.hitbox.bottom() - oy));
     };
-    for (const auto& e : enemies.sprites())
+    enemies.each([&](const auto& e) {
         if (e->active()) cast_shadow(*e, e->heavy);
+    });
     if (!player->dead) cast_shadow(*player, Player::heavy);
 
+    // Drawing makes nobody join or leave, so the list holds plain pointers.
     drawables_.clear();
-    for (const auto& p : world.props.sprites())
-        if (p->rect.colliderect(area)) drawables_.push_back(p);
-    for (const auto& e : enemies.sprites())
-        if (e->rect.colliderect(area)) drawables_.push_back(e);
-    for (const auto& h : hearts.sprites()) drawables_.push_back(h);
-    for (const auto& s : shots.sprites()) drawables_.push_back(s);
-    for (const auto& s : enemy_shots.sprites()) drawables_.push_back(s);
-    for (const auto& s : effects.sprites()) drawables_.push_back(s);
-    if (!player->dead) drawables_.push_back(player);
+    auto in_area = [&](const auto& s) {
+        if (s->rect.colliderect(area)) drawables_.push_back(s.get());
+    };
+    auto always = [&](const auto& s) { drawables_.push_back(s.get()); };
+    world.props.each(in_area);
+    enemies.each(in_area);
+    hearts.each(always);
+    shots.each(always);
+    enemy_shots.each(always);
+    effects.each(always);
+    if (!player->dead) drawables_.push_back(player.get());
     std::stable_sort(drawables_.begin(), drawables_.end(),
-                     [](const auto& a, const auto& b) { return a->sort_y() < b->sort_y(); });
-    for (const auto& d : drawables_) view.blit(d->image, d->rect.move(-ox, -oy));
+                     [](const Sprite* a, const Sprite* b) { return a->sort_y() < b->sort_y(); });
+    for (const Sprite* d : drawables_) view.blit(d->image, d->rect.move(-ox, -oy));
 }
 
 void Game::draw_ui(Surface& screen) {

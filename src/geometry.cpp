@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -217,6 +220,92 @@ Rect Rect::clip(const Rect& r) const {
     return Rect(l, t, rr - l, b - t);
 }
 
+// ---- Obstacles --------------------------------------------------------------------------
+
+Obstacles::Obstacles(std::vector<Rect> rects) : rects_(std::move(rects)) {
+    build();
+}
+
+Obstacles::Obstacles(std::initializer_list<Rect> rects) : rects_(rects) {
+    build();
+}
+
+Obstacles::Obstacles(std::span<const Rect> rects) : rects_(rects.begin(), rects.end()) {
+    build();
+}
+
+void Obstacles::build() {
+    grid_.clear();
+    cols_ = rows_ = 0;
+    if (rects_.size() < SMALL) return;
+    int left = rects_[0].left(), top = rects_[0].top();
+    int right = rects_[0].right(), bottom = rects_[0].bottom();
+    for (const Rect& r : rects_) {
+        left = std::min(left, r.left());
+        top = std::min(top, r.top());
+        right = std::max(right, r.right());
+        bottom = std::max(bottom, r.bottom());
+    }
+    bounds_ = Rect(left, top, right - left, bottom - top);
+    cols_ = div_floor(bounds_.w() + CELL - 1, CELL);
+    rows_ = div_floor(bounds_.h() + CELL - 1, CELL);
+    // A huge spread of rects would make a huge grid: those few are scanned instead.
+    if (cols_ <= 0 || rows_ <= 0 || std::int64_t{cols_} * rows_ > 1 << 16) {
+        cols_ = rows_ = 0;
+        return;
+    }
+    grid_.resize(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_));
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        int x0, y0, x1, y1;
+        if (!cells(rects_[i], x0, y0, x1, y1)) continue;
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                grid_[static_cast<std::size_t>(cy * cols_ + cx)].push_back(static_cast<int>(i));
+    }
+}
+
+bool Obstacles::cells(const Rect& r, int& x0, int& y0, int& x1, int& y1) const {
+    const Rect in = r.clip(bounds_);
+    if (in.w() <= 0 || in.h() <= 0) return false;
+    x0 = div_floor(in.left() - bounds_.left(), CELL);
+    y0 = div_floor(in.top() - bounds_.top(), CELL);
+    x1 = div_floor(in.right() - 1 - bounds_.left(), CELL);
+    y1 = div_floor(in.bottom() - 1 - bounds_.top(), CELL);
+    return true;
+}
+
+void Obstacles::overlapping(const Rect& r, std::vector<int>& out) const {
+    out.clear();
+    if (grid_.empty()) {
+        for (std::size_t i = 0; i < rects_.size(); ++i)
+            if (r.colliderect(rects_[i])) out.push_back(static_cast<int>(i));
+        return;
+    }
+    int x0, y0, x1, y1;
+    if (!cells(r, x0, y0, x1, y1)) return;
+    for (int cy = y0; cy <= y1; ++cy)
+        for (int cx = x0; cx <= x1; ++cx)
+            for (int i : grid_[static_cast<std::size_t>(cy * cols_ + cx)])
+                if (r.colliderect(rects_[static_cast<std::size_t>(i)])) out.push_back(i);
+    // A rect spanning several cells is met once per cell.
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+int Obstacles::first_overlapping(const Rect& r) const {
+    if (grid_.empty()) return r.collidelist(rects_);
+    int x0, y0, x1, y1;
+    if (!cells(r, x0, y0, x1, y1)) return -1;
+    int first = -1;
+    for (int cy = y0; cy <= y1; ++cy)
+        for (int cx = x0; cx <= x1; ++cx)
+            for (int i : grid_[static_cast<std::size_t>(cy * cols_ + cx)]) {
+                if (first >= 0 && i >= first) break;  // cells hold ascending indices
+                if (r.colliderect(rects_[static_cast<std::size_t>(i)])) first = i;
+            }
+    return first;
+}
+
 // ---- Surface ----------------------------------------------------------------------------
 
 struct Surface::Image {
@@ -257,12 +346,6 @@ Uint8 alpha_mod(SDL_Surface* s) {
     Uint8 a = 255;
     SDL_GetSurfaceAlphaMod(s, &a);
     return a;
-}
-
-// Opaque at full surface alpha is a plain copy; everything else blends.
-void prepare_blend(SDL_Surface* s) {
-    const bool blend = is_argb(s) || alpha_mod(s) < 255;
-    SDL_SetSurfaceBlendMode(s, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
 }
 
 bool palette_has_alpha(const SDL_Surface* s) {
@@ -367,6 +450,85 @@ void blend_onto_alpha(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
     }
 }
 
+// One source pixel of opacity `a` (0 to 255) over an opaque target pixel.
+inline void blend_pixel(Uint32 s, Uint32 a, Uint32& out) {
+    if (a == 0) return;
+    if (a == 255) {
+        out = s;
+        return;
+    }
+    const Uint32 d = out, keep = 255 - a;
+    auto mix = [&](int shift) {
+        return ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * keep + 127) / 255) << shift;
+    };
+    out = mix(16) | mix(8) | mix(0);
+}
+
+// Pixels [i, n) of one row of a per-pixel alpha sprite at full surface alpha, four at a time
+// where the platform allows: a sprite is mostly wholly clear or wholly solid.
+int blend_row_fast(const Uint32* in, Uint32* out, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(ALPHA_BITS));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i a = _mm_and_si128(px, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
+            continue;
+        }
+        for (int k = i; k < i + 4; ++k) blend_pixel(in[k], in[k] >> 24, out[k]);
+    }
+#else
+    (void)in;
+    (void)out;
+    (void)n;
+#endif
+    return i;
+}
+
+// The same rule onto an opaque target, which the world and the screen are: every sprite of a
+// frame comes through here.
+void blend_onto_opaque(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    const Rect area = Rect(x, y, src->w, src->h).clip(Rect(0, 0, dst->w, dst->h));
+    if (area.w() <= 0 || area.h() <= 0) return;
+    const Uint32 mod = alpha_mod(src);
+    const bool own_alpha = is_argb(src);
+    if (mod == 0) return;
+    for (int ty = area.y(); ty < area.bottom(); ++ty) {
+        const Uint32* in = row(src, ty - y) + (area.x() - x);
+        Uint32* out = row(dst, ty) + area.x();
+        int i = 0;
+        if (own_alpha && mod == 255) {
+            i = blend_row_fast(in, out, area.w());
+            for (; i < area.w(); ++i) blend_pixel(in[i], in[i] >> 24, out[i]);
+            continue;
+        }
+        for (; i < area.w(); ++i) {
+            const Uint32 pa = own_alpha ? in[i] >> 24 : 255u;
+            blend_pixel(in[i], (pa * mod + 127) / 255, out[i]);
+        }
+    }
+}
+
+// Opaque pixels at full surface alpha: row by row copies.
+void copy_rows(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+    const Rect area = Rect(x, y, src->w, src->h).clip(Rect(0, 0, dst->w, dst->h));
+    if (area.w() <= 0 || area.h() <= 0) return;
+    const Uint32 mask = or_mask(src, dst);
+    for (int ty = area.y(); ty < area.bottom(); ++ty) {
+        const Uint32* in = row(src, ty - y) + (area.x() - x);
+        Uint32* out = row(dst, ty) + area.x();
+        if (mask == 0) {
+            std::memmove(out, in, static_cast<std::size_t>(area.w()) * 4);
+        } else {
+            for (int i = 0; i < area.w(); ++i) out[i] = in[i] | mask;
+        }
+    }
+}
+
 }  // namespace
 
 void Surface::blit(const Surface& src, double x, double y) {
@@ -375,13 +537,13 @@ void Surface::blit(const Surface& src, double x, double y) {
     SDL_Surface* d = img_->s;
     const int dx = std::clamp(trunc_int(x), -Rect::LIMIT, Rect::LIMIT);
     const int dy = std::clamp(trunc_int(y), -Rect::LIMIT, Rect::LIMIT);
-    if (is_argb(d) && (is_argb(s) || alpha_mod(s) < 255)) {
+    const bool blend = is_argb(s) || alpha_mod(s) < 255;
+    if (!blend)
+        copy_rows(s, d, dx, dy);
+    else if (is_argb(d))
         blend_onto_alpha(s, d, dx, dy);
-        return;
-    }
-    prepare_blend(s);
-    SDL_Rect dest{dx, dy, 0, 0};
-    SDL_BlitSurface(s, nullptr, d, &dest);
+    else
+        blend_onto_opaque(s, d, dx, dy);
 }
 
 Surface Surface::subsurface(const Rect& r) const {

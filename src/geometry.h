@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <utility>
@@ -234,6 +235,43 @@ class Rect {
     std::int32_t x_ = 0, y_ = 0, w_ = 0, h_ = 0;
 };
 
+// ---- Obstacles --------------------------------------------------------------------------
+
+// The rects that bodies and shots collide with, read like a list. A coarse grid over them
+// lets a small rect learn which ones it overlaps without testing every tree of the arena.
+class Obstacles {
+  public:
+    Obstacles() = default;
+    Obstacles(std::vector<Rect> rects);            // NOLINT: a list of rects is a set of obstacles
+    Obstacles(std::initializer_list<Rect> rects);  // NOLINT
+    Obstacles(std::span<const Rect> rects);        // NOLINT
+
+    std::size_t size() const { return rects_.size(); }
+    bool empty() const { return rects_.empty(); }
+    const Rect& operator[](std::size_t i) const { return rects_[i]; }
+    std::vector<Rect>::const_iterator begin() const { return rects_.begin(); }
+    std::vector<Rect>::const_iterator end() const { return rects_.end(); }
+    operator std::span<const Rect>() const { return rects_; }  // NOLINT
+    friend bool operator==(const Obstacles& a, const Obstacles& b) { return a.rects_ == b.rects_; }
+
+    // Writes the indices of every rect that `r` overlaps into `out`, ascending.
+    void overlapping(const Rect& r, std::vector<int>& out) const;
+    // Index of the first rect that `r` overlaps, or -1.
+    int first_overlapping(const Rect& r) const;
+
+  private:
+    static constexpr int CELL = 32;          // grid cell side, px
+    static constexpr std::size_t SMALL = 8;  // fewer rects are simply scanned
+    void build();
+    // The grid cells that `r` touches, clipped to the grid; false when it touches none.
+    bool cells(const Rect& r, int& x0, int& y0, int& x1, int& y1) const;
+
+    std::vector<Rect> rects_;
+    Rect bounds_;  // all rects lie in here
+    int cols_ = 0, rows_ = 0;
+    std::vector<std::vector<int>> grid_;  // per cell, ascending rect indices
+};
+
 // ---- Surface ----------------------------------------------------------------------------
 
 // A pixel image with an optional per-pixel alpha channel and a surface alpha (255 = none).
@@ -420,6 +458,20 @@ class Group : public GroupBase {
 
     // The members in insertion order, as a list of their own.
     std::vector<Ptr> sprites() const { return members_; }
+
+    // Calls f with every member in insertion order, without a snapshot: for walks that make
+    // no member join or leave.
+    template <class F>
+    void each(F&& f) const {
+        for (const Ptr& s : members_) f(s);
+    }
+    // The first member for which `pred` holds, or null; no snapshot either.
+    template <class P>
+    Ptr find(P&& pred) const {
+        for (const Ptr& s : members_)
+            if (pred(s)) return s;
+        return nullptr;
+    }
 
     // Calls update(args...) on every member of a snapshot taken now, in insertion order.
     template <class... A>

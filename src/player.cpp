@@ -74,7 +74,7 @@ void Player::unlock(std::string_view name) {
     weapon = std::string(name);
 }
 
-void Player::update(double dt, const Vector& wish, std::span<const Rect> obstacles) {
+void Player::update(double dt, const Vector& wish, const Obstacles& obstacles) {
     count_down(cooldown, dt);
     count_down(attack_pose, dt);
     count_down(invulnerable, dt);

@@ -114,7 +114,7 @@ class Player : public Entity {
     void unlock(std::string_view name);
 
     // One frame: timers, walking toward `wish` (any length, zero to stand), knockback, picture.
-    void update(double dt, const Vector& wish, std::span<const Rect> obstacles);
+    void update(double dt, const Vector& wish, const Obstacles& obstacles);
     // The direction of an attack started now, aimed at `target` or along `aim`; none while
     // the cooldown runs or the hero is dead.
     std::optional<Vector> try_attack(const std::optional<Vector>& target = std::nullopt);

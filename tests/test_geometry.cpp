@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "random.h"
 
 using namespace vontrel;
 
@@ -897,3 +898,33 @@ TEST(GeometryGroup, SpritesOutliveGroupsAndGroupsOutliveSprites) {
     Mover twin = *keep;  // a copied sprite joins no group
     EXPECT_FALSE(twin.alive());
 }
+
+namespace vontrel {
+namespace {
+
+TEST(GeometryObstacles, TheGridFindsWhatAFullScanFinds) {
+    // An arena's worth of props, some spanning several cells, plus walls around it all.
+    Rng rng(9);
+    std::vector<Rect> rects = {Rect(0, 0, 832, 32), Rect(0, 512, 832, 32), Rect(0, 0, 32, 544),
+                               Rect(800, 0, 32, 544)};
+    for (int i = 0; i < 120; ++i)
+        rects.emplace_back(rng.randint(-20, 820), rng.randint(-20, 530), rng.randint(1, 70),
+                           rng.randint(1, 40));
+    const Obstacles indexed(rects);
+    std::vector<int> found;
+    for (int i = 0; i < 3000; ++i) {
+        const Rect probe(rng.randint(-100, 900), rng.randint(-100, 640), rng.randint(0, 120),
+                         rng.randint(0, 90));
+        indexed.overlapping(probe, found);
+        ASSERT_EQ(found, probe.collidelistall(rects)) << i;
+        ASSERT_EQ(indexed.first_overlapping(probe), probe.collidelist(rects)) << i;
+    }
+    // A short list is scanned as it is.
+    const Obstacles few = {Rect(0, 0, 10, 10), Rect(5, 5, 10, 10)};
+    few.overlapping(Rect(6, 6, 2, 2), found);
+    EXPECT_EQ(found, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Obstacles().first_overlapping(Rect(0, 0, 5, 5)), -1);
+}
+
+}  // namespace
+}  // namespace vontrel

@@ -1,0 +1,133 @@
+// One whole frame of a busy fight, to hold against the fixed cost of scaling and presenting
+// (BM_ScaleAndPresent): wave 9 with the field kept at 32 enemies, a triple-shot wand firing,
+// skeletons throwing and puffs, debris and texts in the air.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "app.h"
+#include "game.h"
+#include "runner.h"
+
+namespace vontrel {
+namespace {
+
+constexpr std::size_t CROWD = 32;
+constexpr std::array<std::string_view, 5> MIX = {"skeleton", "ninja", "slime", "bat", "skeleton"};
+
+class BusyField {
+  public:
+    explicit BusyField(benchmark::State& state) {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ::setenv("VONTREL_SAVE", "/nonexistent-dir/save.json", 1);  // nothing is ever written
+        std::string error;
+        app = App::create(error);
+        if (!app) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        seed_ambient(3);
+        app->new_game(&rng);
+        game = app->game.get();
+        game->wave = 9;
+        game->start_wave();
+        game->state = "fight";
+        Player& hero = *game->player;
+        hero.unlock("wand");
+        hero.multishot = true;
+        hero.cooldown_mult = 0.25;
+        top_up();
+    }
+
+    // Keeps the crowd, the hero's health and the fight going; not part of the timed frame.
+    void top_up() {
+        Player& hero = *game->player;
+        hero.max_hp = hero.hp = PLAYER_MAX_HEARTS * 4;
+        while (game->enemies.size() < CROWD) {
+            const double angle = ambient().random() * 6.283;
+            const double dist = ambient().uniform(60, 200);
+            Vector at = hero.pos + Vector(std::cos(angle), std::sin(angle)) * dist;
+            at.x = std::clamp(at.x, 48.0, 784.0);
+            at.y = std::clamp(at.y, 48.0, 496.0);
+            game->add_enemy(MIX[next++ % MIX.size()], at);
+        }
+        game->spawner->queue.assign(20, "slime");
+    }
+
+    // Aims at the nearest enemy and keeps firing, walking slowly around the middle.
+    Controls controls() {
+        const Player& hero = *game->player;
+        Controls c;
+        double best = std::numeric_limits<double>::max();
+        for (const auto& e : game->enemies.sprites()) {
+            const double d = hero.distance_to(*e);
+            if (d < best) {
+                best = d;
+                c.target = e->pos;
+            }
+        }
+        c.attack = true;
+        c.move = game->world.center - hero.pos + Vector(std::cos(t), std::sin(t)) * 60;
+        t += 0.02;
+        return c;
+    }
+
+    std::unique_ptr<App> app;
+    Rng rng{11};
+    Game* game = nullptr;
+    std::size_t next = 0;
+    double t = 0;
+};
+
+void BM_BusyMatchFrame(benchmark::State& state) {
+    BusyField field(state);
+    if (!field.app) return;
+    App& app = *field.app;
+    Game& game = *field.game;
+    std::size_t alive = 0, frames = 0, in_flight = 0;
+    // Where the time goes: microseconds per frame of each stage.
+    std::array<double, 5> spent{};
+    using Clock = std::chrono::steady_clock;
+    auto lap = [](Clock::time_point& since) {
+        const Clock::time_point now = Clock::now();
+        const double us = std::chrono::duration<double, std::micro>(now - since).count();
+        since = now;
+        return us;
+    };
+    for (auto _ : state) {
+        Clock::time_point at = Clock::now();
+        game.update(FIXED_STEP, field.controls());
+        spent[0] += lap(at);
+        game.draw_world(app.view, FIXED_STEP);
+        spent[1] += lap(at);
+        app.view.scale_into(app.screen);
+        spent[2] += lap(at);
+        game.draw_ui(app.screen);
+        spent[3] += lap(at);
+        app.window().present(app.screen);
+        spent[4] += lap(at);
+
+        state.PauseTiming();
+        alive += game.enemies.size();
+        in_flight += game.shots.size() + game.enemy_shots.size() + game.effects.size();
+        ++frames;
+        field.top_up();
+        state.ResumeTiming();
+    }
+    const char* stages[] = {"update_us", "draw_world_us", "scale_us", "draw_ui_us", "present_us"};
+    for (std::size_t i = 0; i < spent.size(); ++i)
+        state.counters[stages[i]] = spent[i] / static_cast<double>(frames);
+    state.counters["enemies"] = static_cast<double>(alive) / static_cast<double>(frames);
+    state.counters["sprites_in_flight"] =
+        static_cast<double>(in_flight) / static_cast<double>(frames);
+}
+BENCHMARK(BM_BusyMatchFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace vontrel
