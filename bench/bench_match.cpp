@@ -41,7 +41,7 @@ class BusyField {
         Player& hero = *game->player;
         hero.unlock("wand");
         hero.multishot = true;
-        hero.cooldown_mult = 0.25;
+        hero.cooldown_mult = 0.88 * 0.88 * 0.88;  // three haste cards, the most there are
         top_up();
     }
 

@@ -454,15 +454,41 @@ void blend_onto_alpha(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
 inline void blend_pixel(Uint32 s, Uint32 a, Uint32& out) {
     if (a == 0) return;
     if (a == 255) {
-        out = s;
+        out = s | ALPHA_BITS;
         return;
     }
     const Uint32 d = out, keep = 255 - a;
     auto mix = [&](int shift) {
         return ((((s >> shift) & 0xFF) * a + ((d >> shift) & 0xFF) * keep + 127) / 255) << shift;
     };
-    out = mix(16) | mix(8) | mix(0);
+    out = ALPHA_BITS | mix(16) | mix(8) | mix(0);
 }
+
+#if defined(__SSE2__)
+// blend_pixel for four pixels at once, bit for bit: x / 255 is (x + 1 + (x >> 8)) >> 8 for
+// every x the blend can reach (below 65535).
+inline __m128i blend_four(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(127);
+    const __m128i one = _mm_set1_epi16(1);
+    auto two = [&](__m128i s8, __m128i d8) {
+        // s8, d8: two pixels as eight 16-bit channels; the alpha of each fills its four.
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s8, 0xFF), 0xFF);
+        const __m128i keep = _mm_sub_epi16(full, a);
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(s8, a), _mm_mullo_epi16(d8, keep));
+        x = _mm_add_epi16(x, half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(ALPHA_BITS));
+    // Clear pixels leave the target as it was; every other one ends opaque.
+    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(s, alpha), zero);
+    const __m128i mixed = _mm_or_si128(_mm_packus_epi16(lo, hi), alpha);
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, mixed));
+}
+#endif
 
 // Pixels [i, n) of one row of a per-pixel alpha sprite at full surface alpha, four at a time
 // where the platform allows: a sprite is mostly wholly clear or wholly solid.
@@ -479,7 +505,8 @@ int blend_row_fast(const Uint32* in, Uint32* out, int n) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
             continue;
         }
-        for (int k = i; k < i + 4; ++k) blend_pixel(in[k], in[k] >> 24, out[k]);
+        __m128i* target = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(target, blend_four(px, _mm_loadu_si128(target)));
     }
 #else
     (void)in;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,15 @@ class Rect {
 
     constexpr Rect() = default;
     Rect(double x, double y, double w, double h);
+    // Whole numbers need no truncating: the common case of the drawing code.
+    template <class... I>
+    requires(sizeof...(I) == 4 && (std::is_same_v<I, int> && ...)) constexpr Rect(I... v) {
+        const int values[] = {v...};
+        x_ = fit(values[0]);
+        y_ = fit(values[1]);
+        w_ = fit(values[2]);
+        h_ = fit(values[3]);
+    }
 
     Rect copy() const { return *this; }
 

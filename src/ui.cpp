@@ -242,12 +242,17 @@ void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color ba
 
 void weapon_slots(Surface& surface, std::span<const std::string> weapons,
                   const std::string& current, Vector pos) {
+    // Doubled once per weapon and kept for the run: the slots are drawn every frame of a match.
+    static std::map<std::string, Surface, std::less<>> icons;
     for (std::size_t i = 0; i < weapons.size(); ++i) {
         const Rect slot(pos.x + SLOT_PITCH * double(i), pos.y, SLOT_W, SLOT_H);
         const bool chosen = weapons[i] == current;
         panel(surface, slot, chosen ? ACTIVE : PANEL, PANEL_EDGE, chosen ? GOLD : PANEL_LIGHT);
-        blit_centred(surface, big(assets::image("items/" + weapons[i] + ".png"), 2), slot.centerx(),
-                     slot.centery() - 2);
+        auto icon = icons.find(weapons[i]);
+        if (icon == icons.end())
+            icon = icons.emplace(weapons[i], big(assets::image("items/" + weapons[i] + ".png"), 2))
+                       .first;
+        blit_centred(surface, icon->second, slot.centerx(), slot.centery() - 2);
         text(surface, static_cast<std::int64_t>(i + 1),
              {double(slot.right() - 3), double(slot.bottom() + 2)}, SMALL, GREY,
              Anchor::bottomright);

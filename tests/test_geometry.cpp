@@ -928,3 +928,43 @@ TEST(GeometryObstacles, TheGridFindsWhatAFullScanFinds) {
 
 }  // namespace
 }  // namespace vontrel
+
+namespace vontrel {
+namespace {
+
+TEST(GeometrySurface, SpritesBlendOntoOpaqueImagesByTheExactRule) {
+    // Every opacity, in rows long enough for the four-at-a-time path and ragged at the end.
+    Rng rng(4);
+    const int w = 37, h = 9;
+    Surface sprite = Surface::transparent(w, h);
+    Surface ground = Surface::opaque(w, h);
+    std::vector<Color> src, dst;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int pick = rng.randint(0, 3);  // whole quads of clear or solid pixels too
+            const auto channel = [&] { return static_cast<std::uint8_t>(rng.randint(0, 255)); };
+            Color s{channel(), channel(), channel(),
+                    static_cast<std::uint8_t>(pick == 0   ? 0
+                                              : pick == 1 ? 255
+                                                          : channel())};
+            if (y == 0) s.a = 0;
+            if (y == 1) s.a = 255;
+            const Color d{channel(), channel(), channel()};
+            sprite.set_at(x, y, s);
+            ground.set_at(x, y, d);
+            src.push_back(s);
+            dst.push_back(d);
+        }
+    ground.blit(sprite, 0, 0);
+    for (int i = 0; i < w * h; ++i) {
+        const Color s = src[static_cast<std::size_t>(i)], d = dst[static_cast<std::size_t>(i)];
+        auto mix = [&](int sc, int dc) {
+            return static_cast<std::uint8_t>((sc * s.a + dc * (255 - s.a) + 127) / 255);
+        };
+        const Color want{mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), 255};
+        ASSERT_EQ(ground.get_at(i % w, i / w), want) << i;
+    }
+}
+
+}  // namespace
+}  // namespace vontrel
