@@ -90,7 +90,7 @@ std::unique_ptr<App> App::create(std::string& error) {
         return nullptr;
     }
     app->running = true;
-    app->scene = std::make_unique<Scene>(*app);
+    app->scene = std::make_unique<MenuScene>(*app);
     return app;
 }
 
@@ -116,11 +116,11 @@ void App::new_game(Rng* rng) {
 
 void App::to_menu() {
     game.reset();
-    set_scene(std::make_unique<Scene>(*this));
+    set_scene(std::make_unique<MenuScene>(*this));
 }
 
-void App::show_results(Game&) {
-    set_scene(std::make_unique<Scene>(*this));
+void App::show_results(Game& match) {
+    set_scene(std::make_unique<ResultsScene>(*this, match));
 }
 
 void App::toggle_fullscreen() {

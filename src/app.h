@@ -11,6 +11,7 @@
 #include "i18n.h"
 #include "platform.h"
 #include "save.h"
+#include "ui.h"
 #include "world.h"
 
 namespace vontrel {
@@ -53,6 +54,62 @@ class PlayScene : public Scene {
     // until the screen that runs it is gone.
     std::shared_ptr<Game> game;
 };
+
+// The main menu: the title between the hero and the boss, the best score, and the way into
+// a match, the controls, the settings and (on the desktop) out.
+class MenuScene : public Scene {
+  public:
+    explicit MenuScene(App& app);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    Menu menu;
+
+  private:
+    Surface hero_face_, boss_face_;  // doubled portraits beside the title
+};
+
+// The keys of the game, on a panel.
+class ControlsScene : public Scene {
+  public:
+    explicit ControlsScene(App& app);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    Menu menu;
+};
+
+// Volumes, language and fullscreen, each stored as soon as it changes.
+class SettingsScene : public Scene {
+  public:
+    static constexpr double VOLUME_STEP = 0.1;
+
+    explicit SettingsScene(App& app);
+    // Makes the rows with their present values, row `index` selected.
+    void build(int index);
+    // Moves the row `key` by `step` (-1 or +1) and stores the record.
+    void change(const std::string& key, int step);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    Menu menu;
+};
+
+// What a finished match came to, and whether it beat the best score.
+class ResultsScene : public Scene {
+  public:
+    ResultsScene(App& app, const Game& match);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    bool victory;
+    bool record;
+    std::vector<std::pair<std::string, std::string>> rows;  // label, value
+    Menu menu;
+};
+
+// A match time as minutes and two-digit seconds, the fraction dropped: 61.9 s is "1:01".
+std::string clock_time(double seconds);
 
 // The slowly drifting, dimmed arena behind the menu screens; one for the whole run, so its
 // drift goes on from screen to screen and stands still during a match.
