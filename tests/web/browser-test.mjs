@@ -141,6 +141,32 @@ try {
     }, png.toString('base64'));
   }
   const pixel = (rgba, x, y) => rgba.slice((y * 960 + x) * 4, (y * 960 + x) * 4 + 3);
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  // The main menu's rows are panels 300 wide, 40 apart, centred on (480, 344); the first is
+  // selected. Three rows fill 284..396; a fourth (quit, desktop only) would shift them up.
+  const ACTIVE_ROW = [86, 58, 52];
+  const ROW = [44, 32, 40];
+  const rowFill = (rgba, i) => pixel(rgba, 345, 294 + 40 * i);
+  function checkMainMenu(rgba, what) {
+    const fills = [0, 1, 2, 3].map((i) => rowFill(rgba, i));
+    check(
+      same(fills[0], ACTIVE_ROW) && same(fills[1], ROW) && same(fills[2], ROW) && !same(fills[3], ROW),
+      `${what} is drawn with three rows`,
+      fills.map((f) => f.join(',')).join(' / '),
+    );
+  }
+  // The labels of the menu rows, as drawn.
+  function rowLabels(rgba) {
+    const out = [];
+    for (let i = 0; i < 3; ++i)
+      for (let y = 288 + 40 * i; y < 312 + 40 * i; ++y) for (let x = 360; x < 600; ++x) out.push(...pixel(rgba, x, y));
+    return out;
+  }
+  function meanBrightness(rgba) {
+    let sum = 0, n = 0;
+    for (let y = 0; y < 540; y += 4) for (let x = 0; x < 960; x += 4) { const p = pixel(rgba, x, y); sum += p[0] + p[1] + p[2]; ++n; }
+    return sum / n / 3;
+  }
   function distinctColours(rgba) {
     const seen = new Set();
     for (let y = 0; y < 540; y += 5) for (let x = 0; x < 960; x += 5) seen.add(pixel(rgba, x, y).join(','));
@@ -172,9 +198,10 @@ try {
   await page.setViewportSize({ width: 960, height: 540 });
   await waitFrames(2);
 
-  const first = await picture('backdrop');
+  const first = await picture('menu-ru');
   const colours = distinctColours(first);
   check(colours >= 8, "the game's picture is drawn", `${colours} distinct colours sampled`);
+  checkMainMenu(first, 'the main menu');
   check((await stored()) === null, 'nothing stored before the first change');
 
   // 2. F11 writes the record (and nothing else happens in the browser).
@@ -195,11 +222,56 @@ try {
     String(rewritten),
   );
 
+  // 4. The menu was built in the stored language, so its labels differ from the first ones.
+  const english = await picture('menu-en');
+  checkMainMenu(english, 'the main menu after the reload');
+  check(!same(rowLabels(english), rowLabels(first)), 'the menu speaks the stored language');
+
+  // 5. The settings screen: a volume step and a language change, each stored at once; after a
+  //    reload the menu is in the chosen language again and the volume goes on from the stored one.
+  for (const k of ['ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(k);
+  await waitFrames(3);
+  await page.keyboard.press('ArrowRight');
+  await waitFrames(3);
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowRight']) await page.keyboard.press(k);
+  await waitFrames(3);
+  await picture('settings-ru');
+  const changed = await stored();
+  check(
+    changed === '{"best": 1234, "music": 0.3, "sounds": 0.7, "lang": "ru", "fullscreen": false}',
+    'volume and language stored as they change',
+    String(changed),
+  );
+  await page.reload();
+  await start();
+  const russian = await picture('menu-ru-again');
+  checkMainMenu(russian, 'the main menu after the second reload');
+  check(same(rowLabels(russian), rowLabels(first)), 'the stored language relabels the menu');
+  for (const k of ['ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight']) await page.keyboard.press(k);
+  await waitFrames(3);
+  const again = JSON.parse(await stored());
+  check(again.music === 0.4, 'the volume goes on from the stored one', String(again.music));
+  await page.keyboard.press('Escape');
+  await waitFrames(3);
+
+  // 6. A click on the play row starts a match: the arena undimmed, the hero's hearts.
+  const menu = await picture('menu-before-play');
+  checkMainMenu(menu, 'the main menu before the match');
+  await page.mouse.click(480, 300);
+  await waitFrames(20);
+  const match = await picture('match');
+  const hearts = [];
+  for (let y = 12; y < 40; ++y) for (let x = 12; x < 120; ++x) { const p = pixel(match, x, y); if (p[0] > 180 && p[1] < 90) hearts.push(p); }
+  check(hearts.length > 50, "the hero's hearts are shown", `${hearts.length} red pixels`);
+  check(!same(rowFill(match, 0), ACTIVE_ROW), 'the menu is gone');
+  const lighter = meanBrightness(match) / meanBrightness(menu);
+  check(lighter > 1.3, 'the arena is shown undimmed', `${lighter.toFixed(2)} times as bright`);
+
   if (measure) {
     const cdp = await context.newCDPSession(page);
     await cdp.send('Performance.enable');
     const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-    for (const [label, action] of [['backdrop', async () => {}]]) {
+    for (const [label, action] of [['wave 1 of a match', async () => {}]]) {
       await action();
       await waitFrames(30);
       await page.evaluate(() => { window.__frames.count = 0; window.__frames.busy = 0; window.__frames.times = []; });

@@ -34,9 +34,11 @@ constexpr double MELEE_RANGE = 36;
 constexpr double SHOWN_END = 0.4;  // seconds of the outcome before its picture
 
 // Every moment, in the order they usually come; the outcome ones close the list.
-const std::vector<std::string_view> MOMENTS = {"intro",    "fight",  "sword",   "lance",
-                                               "wand",     "pause",  "upgrade", "boss",
-                                               "shuriken", "charge", "dead",    "victory"};
+const std::vector<std::string_view> MOMENTS = {
+    "intro", "fight", "sword", "lance", "wand", "pause", "upgrade", "boss", "shuriken", "charge",
+    // The boss's phases: its slash, the roar into phase 2, a dash, the roar into phase 3 and
+    // a fight with its summons around.
+    "boss_slash", "boss_roar2", "boss_dash", "boss_roar3", "boss_phase3", "dead", "victory"};
 
 struct Options {
     std::string out;
@@ -141,7 +143,13 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
 
         const double cooldown = hero.cooldown;
         const bool fighting = !cam.done_but_end() && frame < GIVE_UP_FRAME;
-        g.update(FRAME, pilot(g, fighting));
+        Controls controls = pilot(g, fighting);
+        // The boss dashes only at a hero far away: run from it until a dash is seen.
+        if (g.boss && g.boss->phase >= 2 && !cam.saved("boss_dash")) {
+            controls.move = hero.pos - g.boss->pos;
+            controls.attack = false;
+        }
+        g.update(FRAME, controls);
         if (hero.cooldown > cooldown) {
             blow_age = 0;
             blow_weapon = hero.weapon;
@@ -168,6 +176,14 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
         if (charging) cam.take("charge", g, frame);
         if (g.state == "upgrade") cam.take("upgrade", g, frame);
         if (g.boss && g.boss->active() && in_view(g, *g.boss)) cam.take("boss", g, frame);
+        if (const Boss* b = g.boss.get(); b && in_view(g, *b)) {
+            const int summons = static_cast<int>(g.enemies.size()) - 1;
+            if (b->state == "slash" && b->timer < 0.1) cam.take("boss_slash", g, frame);
+            if (b->state == "roar" && b->timer < 0.6)
+                cam.take(b->phase == 2 ? "boss_roar2" : "boss_roar3", g, frame);
+            if (b->state == "dash" && b->timer < 0.3) cam.take("boss_dash", g, frame);
+            if (b->phase == 3 && summons >= 3 && b->active()) cam.take("boss_phase3", g, frame);
+        }
         if (g.result && g.end_timer <= Game::END_TIME - SHOWN_END) {
             cam.take(*g.result, g, frame);
             return;
