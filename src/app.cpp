@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bot.h"
 #include "game.h"
 #include "settings.h"
 #include "ui.h"
@@ -21,7 +22,11 @@ void PlayScene::handle(const Event& event) {
 }
 
 void PlayScene::update(double dt) {
-    game->update(dt);
+    // The auto-player's controls replace only the keyboard and mouse; events still arrive.
+    if (app.bot)
+        game->update(dt, app.bot->controls(*game));
+    else
+        game->update(dt);
 }
 
 void PlayScene::draw_world(Surface& view, double dt) {
@@ -33,6 +38,8 @@ void PlayScene::draw_ui(Surface& screen) {
 }
 
 bool PlayScene::pause_for_focus_loss() {
+    // An unattended match plays on; the event then goes to the match like any other.
+    if (app.bot) return false;
     // Unlike the pause key this keeps the menu's row and makes no sound.
     if (!game->result) game->paused = true;
     return true;
@@ -57,8 +64,9 @@ double frame_dt(int measured_ms) {
     return std::min(measured_ms / 1000.0, MAX_FRAME_DT);
 }
 
-std::unique_ptr<App> App::create(std::string& error) {
+std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
     std::unique_ptr<App> app(new App());
+    app->bot = bot;
     if (!platform::init(error)) {
         error = "cannot start the video system: " + error;
         return nullptr;
@@ -79,7 +87,8 @@ std::unique_ptr<App> App::create(std::string& error) {
         return nullptr;
     }
     app->window_->set_icon(assets::image("chars/player_face.png"));
-    if (!WEB && app->data.fullscreen) app->window_->set_fullscreen(true);
+    // An unattended run stays in a window; the stored choice is kept for the next person.
+    if (!WEB && !bot && app->data.fullscreen) app->window_->set_fullscreen(true);
     app->clock = platform::Clock();
     app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
     app->lang = Lang(app->data.lang);
@@ -110,7 +119,7 @@ void App::set_scene(std::unique_ptr<Scene> next) {
 }
 
 void App::new_game(Rng* rng) {
-    game = std::make_shared<Game>(*this, 1, rng);
+    game = std::make_shared<Game>(*this, 1, rng ? rng : bot ? &bot->rng : nullptr);
     set_scene(std::make_unique<PlayScene>(*this, game));
 }
 
@@ -152,6 +161,8 @@ void App::frame(std::optional<double> dt) {
         }
     }
 
+    // The auto-player may start a match or take a card before the screen's update.
+    if (bot) bot->drive(*this);
     scene->update(step);
     scene->draw_world(view, step);
     view.scale_into(screen);

@@ -17,6 +17,7 @@
 namespace vontrel {
 
 class App;
+class Bot;
 class Game;
 class Rng;
 
@@ -140,7 +141,8 @@ class App {
   public:
     // Opens the window and everything the screens need; nothing and the reason in `error`
     // when not even a plain window opens or an asset file is missing or broken.
-    static std::unique_ptr<App> create(std::string& error);
+    // `bot`, when given, plays instead of a person; the caller keeps it alive.
+    static std::unique_ptr<App> create(std::string& error, Bot* bot = nullptr);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;
@@ -150,8 +152,8 @@ class App {
     void set_scene(std::unique_ptr<Scene> next);
     Scene& current_scene() { return *scene; }
 
-    // A new match on a new play screen, drawing its flow from `rng` when given (the
-    // auto-player's), else from a generator of its own.
+    // A new match on a new play screen, drawing its flow from `rng` when given, else from the
+    // auto-player's generator when it plays, else from a generator of its own.
     void new_game(Rng* rng = nullptr);
     // Drops the match and returns to the main menu.
     void to_menu();
@@ -177,6 +179,7 @@ class App {
     bool running = true;
     std::unique_ptr<Scene> scene;
     std::shared_ptr<Game> game;
+    Bot* bot = nullptr;
 
   private:
     App() = default;

@@ -1,14 +1,34 @@
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app.h"
+#include "bot.h"
 #include "cli.h"
 #include "game.h"
 #include "platform.h"
+#include "random.h"
 #include "runner.h"
 #include "settings.h"
+
+namespace {
+
+// A whole number from 0 up, in decimal, with nothing else around it.
+std::optional<std::uint64_t> parse_seed(const char* text) {
+    if (*text < '0' || *text > '9') return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0') return std::nullopt;
+    return value;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace vontrel;
@@ -25,18 +45,30 @@ int main(int argc, char** argv) {
         return parsed.exit_status();
     }
     const Options& options = parsed.options;
-    if (options.bot || !options.record.empty()) {
-        std::fputs("vontrel: автоигрок и запись GIF ещё не входят в эту сборку\n", stderr);
+    if (!options.record.empty()) {
+        std::fputs("vontrel: запись GIF ещё не входит в эту сборку\n", stderr);
         return 2;
+    }
+    // Reproducing a run: the ambient draws (enemy jitter, shake, heart bobbing) follow a seed.
+    if (const char* seed = std::getenv("VONTREL_AMBIENT_SEED"); seed && *seed) {
+        const std::optional<std::uint64_t> value = parse_seed(seed);
+        if (!value) {
+            std::fprintf(stderr, "vontrel: VONTREL_AMBIENT_SEED must be a whole number, not '%s'\n",
+                         seed);
+            return 2;
+        }
+        seed_ambient(*value);
     }
 
     // In the browser the page keeps calling the loop after main has returned, so the run's
     // objects live in static storage.
+    static std::unique_ptr<Bot> bot;
     static std::unique_ptr<App> app;
     static std::unique_ptr<Runner> runner;
     static int status = 0;
+    if (options.bot) bot = std::make_unique<Bot>(static_cast<std::uint64_t>(options.seed));
     std::string error;
-    app = App::create(error);
+    app = App::create(error, bot.get());
     if (!app) {
         std::fprintf(stderr, "vontrel: %s\n", error.c_str());
         return 1;
@@ -47,7 +79,7 @@ int main(int argc, char** argv) {
         app->game->wave = static_cast<int>(options.wave);
         app->game->start_wave();
     }
-    runner = std::make_unique<Runner>(*app, options);
+    runner = std::make_unique<Runner>(*app, options, bot.get());
     platform::run_loop(
         [] {
             try {
@@ -62,6 +94,7 @@ int main(int argc, char** argv) {
             if (status == 0) status = runner->finish();
             runner.reset();
             app.reset();
+            bot.reset();
         });
     return status;
 }

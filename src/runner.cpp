@@ -1,17 +1,69 @@
 #include "runner.h"
 
+#include "bot.h"
+#include "game.h"
+#include "printed.h"
+
 namespace vontrel {
 
 bool Runner::step() {
     app_.frame(options_.fast ? std::optional<double>(FIXED_STEP) : std::nullopt);
     ++counter_;
+    if (bot_ && options_.fast && counter_ % STATUS_EVERY == 0 && app_.game) {
+        std::fputs(status_line().c_str(), out_);
+        std::fflush(out_);  // progress shows at once, also through a pipe
+    }
     // A negative limit stops after the first frame: the counter is already past it.
     if (options_.frames != 0 && counter_ >= options_.frames) return false;
+    if (bot_ && !bot_->finished.empty()) return false;
     return app_.running;
 }
 
 int Runner::finish() {
+    if (bot_) {
+        std::fputs(summary().c_str(), out_);
+        std::fflush(out_);
+    }
     return 0;
+}
+
+std::string Runner::status_line() const {
+    const Game& g = *app_.game;
+    const Player& hero = *g.player;
+    std::vector<Printed> foes;
+    g.enemies.each([&](const auto& e) {
+        if (foes.size() < STATUS_FOES)
+            foes.push_back(
+                Printed::tuple({e->kind, e->state, round_int(e->pos.x), round_int(e->pos.y)}));
+    });
+    const auto queued = g.spawner ? static_cast<std::int64_t>(g.spawner->queue.size()) : 0;
+    return "[" + std::to_string(counter_) + "] wave=" + std::to_string(g.wave) +
+           " state=" + g.state + " hp=" + std::to_string(hero.hp) +
+           " queue=" + std::to_string(queued) + " player=(" +
+           std::to_string(round_int(hero.pos.x)) + "," + std::to_string(round_int(hero.pos.y)) +
+           ") foes=" + Printed::list(foes).str() + "\n";
+}
+
+std::string Runner::summary() const {
+    const Game* g = app_.game.get();
+    std::string result = "running";
+    if (bot_ && !bot_->finished.empty())
+        result = bot_->finished.back()->victory ? "victory" : "dead";
+    std::string out = "frames=" + std::to_string(counter_) +
+                      " wave=" + (g ? std::to_string(g->wave) : std::string("-")) +
+                      " kills=" + std::to_string(g ? g->kills : 0) +
+                      " score=" + std::to_string(g ? g->score : 0) + " result=" + result + "\n";
+    if (!g) return out;
+    std::vector<Printed> waves;
+    for (const WaveRecord& w : g->log)
+        waves.push_back(Printed::tuple({w.wave, Printed::tenth(w.time), w.hp}));
+    std::vector<Printed> weapons(g->player->weapons.begin(), g->player->weapons.end());
+    std::vector<std::pair<std::string, Printed>> taken;
+    for (const auto& [key, n] : g->taken) taken.emplace_back(key, n);
+    out += "waves: " + Printed::list(waves).str() + " level: " + std::to_string(g->player->level) +
+           " weapons: " + Printed::list(weapons).str() +
+           " upgrades: " + Printed::mapping(taken).str() + "\n";
+    return out;
 }
 
 }  // namespace vontrel

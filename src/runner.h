@@ -1,19 +1,30 @@
-// The main loop: one application frame per iteration until one of the stop conditions.
+// The main loop: one application frame per iteration until one of the stop conditions, and
+// the console lines of unattended runs.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "app.h"
 #include "cli.h"
 
 namespace vontrel {
 
+class Bot;
+
 // The fixed step of unattended runs.
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
+// Frames between two status lines of a fast auto-player run: a minute of game time.
+inline constexpr std::int64_t STATUS_EVERY = 3600;
+// Foes listed on a status line at most.
+inline constexpr std::size_t STATUS_FOES = 6;
 
 class Runner {
   public:
-    Runner(App& app, const Options& options) : app_(app), options_(options) {}
+    // `bot` is the auto-player given to `app`, or none; console lines go to `out`.
+    Runner(App& app, const Options& options, Bot* bot = nullptr, std::FILE* out = stdout)
+        : app_(app), options_(options), bot_(bot), out_(out) {}
 
     // One iteration; false when the loop is over.
     bool step();
@@ -22,9 +33,16 @@ class Runner {
 
     std::int64_t frames() const { return counter_; }
 
+    // The progress line of a fast auto-player run.
+    std::string status_line() const;
+    // The two lines after an auto-player run (the second only with a current match).
+    std::string summary() const;
+
   private:
     App& app_;
     Options options_;
+    Bot* bot_;
+    std::FILE* out_;
     std::int64_t counter_ = 0;
 };
 
