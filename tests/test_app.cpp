@@ -198,6 +198,28 @@ TEST(Program, CommandLineOutcomes) {
     EXPECT_EQ(run_program("--frames 3", &out), 0) << out;
     EXPECT_EQ(run_program("--frames -1 --fast", &out), 0) << out;
     EXPECT_EQ(out, "") << "nothing is printed without the auto-player";
+
+    EXPECT_EQ(run_program("--bot --frames 5 --seed 3", &out), 0) << out;
+    EXPECT_EQ(out,
+              "frames=5 wave=1 kills=0 score=0 result=running\n"
+              "waves: [] level: 1 weapons: ['sword'] upgrades: {}\n")
+        << "the bot starts a match on the first frame; no status line before 3600 frames";
+    EXPECT_EQ(run_program("--bot --frames 1 --wave 10", &out), 0) << out;
+    EXPECT_EQ(out.substr(0, out.find('\n')), "frames=1 wave=10 kills=0 score=0 result=running");
+    EXPECT_EQ(run_program("--bot --frames 0x", &out), 2);
+}
+
+TEST(Program, AnAmbientSeedMustBeAWholeNumber) {
+    std::string out;
+    for (const char* bad : {"x", "-1", "12abc", "99999999999999999999999"}) {
+        ::setenv("VONTREL_AMBIENT_SEED", bad, 1);
+        EXPECT_EQ(run_program("--frames 1", &out), 2) << bad;
+        EXPECT_NE(out.find("VONTREL_AMBIENT_SEED"), std::string::npos) << out;
+        ::unsetenv("VONTREL_AMBIENT_SEED");
+    }
+    ::setenv("VONTREL_AMBIENT_SEED", "42", 1);
+    EXPECT_EQ(run_program("--frames 1", &out), 0) << out;
+    ::unsetenv("VONTREL_AMBIENT_SEED");
 }
 
 TEST(Program, FindsItsAssetsFromAnyWorkingDirectoryAndThroughALink) {
