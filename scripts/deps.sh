@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   googletest libgtest-dev libbenchmark-dev
   libstb-dev vorbis-tools
+  libgif-dev
 )
 
 missing=()
