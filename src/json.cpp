@@ -8,6 +8,8 @@
 
 namespace vontrel::json {
 
+Value::~Value() = default;
+
 const Value* Value::find(std::string_view key) const {
     const Value* found = nullptr;
     for (const auto& [k, v] : object)

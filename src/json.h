@@ -21,6 +21,15 @@ struct Value {
     std::vector<Value> array;
     std::vector<std::pair<std::string, Value>> object;  // in the order of the text
 
+    // The destructor is out of line: clang with libstdc++ cannot otherwise complete the pair of
+    // a key and a Value while Value itself is still being defined.
+    Value() = default;
+    Value(const Value&) = default;
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value&) = default;
+    Value& operator=(Value&&) noexcept = default;
+    ~Value();
+
     bool is_number() const { return kind == Kind::integer || kind == Kind::fraction; }
     double number() const {
         return kind == Kind::integer ? static_cast<double>(integer) : fraction;
