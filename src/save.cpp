@@ -31,7 +31,7 @@ std::optional<double> volume(const json::Value& v) {
     if (!v.is_number()) return std::nullopt;
     const double x = v.number();
     if (!(x >= 0.0 && x <= 1.0)) return std::nullopt;
-    return x;
+    return x + 0.0;  // -0 becomes 0, so the next write does not store "-0.0"
 }
 
 }  // namespace
@@ -41,7 +41,9 @@ Data from_text(std::string_view text) {
     if (text.empty()) return data;
     const auto parsed = json::parse(text);
     if (!parsed || parsed->kind != json::Value::Kind::object) return data;
-    if (const auto* v = parsed->find("best"); v && v->kind == json::Value::Kind::integer)
+    // A score is never negative, so a negative best can only be a damaged record.
+    if (const auto* v = parsed->find("best");
+        v && v->kind == json::Value::Kind::integer && v->integer >= 0)
         data.best = v->integer;
     if (const auto* v = parsed->find("music")) data.music = volume(*v).value_or(DEFAULTS.music);
     if (const auto* v = parsed->find("sounds")) data.sounds = volume(*v).value_or(DEFAULTS.sounds);

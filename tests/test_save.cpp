@@ -61,6 +61,9 @@ TEST(SaveText, DefaultsAndExactForm) {
     d.music = 0.1 + 0.2;
     EXPECT_NE(to_text(d).find("\"music\": 0.30000000000000004"), std::string::npos);
     EXPECT_EQ(from_text(to_text(d)), d);
+    // A volume of negative zero is read as zero, so it is never written back as "-0.0".
+    EXPECT_EQ(to_text(from_text(R"({"music": -0.0, "sounds": -0e5})")),
+              R"({"best": 0, "music": 0.0, "sounds": 0.0, "lang": "ru", "fullscreen": false})");
 }
 
 TEST(SaveText, StoredObjectsOverlayTheDefaults) {
@@ -78,6 +81,8 @@ TEST(SaveText, StoredObjectsOverlayTheDefaults) {
     all.sounds = 1;
     all.lang = "en";
     all.fullscreen = true;
+    Data muted = DEFAULTS;
+    muted.music = 0.0;
     const std::vector<Case> cases = {
         {"", DEFAULTS},
         {R"({"best": 777})", only_best},
@@ -97,6 +102,9 @@ TEST(SaveText, StoredObjectsOverlayTheDefaults) {
         {R"({"best": 777, "music": "loud"})", only_best},
         {R"({"best": 7.5})", DEFAULTS},
         {R"({"best": 1e400})", DEFAULTS},
+        // A score is never negative: such a best is damage, not a record.
+        {R"({"best": -1})", DEFAULTS},
+        {R"({"best": -9223372036854775808, "music": 0})", muted},
     };
     for (const auto& c : cases) EXPECT_EQ(from_text(c.text), c.expected) << c.text;
 }
