@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs the whole test suite headless; then builds the browser version and tests it in Chromium.
+# runs the whole test suite headless and fuzzes the outside inputs for a short while; then builds
+# the browser version and tests it in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -9,6 +10,9 @@ cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVONTREL_SANITIZE=O
   -DVONTREL_WERROR=ON -DVONTREL_TOOLS=ON >/dev/null
 cmake --build build-check -j"$(nproc)"
 ctest --test-dir build-check --output-on-failure -j"$(nproc)"
+
+# The save-file reader and the command-line parser under libFuzzer, about 30 s each.
+bash tests/fuzz/run.sh 30
 
 # The same game in a browser: built with emscripten and played in headless Chromium.
 bash scripts/web-build.sh
