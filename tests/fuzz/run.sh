@@ -5,6 +5,7 @@
 set -euo pipefail
 seconds=${1:-30}
 cd "$(dirname "$0")/../.."
+bash scripts/deps.sh
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVONTREL_FUZZ=ON \
