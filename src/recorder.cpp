@@ -612,8 +612,13 @@ int Recorder::backlog() const {
 Recorder::Saved Recorder::save() {
     if (saved_) return {false, "the recording was saved already; nothing written"};
     saved_ = true;
-    if (!encoder_ || captured_ == 0)
-        return {false, "no frame was recorded; " + path + " was not written"};
+    if (!encoder_) return {false, "no frame was recorded; " + path + " was not written"};
+    if (captured_ == 0) {
+        const std::string error =
+            encoder_->error.empty() ? "no frame was recorded" : encoder_->error;
+        encoder_.reset();
+        return {false, error + "; " + path + " was not written"};
+    }
     try {
         encoder_->finish(false);
         std::string error = encoder_->error;
