@@ -154,6 +154,7 @@ void App::frame(std::optional<double> dt) {
                 }
                 break;
             case Event::Type::focus_lost:
+            case Event::Type::pad_lost:  // a pad pulled out mid-match pauses it the same way
                 if (!scene->pause_for_focus_loss()) scene->handle(event);
                 break;
             default:

@@ -15,6 +15,11 @@ bool is_key(const Event& e, Key key) {
     return e.type == Event::Type::key_down && e.key == key;
 }
 
+// Escape, or the gamepad's east button.
+bool is_back(const Event& e) {
+    return is_key(e, Key::escape) || is_key(e, Key::pad_back);
+}
+
 std::vector<Menu::Item> main_rows(const Lang& lang) {
     std::vector<Menu::Item> rows = {
         {"play", lang("play")}, {"controls", lang("controls")}, {"settings", lang("settings")}};
@@ -81,7 +86,7 @@ ControlsScene::ControlsScene(App& app_)
     : Scene(app_), menu({{"back", app_.lang("back")}}, {MIDDLE, 484}) {}
 
 void ControlsScene::handle(const Event& event) {
-    if (menu.handle(event, *app.audio) == "back" || is_key(event, Key::escape))
+    if (menu.handle(event, *app.audio) == "back" || is_back(event))
         app.set_scene(std::make_unique<MenuScene>(app));
 }
 
@@ -142,7 +147,7 @@ void SettingsScene::handle(const Event& event) {
         if (selected != "back") change(selected, step);
         return;
     }
-    if (is_key(event, Key::escape)) {
+    if (is_back(event)) {
         app.set_scene(std::make_unique<MenuScene>(app));
         return;
     }

@@ -120,14 +120,15 @@ void Game::end(const std::string& outcome) {
 void Game::handle(const Event& event) {
     if (paused) {
         const std::optional<std::string> chosen = pause_menu.handle(event, audio);
-        if (chosen == "resume" || is_key(event, {Key::escape, Key::p})) {
+        if (chosen == "resume" ||
+            is_key(event, {Key::escape, Key::p, Key::pad_start, Key::pad_back})) {
             paused = false;
         } else if (chosen == "to_menu") {
             app.to_menu();
         }
         return;
     }
-    if (is_key(event, {Key::escape, Key::p}) && !result) {
+    if (is_key(event, {Key::escape, Key::p, Key::pad_start}) && !result) {
         paused = true;
         pause_menu.index = 0;
         audio.play("menu_back");
@@ -168,8 +169,8 @@ void Game::handle(const Event& event) {
         }
         return;
     }
-    if (is_key(event, {Key::q, Key::tab})) {
-        if (player->switch_weapon(1)) audio.play("switch");
+    if (is_key(event, {Key::q, Key::tab, Key::pad_next, Key::pad_prev})) {
+        if (player->switch_weapon(event.key == Key::pad_prev ? -1 : 1)) audio.play("switch");
         return;
     }
     if (is_key(event, {Key::num1, Key::num2, Key::num3})) {
@@ -204,6 +205,16 @@ Controls Game::read_controls() const {
     const bool mouse = platform::mouse_held(1) && app.window().has_mouse_focus();
     c.attack = mouse || key_held(Key::space) || key_held(Key::j);
     if (mouse) c.target = platform::mouse_position(app.window()) / SCALE + camera;
+
+    // A gamepad walks when the keys do not; its right stick aims and strikes where it points,
+    // its south button and right trigger strike along the hero's aim.
+    const platform::PadState pad = platform::pad_state();
+    if (c.move == Vector()) c.move = pad.walk();
+    if (pad.right != Vector()) {
+        c.attack = true;
+        if (!mouse) c.target = player->pos + pad.right.normalize();
+    }
+    c.attack = c.attack || pad.south || pad.right_trigger >= platform::TRIGGER_PRESS;
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #ifdef __EMSCRIPTEN__
@@ -56,6 +57,9 @@ bool init(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // Gamepads are welcome but never required. The pads already plugged in announce
+    // themselves as the first events.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     return true;
 }
 
@@ -68,7 +72,10 @@ bool open_audio() {
     return true;
 }
 
+void close_pads();
+
 void quit() {
+    close_pads();
     if (SDL_WasInit(SDL_INIT_AUDIO)) {
         int frequency, channels;
         Uint16 format;
@@ -250,7 +257,133 @@ SDL_Keycode code_of(Key key) {
     return SDLK_UNKNOWN;
 }
 
+// ---- Gamepads ---------------------------------------------------------------------------
+
+struct Pad {
+    SDL_GameController* controller;
+    SDL_JoystickID id;
+    int step_x = 0, step_y = 0;  // the left stick's current menu step on each axis, -1 to 1
+};
+
+std::vector<Pad>& pads() {
+    static std::vector<Pad> open;
+    return open;
+}
+
+Pad* find_pad(SDL_JoystickID id) {
+    for (Pad& pad : pads())
+        if (pad.id == id) return &pad;
+    return nullptr;
+}
+
+void open_pad(int device_index) {
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (!controller) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    // A pad present at start-up may announce itself twice; one handle is enough.
+    if (find_pad(id)) {
+        SDL_GameControllerClose(controller);
+        return;
+    }
+    pads().push_back({controller, id});
+}
+
+// True when the pad was one of ours.
+bool close_pad(SDL_JoystickID id) {
+    auto& open = pads();
+    const auto it =
+        std::find_if(open.begin(), open.end(), [id](const Pad& p) { return p.id == id; });
+    if (it == open.end()) return false;
+    SDL_GameControllerClose(it->controller);
+    open.erase(it);
+    return true;
+}
+
+Key pad_key(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return Key::enter;
+        case SDL_CONTROLLER_BUTTON_B:
+            return Key::pad_back;
+        case SDL_CONTROLLER_BUTTON_START:
+            return Key::pad_start;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return Key::pad_prev;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return Key::pad_next;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            return Key::up;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            return Key::down;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            return Key::left;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            return Key::right;
+        default:
+            return Key::unknown;
+    }
+}
+
+double axis_value(Sint16 raw) {
+    return std::clamp(raw / 32767.0, -1.0, 1.0);
+}
+
+// The arrow key of a new push of the left stick along one axis, if this motion is one.
+Key stick_step(int& step, double value, Key negative, Key positive) {
+    if (step != 0) {
+        if (std::abs(value) < STICK_RELEASE) step = 0;
+        return Key::unknown;
+    }
+    if (std::abs(value) < STICK_STEP) return Key::unknown;
+    step = value < 0 ? -1 : 1;
+    return step < 0 ? negative : positive;
+}
+
 }  // namespace
+
+void close_pads() {
+    for (const Pad& pad : pads()) SDL_GameControllerClose(pad.controller);
+    pads().clear();
+}
+
+int pads_open() {
+    return static_cast<int>(pads().size());
+}
+
+Vector dead_zone(Vector stick) {
+    const double length = stick.length();
+    if (length <= PAD_DEAD_ZONE) return Vector();
+    const double travel = std::min(1.0, (length - PAD_DEAD_ZONE) / (1 - PAD_DEAD_ZONE));
+    return stick * (travel / length);
+}
+
+Vector PadState::walk() const {
+    if (left != Vector()) return left;
+    return Vector((right_dpad ? 1 : 0) - (left_dpad ? 1 : 0), (down ? 1 : 0) - (up ? 1 : 0));
+}
+
+PadState pad_state() {
+    PadState state;
+    for (const Pad& pad : pads()) {
+        SDL_GameController* c = pad.controller;
+        auto axis = [c](SDL_GameControllerAxis a) {
+            return axis_value(SDL_GameControllerGetAxis(c, a));
+        };
+        auto held = [c](SDL_GameControllerButton b) {
+            return SDL_GameControllerGetButton(c, b) != 0;
+        };
+        state.left += dead_zone({axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY)});
+        state.right +=
+            dead_zone({axis(SDL_CONTROLLER_AXIS_RIGHTX), axis(SDL_CONTROLLER_AXIS_RIGHTY)});
+        state.up = state.up || held(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        state.down = state.down || held(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        state.left_dpad = state.left_dpad || held(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        state.right_dpad = state.right_dpad || held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        state.south = state.south || held(SDL_CONTROLLER_BUTTON_A);
+        state.right_trigger = std::max(state.right_trigger, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    }
+    return state;
+}
 
 std::vector<Event> poll_events() {
     std::vector<Event> events;
@@ -284,6 +417,30 @@ std::vector<Event> poll_events() {
                 if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) continue;
                 ev.type = Event::Type::focus_lost;
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+                open_pad(e.cdevice.which);
+                continue;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (!close_pad(e.cdevice.which)) continue;
+                ev.type = Event::Type::pad_lost;
+                break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                ev.key = pad_key(e.cbutton.button);
+                if (ev.key == Key::unknown) continue;
+                ev.type = Event::Type::key_down;
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                Pad* pad = find_pad(e.caxis.which);
+                if (!pad) continue;
+                const double value = axis_value(e.caxis.value);
+                if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                    ev.key = stick_step(pad->step_x, value, Key::left, Key::right);
+                else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                    ev.key = stick_step(pad->step_y, value, Key::up, Key::down);
+                if (ev.key == Key::unknown) continue;
+                ev.type = Event::Type::key_down;
+                break;
+            }
             default:
                 continue;
         }

@@ -74,10 +74,25 @@ enum class Key {
     keypad1,
     keypad2,
     keypad3,
+    // Gamepad buttons that have no key of their own: the d-pad and the left stick arrive as
+    // the arrow keys and the south button as Enter, so menus and cards take them as they are.
+    pad_back,   // east button: back where Escape goes back
+    pad_start,  // pause and resume
+    pad_prev,   // left shoulder: the weapon before
+    pad_next,   // right shoulder: the next weapon
 };
 
 struct Event {
-    enum class Type { quit, key_down, mouse_motion, mouse_down, mouse_wheel, focus_lost, other };
+    enum class Type {
+        quit,
+        key_down,
+        mouse_motion,
+        mouse_down,
+        mouse_wheel,
+        focus_lost,
+        pad_lost,  // a gamepad was pulled out
+        other
+    };
     Type type = Type::other;
     Key key = Key::unknown;  // key_down
     Vector pos;              // mouse_motion, mouse_down: in 960×540 screen coordinates
@@ -128,6 +143,34 @@ bool key_held(Key key);
 // Pointer position in drawing-surface coordinates and whether each button is held.
 Vector mouse_position(const Window& window);
 bool mouse_held(int button);
+
+// A stick's travel that counts as resting: worn sticks never return quite to the middle.
+inline constexpr double PAD_DEAD_ZONE = 0.25;
+// A push of the left stick this far is one step in a menu; it must come back within
+// STICK_RELEASE before the next step, so a held stick never floods a menu.
+inline constexpr double STICK_STEP = 0.6;
+inline constexpr double STICK_RELEASE = 0.35;
+// The right trigger pulled this far attacks.
+inline constexpr double TRIGGER_PRESS = 0.5;
+
+// What the gamepads hold down, all pads together.
+struct PadState {
+    Vector left;  // sticks: length 0 to 1, zero inside the dead zone
+    Vector right;
+    bool up = false, down = false, left_dpad = false, right_dpad = false;
+    bool south = false;
+    double right_trigger = 0;  // 0 to 1
+
+    // Where the hero should walk: the left stick, else the d-pad.
+    Vector walk() const;
+};
+
+// A stick's position (each axis -1 to 1) with the dead zone taken out and the rest spread
+// over 0 to 1 in the same direction.
+Vector dead_zone(Vector stick);
+PadState pad_state();
+// How many gamepads are plugged in and opened.
+int pads_open();
 
 // Limits the frame rate and measures frame times in whole milliseconds.
 class Clock {

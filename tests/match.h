@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,8 +23,11 @@ class MatchTest : public ::testing::Test {
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // Nothing a test does may touch a real record.
-        ::setenv("VONTREL_SAVE", "/nonexistent-vontrel-dir/save.json", 1);
+        // Nothing a test does may touch a real record, nor find one left by another test.
+        save_dir = std::filesystem::temp_directory_path() /
+                   ("vontrel-match-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(save_dir);
+        ::setenv("VONTREL_SAVE", (save_dir / "save.json").c_str(), 1);
         std::string error;
         app = App::create(error);
         ASSERT_TRUE(app) << error;
@@ -35,6 +39,7 @@ class MatchTest : public ::testing::Test {
         game.reset();
         app.reset();
         ::unsetenv("VONTREL_SAVE");
+        std::filesystem::remove_all(save_dir);
     }
 
     Game& g() { return *game; }
@@ -66,6 +71,7 @@ class MatchTest : public ::testing::Test {
         return e;
     }
 
+    std::filesystem::path save_dir;
     std::unique_ptr<App> app;
     Rng rng{7};
     std::shared_ptr<Game> game;
