@@ -16,7 +16,7 @@
 
 #include "app.h"
 #include "game.h"
-#include "recorder.h"
+#include "record.h"
 #include "runner.h"
 
 namespace vontrel {

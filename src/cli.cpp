@@ -79,11 +79,15 @@ bool looks_negative_number(const std::string& s) {
 
 }  // namespace
 
+std::string usage_error(const std::string& message, const std::string& prog) {
+    return usage(prog) + prog + ": ошибка: " + message + "\n";
+}
+
 ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog) {
     ParsedArgs result;
     auto fail = [&](const std::string& message) {
         result.outcome = ParsedArgs::Outcome::error;
-        result.text = usage(prog) + prog + ": ошибка: " + message + "\n";
+        result.text = usage_error(message, prog);
         return result;
     };
 

@@ -27,5 +27,7 @@ struct ParsedArgs {
 // Values follow their option or are joined to it by "="; an unambiguous prefix of an option's
 // name stands for the option.
 ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog = "vontrel");
+// The usage line and an error, as the parser prints them for a bad command line.
+std::string usage_error(const std::string& message, const std::string& prog = "vontrel");
 
 }  // namespace vontrel

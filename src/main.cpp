@@ -13,6 +13,9 @@
 #include "game.h"
 #include "platform.h"
 #include "random.h"
+#ifndef __EMSCRIPTEN__
+#include "record.h"
+#endif
 #include "runner.h"
 #include "settings.h"
 
@@ -45,10 +48,20 @@ int main(int argc, char** argv) {
         return parsed.exit_status();
     }
     const Options& options = parsed.options;
+#ifndef __EMSCRIPTEN__
+    // A recording that could not be written is told before the window opens.
+    static std::unique_ptr<Recorder> recorder;
     if (!options.record.empty()) {
-        std::fputs("vontrel: запись GIF ещё не входит в эту сборку\n", stderr);
-        return 2;
+        if (const std::optional<std::string> problem = Recorder::check_path(options.record)) {
+            std::fputs(usage_error("--record: " + *problem).c_str(), stderr);
+            return 2;
+        }
+        recorder = std::make_unique<Recorder>(options.record);
     }
+    Recorder* const recording = recorder.get();
+#else
+    Recorder* const recording = nullptr;  // the page has no command line to ask for one
+#endif
     // Reproducing a run: the ambient draws (enemy jitter, shake, heart bobbing) follow a seed.
     if (const char* seed = std::getenv("VONTREL_AMBIENT_SEED"); seed && *seed) {
         const std::optional<std::uint64_t> value = parse_seed(seed);
@@ -79,7 +92,7 @@ int main(int argc, char** argv) {
         app->game->wave = static_cast<int>(options.wave);
         app->game->start_wave();
     }
-    runner = std::make_unique<Runner>(*app, options, bot.get());
+    runner = std::make_unique<Runner>(*app, options, bot.get(), recording);
     platform::run_loop(
         [] {
             try {
@@ -95,6 +108,9 @@ int main(int argc, char** argv) {
             runner.reset();
             app.reset();
             bot.reset();
+#ifndef __EMSCRIPTEN__
+            recorder.reset();
+#endif
         });
     return status;
 }

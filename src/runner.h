@@ -12,6 +12,7 @@
 namespace vontrel {
 
 class Bot;
+class Recorder;
 
 // The fixed step of unattended runs.
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
@@ -22,13 +23,16 @@ inline constexpr std::size_t STATUS_FOES = 6;
 
 class Runner {
   public:
-    // `bot` is the auto-player given to `app`, or none; console lines go to `out`.
-    Runner(App& app, const Options& options, Bot* bot = nullptr, std::FILE* out = stdout)
-        : app_(app), options_(options), bot_(bot), out_(out) {}
+    // `bot` is the auto-player given to `app`, or none; `recorder` captures the screen after
+    // every frame, or none; console lines go to `out`, failures to `err`.
+    Runner(App& app, const Options& options, Bot* bot = nullptr, Recorder* recorder = nullptr,
+           std::FILE* out = stdout, std::FILE* err = stderr)
+        : app_(app), options_(options), bot_(bot), recorder_(recorder), out_(out), err_(err) {}
 
     // One iteration; false when the loop is over.
     bool step();
-    // What follows the loop; returns the program's exit status.
+    // What follows the loop: the recording is written, then the summary printed. Returns the
+    // program's exit status: 1 when the recording could not be written, else 0.
     int finish();
 
     std::int64_t frames() const { return counter_; }
@@ -42,7 +46,9 @@ class Runner {
     App& app_;
     Options options_;
     Bot* bot_;
+    Recorder* recorder_;
     std::FILE* out_;
+    std::FILE* err_;
     std::int64_t counter_ = 0;
 };
 

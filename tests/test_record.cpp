@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "recorder.h"
+#include "record.h"
 #include "settings.h"
 
 using namespace vontrel;

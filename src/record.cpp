@@ -1,4 +1,4 @@
-#include "recorder.h"
+#include "record.h"
 
 #include <SDL.h>
 #include <fcntl.h>
