@@ -209,6 +209,24 @@ TEST(Program, CommandLineOutcomes) {
     EXPECT_EQ(run_program("--bot --frames 0x", &out), 2);
 }
 
+TEST(Program, RecordsAGifOrRefusesAPlaceItCannotWriteBeforeTheRun) {
+    std::string out;
+    EXPECT_EQ(run_program("--frames 1 --record /nonexistent-vontrel-dir/run.gif", &out), 2);
+    EXPECT_NE(out.find("использование:"), std::string::npos) << out;
+    EXPECT_NE(out.find("/nonexistent-vontrel-dir/run.gif"), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists("/nonexistent-vontrel-dir"));
+
+    const fs::path gif =
+        fs::temp_directory_path() / ("vontrel-run-" + std::to_string(::getpid()) + ".gif");
+    EXPECT_EQ(run_program("--bot --fast --frames 7 --record " + gif.string(), &out), 0) << out;
+    EXPECT_EQ(out.substr(0, out.find(' ')), "frames=7") << "the summary follows the recording";
+    std::ifstream file(gif, std::ios::binary);
+    std::string head(6, '\0');
+    file.read(head.data(), 6);
+    EXPECT_EQ(head, "GIF89a");
+    fs::remove(gif);
+}
+
 TEST(Program, AnAmbientSeedMustBeAWholeNumber) {
     std::string out;
     for (const char* bad : {"x", "-1", "12abc", "99999999999999999999999"}) {
