@@ -1,0 +1,27 @@
+# Runs make_icons into a fresh folder and compares its pictures with assets/icons byte for byte;
+# an icon committed there that the generator no longer makes is an error too.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+execute_process(COMMAND "${GENERATOR}" "${WORK}" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "make_icons failed with status ${rc}")
+endif()
+file(GLOB made RELATIVE "${WORK}/icons" "${WORK}/icons/*.png")
+file(GLOB committed RELATIVE "${ASSETS}/icons" "${ASSETS}/icons/*.png")
+list(SORT made)
+list(SORT committed)
+# In sorted order: 128, 16, 256, 32, 48, 64.
+if(NOT made STREQUAL "128x128.png;16x16.png;256x256.png;32x32.png;48x48.png;64x64.png")
+  message(FATAL_ERROR "make_icons wrote [${made}], not the six hicolor sizes")
+endif()
+if(NOT made STREQUAL committed)
+  message(FATAL_ERROR "generated icons [${made}] and committed icons [${committed}] differ; run make_icons ${ASSETS}")
+endif()
+foreach(name IN LISTS made)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${WORK}/icons/${name}" "${ASSETS}/icons/${name}"
+                  RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "icons/${name} differs from the committed picture; run make_icons ${ASSETS}")
+  endif()
+endforeach()
+message(STATUS "the desktop icons match the committed assets")
