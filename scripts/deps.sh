@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   libstb-dev vorbis-tools
   libgif-dev
+  desktop-file-utils appstream
   clang libclang-rt-14-dev
 )
 
