@@ -79,6 +79,15 @@ int main(int argc, char** argv) {
     static std::unique_ptr<App> app;
     static std::unique_ptr<Runner> runner;
     static int status = 0;
+    // A development switch for leak hunting: VONTREL_SOAK=1 with --bot plays one match after
+    // another in this one process, each seeded one higher than the last (both generators),
+    // until the window is closed or --frames runs out.
+    static bool soak = false;
+    static std::uint64_t soak_seed = static_cast<std::uint64_t>(options.seed);
+    static std::int64_t frame_limit = options.frames;
+    if (const char* value = std::getenv("VONTREL_SOAK"); value && std::string(value) == "1")
+        soak = options.bot;
+    if (soak) seed_ambient(soak_seed);
     if (options.bot) bot = std::make_unique<Bot>(static_cast<std::uint64_t>(options.seed));
     std::string error;
     app = App::create(error, bot.get());
@@ -96,7 +105,17 @@ int main(int argc, char** argv) {
     platform::run_loop(
         [] {
             try {
-                return runner->step();
+                if (runner->step()) return true;
+                const bool more_frames = frame_limit == 0 || runner->frames() < frame_limit;
+                if (!soak || !app->running || !more_frames || bot->finished.empty()) return false;
+                // The finished match's summary, then the next match from the menu's state.
+                std::fputs(runner->summary().c_str(), stdout);
+                std::fflush(stdout);
+                ++soak_seed;
+                *bot = Bot(soak_seed);
+                seed_ambient(soak_seed);
+                app->new_game();
+                return true;
             } catch (const AssetError& e) {
                 std::fprintf(stderr, "vontrel: %s\n", e.what());
                 status = 1;
