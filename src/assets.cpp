@@ -39,11 +39,15 @@ namespace assets {
 
 namespace {
 
+// Silhouettes kept before the first sweep for ones nobody can ask for again.
+constexpr std::size_t WHITES_SWEEP = 256;
+
 struct Caches {
     std::string root = ASSETS();
     std::map<std::string, Surface> images;
     // The source image is kept in the entry, so its identity is never reused meanwhile.
     std::map<const void*, std::pair<Surface, Surface>> whites;
+    std::size_t next_sweep = WHITES_SWEEP;
     std::map<std::pair<int, std::string>, std::unique_ptr<Font>> fonts;
 };
 
@@ -142,11 +146,18 @@ Frames flipped(const Frames& frames) {
 }
 
 const Surface& white(const Surface& surface) {
-    auto& whites = caches().whites;
+    auto& c = caches();
+    auto& whites = c.whites;
     auto it = whites.find(surface.id());
-    if (it == whites.end())
-        it = whites.emplace(surface.id(), std::pair{surface, surface.silhouette()}).first;
-    return it->second.second;
+    if (it != whites.end()) return it->second.second;
+    // Every enemy cuts its own frames, so a long run meets ever new images: an entry whose
+    // source only the cache still holds can never be asked for again and goes.
+    if (whites.size() >= c.next_sweep) {
+        std::erase_if(whites, [](const auto& entry) { return entry.second.first.handles() == 1; });
+        c.next_sweep = std::max(WHITES_SWEEP, 2 * whites.size());
+    }
+    return whites.emplace(surface.id(), std::pair{surface, surface.silhouette()})
+        .first->second.second;
 }
 
 const Font& font(int size, const std::string& face) {

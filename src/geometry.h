@@ -304,6 +304,8 @@ class Surface {
     explicit operator bool() const { return static_cast<bool>(img_); }
     // A key that stays unique to this image while any handle to it lives.
     const void* id() const { return img_.get(); }
+    // How many handles share this image, this one included.
+    long handles() const { return img_.use_count(); }
     bool has_alpha() const;
 
     int get_width() const;

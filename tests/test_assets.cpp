@@ -180,6 +180,20 @@ TEST_F(AssetTest, EveryCatalogueImageKeepsItsLayout) {
     }
 }
 
+TEST_F(AssetTest, SilhouettesOfImagesNobodyHoldsAreLetGo) {
+    // Every enemy cuts its own frames from the shared sheet; a long run must not keep them all.
+    Surface sheet = Surface::transparent(16, 16);
+    sheet.fill(Color{1, 2, 3, 255});
+    Surface kept = sheet.subsurface(Rect(0, 0, 4, 4));
+    const Surface* kept_white = &assets::white(kept);
+    for (int k = 0; k < 2000; ++k) assets::white(sheet.subsurface(Rect(k % 12, 0, 4, 4)));
+    // Each cut holds the sheet: what the cache still holds stays below twice its sweep size.
+    EXPECT_LT(sheet.handles(), 600);
+    EXPECT_GE(kept.handles(), 2) << "a cut still held keeps its silhouette";
+    EXPECT_EQ(&assets::white(kept), kept_white);
+    EXPECT_EQ(kept_white->get_at(3, 3), (Color{255, 255, 255, 255}));
+}
+
 TEST_F(AssetTest, SoundVolumesFollowTheSettingAndTheTable) {
     Audio audio(1.0, 0.5);
     EXPECT_DOUBLE_EQ(audio.volume_of("wand"), 0.225);
