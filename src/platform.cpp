@@ -63,7 +63,37 @@ bool init(std::string& error) {
     return true;
 }
 
+namespace {
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+
+void alsa_says_nothing(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own diagnostics on standard error while SDL probes for a sound device, some
+// ten lines on a machine without one; the game itself stays silent then, as it should. A
+// silent handler is set in ALSA's library (already linked to SDL, or loaded here before SDL
+// loads it) and the handle stays open, so it lasts the run. Without the library nothing happens.
+void quiet_alsa() {
+    static void* alsa = SDL_LoadObject("libasound.so.2");
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set =
+            reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
+        set(alsa_says_nothing);
+    SDL_ClearError();  // a missing library is no error of the game's
+}
+
+#else
+
+void quiet_alsa() {}
+
+#endif
+
+}  // namespace
+
 bool open_audio() {
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
