@@ -73,6 +73,8 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
     }
     app->audio_open_ = platform::open_audio();  // silence is fine
     app->data = save::load();
+    // First, so that the sounds decode while the window opens and the pictures load.
+    app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
     app->window_ = platform::Window::open(SCREEN_W, SCREEN_H, !WEB, TITLE, error);
     if (!app->window_) {
         error = "cannot open the window: " + error;
@@ -90,7 +92,6 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
     // An unattended run stays in a window; the stored choice is kept for the next person.
     if (!WEB && !bot && app->data.fullscreen) app->window_->set_fullscreen(true);
     app->clock = platform::Clock();
-    app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
     app->lang = Lang(app->data.lang);
     try {
         app->backdrop = std::make_unique<Backdrop>();

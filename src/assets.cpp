@@ -267,18 +267,34 @@ Audio::Audio(double music_setting, double sound_setting)
         if (it->path().extension() == ".ogg") files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
-            sounds[file.stem().string()] = chunk;
-    }
+    auto decode = [this, files = std::move(files)] {
+        for (const fs::path& file : files) {
+            if (stop_loading_) return;
+            if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+                sounds_[file.stem().string()] = chunk;
+        }
+    };
+#ifdef __EMSCRIPTEN__
+    decode();  // the page has no threads
+#else
+    // Decoding every sound is most of the start-up's work; no sound is needed before the menu
+    // has been seen.
+    loader_ = std::thread(std::move(decode));
+#endif
 }
 
 Audio::~Audio() {
     if (!enabled) return;
+    stop_loading_ = true;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
-    for (auto& [name, chunk] : sounds) Mix_FreeChunk(chunk);
+    for (auto& [name, chunk] : sounds()) Mix_FreeChunk(chunk);
     if (playing_) Mix_FreeMusic(playing_);
+}
+
+const std::map<std::string, Mix_Chunk*>& Audio::sounds() {
+    if (loader_.joinable()) loader_.join();
+    return sounds_;
 }
 
 double Audio::volume_of(const std::string& name) const {
@@ -287,8 +303,10 @@ double Audio::volume_of(const std::string& name) const {
 }
 
 void Audio::play(const std::string& name) {
-    const auto it = sounds.find(name);
-    if (it == sounds.end()) return;
+    if (!enabled) return;
+    const auto& all = sounds();
+    const auto it = all.find(name);
+    if (it == all.end()) return;
     Mix_VolumeChunk(it->second, mixer_volume(volume_of(name)));
     Mix_PlayChannel(-1, it->second, 0);
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -92,7 +94,9 @@ const std::string& root();
 
 }  // namespace assets
 
-// Short sound effects and looping background music; silent without a sound device.
+// Short sound effects and looping background music; silent without a sound device. The
+// sounds are decoded on a thread of their own while the menu comes up; the first use waits
+// for it.
 class Audio {
   public:
     // Loudness factor of single sounds; every other sound has DEFAULT_FACTOR.
@@ -114,15 +118,20 @@ class Audio {
 
     // The volume, 0 to 1, that a sound plays at now.
     double volume_of(const std::string& name) const;
+    // Every decoded sound by the stem of its file name; waits for the decoding to finish.
+    const std::map<std::string, Mix_Chunk*>& sounds();
 
     double music_volume;
     double sound_volume;
     bool enabled;
-    std::map<std::string, Mix_Chunk*> sounds;
     std::optional<std::string> track;
 
   private:
     Mix_Music* playing_ = nullptr;
+    // Written only by the loader until it is joined.
+    std::map<std::string, Mix_Chunk*> sounds_;
+    std::atomic<bool> stop_loading_{false};  // a run that ends early need not wait for it
+    std::thread loader_;
 };
 
 }  // namespace vontrel

@@ -215,7 +215,7 @@ TEST_F(AssetTest, AllSoundsAndTracksDecode) {
         "level_up",  "heal",        "wave_start", "boss_appear", "wave_clear",  "power_up",
         "victory",   "game_over",   "boss_slash", "boss_stomp"};
     std::set<std::string> loaded;
-    for (const auto& [name, chunk] : audio.sounds) loaded.insert(name);
+    for (const auto& [name, chunk] : audio.sounds()) loaded.insert(name);
     EXPECT_EQ(loaded, expected);
     for (const char* track : {"menu", "battle", "boss"}) {
         Mix_Music* m =
@@ -226,6 +226,18 @@ TEST_F(AssetTest, AllSoundsAndTracksDecode) {
             Mix_FreeMusic(m);
         }
     }
+}
+
+TEST_F(AssetTest, ASoundAskedForAtOnceWaitsForItsDecoding) {
+    if (!audio_open) GTEST_SKIP() << "no dummy sound device";
+    Audio audio;
+    audio.play("wave_start");  // while the sounds may still be decoding
+    int playing = -1;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) playing = ch;
+    ASSERT_GE(playing, 0) << "nothing plays";
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(Mix_GetChunk(playing), audio.sounds().at("wave_start"));
 }
 
 TEST_F(AssetTest, MusicPlaysOnForTheSameTrackAndRestartsAfterAFade) {
@@ -251,12 +263,12 @@ TEST_F(AssetTest, AnExtraSoundFileIsPlayableUnderItsStem) {
     fs::copy_file(fs::path(ASSETS()) / "sounds" / "heal.ogg", dir / "sounds" / "chime.ogg");
     assets::set_root(dir.string());
     Audio audio(0.5, 1.0);
-    ASSERT_EQ(audio.sounds.size(), 1u);
-    EXPECT_TRUE(audio.sounds.count("chime"));
+    ASSERT_EQ(audio.sounds().size(), 1u);
+    EXPECT_TRUE(audio.sounds().count("chime"));
     EXPECT_DOUBLE_EQ(audio.volume_of("chime"), 0.7);
     audio.play("chime");
     EXPECT_EQ(Mix_Playing(-1), 1);
-    EXPECT_EQ(Mix_VolumeChunk(audio.sounds["chime"], -1), 90);  // 0.7 of 128, rounded
+    EXPECT_EQ(Mix_VolumeChunk(audio.sounds().at("chime"), -1), 90);  // 0.7 of 128, rounded
 }
 
 }  // namespace

@@ -243,7 +243,7 @@ class MenuTest : public UiTest {
         std::set<std::string> heard;
         for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
             if (!Mix_Playing(ch)) continue;
-            for (const auto& [sound, chunk] : audio->sounds)
+            for (const auto& [sound, chunk] : audio->sounds())
                 if (Mix_GetChunk(ch) == chunk) heard.insert(sound);
         }
         EXPECT_EQ(heard, name ? std::set<std::string>{name} : std::set<std::string>{});
