@@ -239,6 +239,99 @@ class Quantiser {
     }
 };
 
+// ---- Compression ----------------------------------------------------------------------
+
+// GIF's LZW, written out exactly as giflib's EGifPutLine writes it (the same codes, the same
+// moments for a wider code and for a clear, data sub-blocks of 255 bytes), with a table small
+// enough to stay in the first-level cache and looked up without a call.
+class Lzw {
+  public:
+    // The image data of `n` indices below 1 << `bits` (the code size, 2 to 8), as data
+    // sub-blocks each led by its length, without the code size before them and the empty
+    // block after them.
+    void encode(const std::uint8_t* px, std::size_t n, int bits, std::vector<std::uint8_t>& out) {
+        out_ = &out;
+        out.assign(1, 0);
+        block_ = 0;
+        acc_ = 0;
+        acc_bits_ = 0;
+        bits_ = bits;
+        clear_ = 1 << bits;
+        restart();
+        put(clear_);
+        if (n > 0) {
+            std::uint32_t code = px[0];
+            for (std::size_t i = 1; i < n; ++i) {
+                const std::uint32_t key = (code << 8) | px[i];
+                std::size_t slot = (key * 0x9E3779B1u) >> (32 - SLOT_BITS);
+                std::uint32_t entry;
+                while ((entry = table_[slot]) != 0 && (entry >> 12) != key)
+                    slot = (slot + 1) & (SLOTS - 1);
+                if (entry != 0) {
+                    code = entry & MAX_CODE;
+                    continue;
+                }
+                put(static_cast<int>(code));
+                code = px[i];
+                if (next_ >= MAX_CODE) {
+                    put(clear_);
+                    restart();
+                } else {
+                    table_[slot] = (key << 12) | static_cast<std::uint32_t>(next_++);
+                }
+            }
+            put(static_cast<int>(code));
+        }
+        put(clear_ + 1);
+        while (acc_bits_ > 0) {
+            byte(static_cast<std::uint8_t>(acc_ & 255));
+            acc_ >>= 8;
+            acc_bits_ -= 8;
+        }
+        if (out[block_] == 0) out.pop_back();
+    }
+
+  private:
+    static constexpr int MAX_CODE = 4095;
+    static constexpr int SLOT_BITS = 13;
+    static constexpr std::size_t SLOTS = std::size_t{1} << SLOT_BITS;
+    // Open addressing: a string's code followed by an index (20 bits) above the code that
+    // stands for it (12 bits); 0 is a free slot, as no string has code 0.
+    std::array<std::uint32_t, SLOTS> table_{};
+    std::vector<std::uint8_t>* out_ = nullptr;
+    std::size_t block_ = 0;  // where the current sub-block's length is
+    std::uint64_t acc_ = 0;
+    int acc_bits_ = 0;
+    int bits_ = 2, clear_ = 4, width_ = 3, limit_ = 8, next_ = 6;
+
+    void restart() {
+        next_ = clear_ + 2;
+        width_ = bits_ + 1;
+        limit_ = 1 << width_;
+        table_.fill(0);
+    }
+    void put(int code) {
+        acc_ |= static_cast<std::uint64_t>(code) << acc_bits_;
+        acc_bits_ += width_;
+        while (acc_bits_ >= 8) {
+            byte(static_cast<std::uint8_t>(acc_ & 255));
+            acc_ >>= 8;
+            acc_bits_ -= 8;
+        }
+        // The decoder widens its codes one code early; giflib keeps the same step.
+        if (next_ >= limit_) limit_ = 1 << ++width_;
+    }
+    void byte(std::uint8_t b) {
+        std::vector<std::uint8_t>& out = *out_;
+        if (out[block_] == 255) {
+            block_ = out.size();
+            out.push_back(0);
+        }
+        out.push_back(b);
+        ++out[block_];
+    }
+};
+
 // ---- The file in memory and on disk -------------------------------------------------------
 
 // The GIF as it grows, in blocks of 1 MiB so that growing never copies what is written.
@@ -351,7 +444,9 @@ struct Recorder::Encoder {
     std::vector<std::uint32_t> palette;
     std::vector<std::uint8_t> index;
     std::vector<std::uint32_t> shown;  // the picture a viewer shows after the last frame
-    std::vector<GifPixelType> line;
+    std::vector<GifPixelType> rect;    // the indices of the stored rectangle, row after row
+    std::vector<std::uint8_t> data;    // their compressed sub-blocks
+    Lzw lzw;
     bool first = true;
 
     std::thread thread;
@@ -545,26 +640,30 @@ struct Recorder::Encoder {
         const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
         const bool described = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR &&
                                EGifPutImageDesc(gif, x0, y0, bw, bh, false, map) != GIF_ERROR;
+        // giflib has written the code size; the data after it is compressed here.
+        const int code_size = std::max(2, map->BitsPerPixel);
         GifFreeMapObject(map);
         if (!described) return false;
 
-        line.resize(static_cast<std::size_t>(bw));
+        rect.resize(static_cast<std::size_t>(bw) * static_cast<std::size_t>(bh));
+        GifPixelType* to = rect.data();
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
                 const std::size_t i = at(x, y);
                 const std::uint32_t c = palette[index[i]];
                 if (!first && c == shown[i]) {
-                    line[static_cast<std::size_t>(x - x0)] = static_cast<GifPixelType>(used);
+                    *to++ = static_cast<GifPixelType>(used);
                 } else {
-                    line[static_cast<std::size_t>(x - x0)] =
-                        static_cast<GifPixelType>(remap[index[i]]);
+                    *to++ = static_cast<GifPixelType>(remap[index[i]]);
                     shown[i] = c;
                 }
             }
-            if (EGifPutLine(gif, line.data(), bw) == GIF_ERROR) return false;
         }
         first = false;
-        return true;
+        lzw.encode(rect.data(), rect.size(), code_size, data);
+        for (std::size_t k = 0; k < data.size(); k += data[k] + 1u)
+            if (EGifPutCodeNext(gif, &data[k]) == GIF_ERROR) return false;
+        return EGifPutCodeNext(gif, nullptr) != GIF_ERROR;
     }
 };
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -291,6 +292,79 @@ TEST_F(RecorderTest, ManyColoursAreReducedAndStayClose) {
     RecordProperty("max_error", worst);
     EXPECT_LE(mean, 6.0);
     EXPECT_LE(worst, 24);
+}
+
+// The recorder compresses the image data itself; every byte of the file is still what giflib
+// writes for the same frames (its own LZW through EGifSpew): small and large code sizes,
+// transparency, and noise that fills the code table many times over.
+TEST_F(RecorderTest, TheFileIsByteForByteWhatGiflibWrites) {
+    const fs::path out = dir / "same.gif";
+    Recorder rec(out.string(), 1);
+    Surface s = banded();
+    ASSERT_TRUE(rec.capture(s, 0));
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int frame = 1; frame < 6; ++frame) {
+        // Noise of 2, 3, 100, 128 and thousands of colours in a rectangle, the rest unchanged.
+        const unsigned kinds[] = {2, 3, 100, 128, 1u << 24};
+        const unsigned kind = kinds[frame - 1];
+        for (int y = 40; y < 400; ++y)
+            for (int x = 60 * frame; x < 60 * frame + 500; ++x) {
+                const std::uint32_t v = next() % kind * (kind < 200 ? 0x010305u : 1u);
+                s.set_at(
+                    x, y,
+                    Color{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                          static_cast<std::uint8_t>(v), 255});
+            }
+        ASSERT_TRUE(rec.capture(s, frame));
+    }
+    Surface tiny = Surface::opaque(SCREEN_W, SCREEN_H);  // one colour: the smallest code size
+    ASSERT_TRUE(rec.capture(tiny, 6));
+    ASSERT_TRUE(rec.save().ok);
+
+    std::ifstream f(out, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(f)),
+                              std::istreambuf_iterator<char>());
+
+    int err = 0;
+    GifFileType* in = DGifOpenFileName(out.c_str(), &err);
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(DGifSlurp(in), GIF_OK);
+    std::string again;
+    GifFileType* copy = EGifOpen(
+        &again,
+        [](GifFileType* g, const GifByteType* p, int n) {
+            static_cast<std::string*>(g->UserData)
+                ->append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n));
+            return n;
+        },
+        &err);
+    ASSERT_NE(copy, nullptr);
+    copy->SWidth = in->SWidth;
+    copy->SHeight = in->SHeight;
+    copy->SColorResolution = in->SColorResolution;
+    copy->SBackGroundColor = in->SBackGroundColor;
+    copy->SColorMap = in->SColorMap;
+    copy->ImageCount = in->ImageCount;
+    copy->SavedImages = in->SavedImages;
+    copy->ExtensionBlockCount = in->ExtensionBlockCount;
+    copy->ExtensionBlocks = in->ExtensionBlocks;
+    const int spewed = EGifSpew(copy);  // writes and closes; the slurped images stay `in`'s
+    EXPECT_EQ(spewed, GIF_OK);
+    std::set<int> code_sizes;
+    for (int i = 0; i < in->ImageCount; ++i) {
+        const ColorMapObject* map = in->SavedImages[i].ImageDesc.ColorMap;
+        code_sizes.insert(map ? map->BitsPerPixel : 0);
+    }
+    EXPECT_EQ(in->ImageCount, 7);
+    DGifCloseFile(in, &err);
+    EXPECT_GE(code_sizes.size(), 4u);    // several code sizes were written
+    EXPECT_GT(written.size(), 300000u);  // the noise filled the code table again and again
+    EXPECT_TRUE(written == again) << "the recorder wrote " << written.size() << " bytes, giflib "
+                                  << again.size();
 }
 
 // ---- Failures ------------------------------------------------------------------------------
