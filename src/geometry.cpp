@@ -465,20 +465,23 @@ inline void blend_pixel(Uint32 s, Uint32 a, Uint32& out) {
 }
 
 #if defined(__SSE2__)
-// blend_pixel for four pixels at once, bit for bit: x / 255 is (x + 1 + (x >> 8)) >> 8 for
-// every x the blend can reach (below 65535).
+// blend_pixel's mix in eight 16-bit channels (two pixels): (s·a + d·keep + 127) / 255, bit for
+// bit, as x / 255 is (x + 1 + (x >> 8)) >> 8 for every x the blend can reach (below 65535).
+inline __m128i mix_eight(__m128i s8, __m128i d8, __m128i a, __m128i keep) {
+    __m128i x = _mm_add_epi16(_mm_mullo_epi16(s8, a), _mm_mullo_epi16(d8, keep));
+    x = _mm_add_epi16(x, _mm_set1_epi16(127));
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
+                          8);
+}
+
+// blend_pixel for four pixels at once, each at its own alpha.
 inline __m128i blend_four(__m128i s, __m128i d) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
-    const __m128i half = _mm_set1_epi16(127);
-    const __m128i one = _mm_set1_epi16(1);
     auto two = [&](__m128i s8, __m128i d8) {
         // s8, d8: two pixels as eight 16-bit channels; the alpha of each fills its four.
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s8, 0xFF), 0xFF);
-        const __m128i keep = _mm_sub_epi16(full, a);
-        __m128i x = _mm_add_epi16(_mm_mullo_epi16(s8, a), _mm_mullo_epi16(d8, keep));
-        x = _mm_add_epi16(x, half);
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+        return mix_eight(s8, d8, a, _mm_sub_epi16(full, a));
     };
     const __m128i lo = two(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
     const __m128i hi = two(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
@@ -516,6 +519,34 @@ int blend_row_fast(const Uint32* in, Uint32* out, int n) {
     return i;
 }
 
+// Pixels [i, n) of one row of an opaque image blended at one opacity `a` (1 to 254), four at a
+// time where the platform allows: the veil that dims a whole screen comes this way.
+int blend_row_at(const Uint32* in, Uint32* out, int n, Uint32 a) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(ALPHA_BITS));
+    const __m128i av = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i keep = _mm_set1_epi16(static_cast<short>(255 - a));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i* target = reinterpret_cast<__m128i*>(out + i);
+        const __m128i d = _mm_loadu_si128(target);
+        const __m128i lo =
+            mix_eight(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), av, keep);
+        const __m128i hi =
+            mix_eight(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), av, keep);
+        _mm_storeu_si128(target, _mm_or_si128(_mm_packus_epi16(lo, hi), alpha));
+    }
+#else
+    (void)in;
+    (void)out;
+    (void)n;
+    (void)a;
+#endif
+    return i;
+}
+
 // The same rule onto an opaque target, which the world and the screen are: every sprite of a
 // frame comes through here.
 void blend_onto_opaque(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
@@ -531,6 +562,12 @@ void blend_onto_opaque(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
         if (own_alpha && mod == 255) {
             i = blend_row_fast(in, out, area.w());
             for (; i < area.w(); ++i) blend_pixel(in[i], in[i] >> 24, out[i]);
+            continue;
+        }
+        if (!own_alpha) {
+            const Uint32 a = (255 * mod + 127) / 255;
+            i = blend_row_at(in, out, area.w(), a);
+            for (; i < area.w(); ++i) blend_pixel(in[i], a, out[i]);
             continue;
         }
         for (; i < area.w(); ++i) {
@@ -659,7 +696,18 @@ void Surface::scale_into(Surface& target) const {
         for (int y = 0; y < sh; ++y) {
             const Uint32* in = row(src, y);
             Uint32* out = row(dst, 2 * y);
-            for (int x = 0; x < sw; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i m = _mm_set1_epi32(static_cast<int>(mask));
+            for (; x + 4 <= sw; x += 4) {
+                const __m128i v =
+                    _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x)), m);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi32(v, v));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 4),
+                                 _mm_unpackhi_epi32(v, v));
+            }
+#endif
+            for (; x < sw; ++x) {
                 const Uint32 v = in[x] | mask;
                 out[2 * x] = v;
                 out[2 * x + 1] = v;

@@ -966,5 +966,56 @@ TEST(GeometrySurface, SpritesBlendOntoOpaqueImagesByTheExactRule) {
     }
 }
 
+TEST(GeometrySurface, OpaqueImagesAtASurfaceAlphaBlendByTheExactRule) {
+    // Every surface alpha, as dim() uses one, over rows long enough for the four-at-a-time path
+    // and ragged at the end.
+    Rng rng(9);
+    const int w = 23, h = 2;
+    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randint(0, 255)); };
+    for (int alpha = 1; alpha < 255; ++alpha) {
+        Surface veil = Surface::opaque(w, h);
+        Surface ground = Surface::opaque(w, h);
+        std::vector<Color> src, dst;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Color s{channel(), channel(), channel()}, d{channel(), channel(), channel()};
+                veil.set_at(x, y, s);
+                ground.set_at(x, y, d);
+                src.push_back(s);
+                dst.push_back(d);
+            }
+        veil.set_alpha(alpha);
+        ground.blit(veil, 0, 0);
+        for (int i = 0; i < w * h; ++i) {
+            const Color s = src[static_cast<std::size_t>(i)], d = dst[static_cast<std::size_t>(i)];
+            auto mix = [&](int sc, int dc) {
+                return static_cast<std::uint8_t>((sc * alpha + dc * (255 - alpha) + 127) / 255);
+            };
+            const Color want{mix(s.r, d.r), mix(s.g, d.g), mix(s.b, d.b), 255};
+            ASSERT_EQ(ground.get_at(i % w, i / w), want) << "alpha " << alpha << ", pixel " << i;
+        }
+    }
+}
+
+TEST(GeometrySurface, DoublingCopiesEveryPixelIntoItsFourTargets) {
+    // Rows long enough for the four-at-a-time path and ragged at the end, from a window that
+    // does not start at the parent's edge, into opaque and alpha targets.
+    Rng rng(12);
+    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randint(0, 255)); };
+    Surface parent = Surface::opaque(16, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 16; ++x) parent.set_at(x, y, Color{channel(), channel(), channel()});
+    const Surface src = parent.subsurface(Rect(1, 1, 13, 3));
+    for (const bool alpha : {false, true}) {
+        Surface big = alpha ? Surface::transparent(26, 6) : Surface::opaque(26, 6);
+        big.fill(Color{99, 98, 97, 10});
+        src.scale_into(big);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 26; ++x)
+                ASSERT_EQ(big.get_at(x, y), parent.get_at(1 + x / 2, 1 + y / 2))
+                    << alpha << " " << x << "," << y;
+    }
+}
+
 }  // namespace
 }  // namespace vontrel
