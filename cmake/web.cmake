@@ -24,6 +24,9 @@ target_include_directories(vontrel_sdl INTERFACE
 target_link_libraries(vontrel_sdl INTERFACE ${vontrel_web_archives})
 # The game throws and catches; emscripten aborts on any throw without these.
 target_compile_options(vontrel_sdl INTERFACE -fexceptions)
+# WebAssembly SIMD: the per-pixel passes take their four-at-a-time SSE2 paths, which emscripten
+# translates, and the compiler vectorises plain loops too.
+target_compile_options(vontrel_sdl INTERFACE -msimd128 -msse2)
 # Without these the SDL audio and main-loop glue refer to functions emcc left out
 # ("autoResumeAudioContext is not defined") and the canvas stays black. The names begin with '$',
 # which does not survive the build tool's command line, so they go through a file.

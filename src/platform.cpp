@@ -9,6 +9,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 // The page's local storage; any refusal (storage disabled, quota) reads as absent or unwritten.
 // clang-format off
@@ -36,14 +39,17 @@ EM_JS(int, vontrel_storage_set, (const char* key, const char* text), {
         return 0;
     }
 });
+// The image is a view of the game's own pixels, made again only when they move or the memory
+// grows (which replaces the buffer under every view): the canvas copies them once, itself.
 EM_JS(void, vontrel_canvas_put, (const void* rgba, int w, int h), {
     var canvas = Module["canvas"];
     var ctx = Module["vontrelContext"] || (Module["vontrelContext"] = canvas.getContext("2d"));
     var image = Module["vontrelImage"];
-    if (!image || image.width !== w || image.height !== h) {
-        image = Module["vontrelImage"] = ctx.createImageData(w, h);
+    if (!image || image.width !== w || image.height !== h || image.data.buffer !== HEAPU8.buffer ||
+        image.data.byteOffset !== rgba) {
+        var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
+        image = Module["vontrelImage"] = new ImageData(pixels, w, h);
     }
-    image.data.set(HEAPU8.subarray(rgba, rgba + w * h * 4));
     ctx.putImageData(image, 0, 0);
 });
 // clang-format on
@@ -182,10 +188,29 @@ namespace {
 // The canvas's pixels in the page's byte order (R, G, B, A), reused from frame to frame.
 std::vector<std::uint32_t> canvas_pixels;
 
+// One row of XRGB8888 pixels (bytes B, G, R, X in memory) as the canvas's R, G, B, 255.
+void to_canvas_order(const std::uint32_t* in, std::uint32_t* out, int n) {
+    int x = 0;
+#ifdef __wasm_simd128__
+    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xff000000u));
+    for (; x + 4 <= n; x += 4) {
+        const v128_t p = wasm_v128_load(in + x);
+        const v128_t q =
+            wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(out + x, wasm_v128_or(q, opaque));
+    }
+#endif
+    for (; x < n; ++x) {
+        const std::uint32_t p = in[x];  // 0xXXRRGGBB
+        out[x] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
+    }
+}
+
 }  // namespace
 
 // SDL's renderer would reorder the colour bytes twice on their way to the canvas (a generic
-// blit and a JavaScript loop, about 2 ms a frame); one pass here and one copy suffice.
+// blit and a JavaScript loop, about 2 ms a frame); one pass here, and the canvas reads the
+// result where it lies.
 void Window::present(const Surface& screen) {
     SDL_Surface* s = screen.sdl();
     SDL_Surface* converted = nullptr;
@@ -195,14 +220,10 @@ void Window::present(const Surface& screen) {
         s = converted;
     }
     canvas_pixels.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
-    std::uint32_t* out = canvas_pixels.data();
     for (int y = 0; y < s->h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
             static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const std::uint32_t p = row[x];  // 0xXXRRGGBB
-            *out++ = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
-        }
+        to_canvas_order(row, canvas_pixels.data() + static_cast<std::size_t>(y) * s->w, s->w);
     }
     vontrel_canvas_put(canvas_pixels.data(), s->w, s->h);
     if (converted) SDL_FreeSurface(converted);
