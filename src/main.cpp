@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +22,10 @@
 #include "runner.h"
 #include "settings.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 // A whole number from 0 up, in decimal, with nothing else around it.
@@ -31,7 +38,55 @@ std::optional<std::uint64_t> parse_seed(const char* text) {
     return value;
 }
 
+#ifdef __EMSCRIPTEN__
+// The running game, for the development hook below.
+vontrel::App* web_app = nullptr;
+#endif
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// A development hook for measuring the browser build, called from the page's console or a test
+// (Module._vontrel_dev_match(9, 1, 30)): the auto-player plays a match from `wave` on, with the
+// ambient draws seeded by `seed` so the field repeats, and `crowd` foes of the wave brought onto
+// the field at once around the hero, beyond the usual ten. Nothing in the game's page calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_match(int wave, int seed, int crowd) {
+    using namespace vontrel;
+    static std::unique_ptr<Bot> bot;
+    if (!web_app) return;
+    bot = std::make_unique<Bot>(static_cast<std::uint64_t>(seed));
+    seed_ambient(static_cast<std::uint64_t>(seed));
+    web_app->bot = bot.get();
+    web_app->new_game();
+    Game& game = *web_app->game;
+    game.wave = std::max(1, wave);
+    game.start_wave();
+    Rng place(static_cast<std::uint64_t>(seed));
+    const Vector hero = game.player->pos;
+    for (int i = 0; i < crowd && game.spawner && !game.spawner->queue.empty(); ++i) {
+        const double angle = place.uniform(0, 2 * std::numbers::pi);
+        const Vector at = hero + Vector(std::cos(angle), std::sin(angle)) * place.uniform(90, 220);
+        game.add_enemy(game.spawner->queue.front(),
+                       Vector(std::clamp(at.x, 48.0, game.world.width - 48.0),
+                              std::clamp(at.y, 48.0, game.world.height - 48.0)));
+        game.spawner->queue.pop_front();
+    }
+}
+
+// The foes on the field, or -1 without a match: how busy the measured frames are.
+extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_foes_alive() {
+    if (!web_app || !web_app->game) return -1;
+    return static_cast<int>(web_app->game->enemies.size());
+}
+
+// The foes of the wave still to beat, on the field or waiting to come, or -1 without a match.
+extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_foes_left() {
+    if (!web_app || !web_app->game) return -1;
+    const vontrel::Game& game = *web_app->game;
+    const std::size_t queued = game.spawner ? game.spawner->queue.size() : 0;
+    return static_cast<int>(game.enemies.size() + queued);
+}
+#endif
 
 int main(int argc, char** argv) {
     using namespace vontrel;
@@ -102,6 +157,9 @@ int main(int argc, char** argv) {
         app->game->start_wave();
     }
     runner = std::make_unique<Runner>(*app, options, bot.get(), recording);
+#ifdef __EMSCRIPTEN__
+    web_app = app.get();
+#endif
     platform::run_loop(
         [] {
             try {
@@ -129,6 +187,8 @@ int main(int argc, char** argv) {
             bot.reset();
 #ifndef __EMSCRIPTEN__
             recorder.reset();
+#else
+            web_app = nullptr;
 #endif
         });
     return status;

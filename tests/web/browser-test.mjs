@@ -1,11 +1,16 @@
 // Plays the browser build in headless Chromium: the picture appears, keys reach the game, and the
 // save record goes to localStorage and comes back after a reload.
 //
-//   node browser-test.mjs [WEB-DIR] [--measure]
+//   node browser-test.mjs [WEB-DIR] [--measure] [--profile]
 //
 // WEB-DIR holds index.html, vontrel.js, vontrel.wasm and vontrel.data (default: build-web/web).
-// --measure also prints the CPU time per frame and the download sizes. Screenshots go to
-// artifacts/. Exit status: 0 passed, 1 failed, 77 no browser build to test.
+// Every run prints the game's CPU time per frame (median and 95th percentile) on the main menu
+// and in a busy match (wave 9 played by the auto-player through the page's development hook);
+// the figures are for reading, never a reason to fail. --measure also prints the renderer's
+// main-thread time and the download sizes; --profile writes a CPU profile of the busy match to
+// artifacts/busy-match.cpuprofile and prints the functions that take the most time (names need
+// a build linked with --profiling-funcs). Screenshots go to artifacts/. Exit status: 0 passed,
+// 1 failed, 77 no browser build to test.
 
 import { createServer } from 'node:http';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -16,6 +21,7 @@ import { gzipSync } from 'node:zlib';
 const here = dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
 const measure = args.includes('--measure');
+const profile = args.includes('--profile');
 const webDir = resolve(args.find((a) => !a.startsWith('--')) ?? join(here, '..', '..', 'build-web', 'web'));
 const artifacts = join(here, 'artifacts');
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
@@ -117,6 +123,20 @@ try {
   async function waitFrames(n) {
     const target = (await frames()) + n;
     await page.waitForFunction((t) => window.__frames.count >= t, target, { timeout: 30000 });
+  }
+  // The main loop's time per animation frame over `ms` of the page running as it is.
+  async function frameFigures(label, ms) {
+    await page.evaluate(() => { window.__frames.count = 0; window.__frames.busy = 0; window.__frames.times = []; });
+    await page.waitForTimeout(ms);
+    const m = await page.evaluate(() => window.__frames);
+    const sorted = [...m.times].sort((a, b) => a - b);
+    const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))] ?? 0;
+    const figures = { count: m.count, mean: m.count ? m.busy / m.count : 0, median: at(0.5), p95: at(0.95) };
+    console.log(
+      `frame ${label}: median ${figures.median.toFixed(2)} ms, 95th percentile ${figures.p95.toFixed(2)} ms ` +
+        `(${figures.count} frames in ${ms / 1000} s)`,
+    );
+    return figures;
   }
   async function start() {
     await page.waitForFunction(() => window.__frames && window.__frames.count >= 30, null, { timeout: 90000 });
@@ -253,6 +273,8 @@ try {
   check(again.music === 0.4, 'the volume goes on from the stored one', String(again.music));
   await page.keyboard.press('Escape');
   await waitFrames(3);
+  // The drifting, dimmed arena behind the menu costs the same every frame.
+  await frameFigures('main menu', 3000);
 
   // 6. A click on the play row starts a match: the arena undimmed, the hero's hearts.
   const menu = await picture('menu-before-play');
@@ -267,25 +289,48 @@ try {
   const lighter = meanBrightness(match) / meanBrightness(menu);
   check(lighter > 1.3, 'the arena is shown undimmed', `${lighter.toFixed(2)} times as bright`);
 
+  // 7. A busy match through the development hook: wave 9 played by the auto-player with 30 of
+  //    its foes on the field at once, the ambient draws seeded so the field repeats; its frame
+  //    figures are printed for CI to keep. The wave's banner goes first.
+  await page.evaluate(() => window.Module._vontrel_dev_match(9, 1, 30));
+  await waitFrames(2);
+  const crowd = await page.evaluate(() => [window.Module._vontrel_dev_foes_alive(), window.Module._vontrel_dev_foes_left()]);
+  check(crowd[0] >= 30 && crowd[1] > crowd[0], 'the development hook starts a busy wave 9', `${crowd[0]} foes on the field, ${crowd[1]} to beat`);
+  await page.waitForTimeout(2000);
+  const cdp = await context.newCDPSession(page);
+  const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+  if (measure) await cdp.send('Performance.enable');
+  if (profile) {
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 200 });
+    await cdp.send('Profiler.start');
+  }
+  const task0 = measure ? await metric('TaskDuration') : 0;
+  const fight = await frameFigures('busy match', 5000);
+  const foes = await page.evaluate(() => [window.Module._vontrel_dev_foes_alive(), window.Module._vontrel_dev_foes_left()]);
+  console.log(`frame busy match: mean ${fight.mean.toFixed(2)} ms; at the end ${foes[0]} foes on the field, ${foes[1]} to beat`);
   if (measure) {
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Performance.enable');
-    const metric = async (name) => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-    for (const [label, action] of [['wave 1 of a match', async () => {}]]) {
-      await action();
-      await waitFrames(30);
-      await page.evaluate(() => { window.__frames.count = 0; window.__frames.busy = 0; window.__frames.times = []; });
-      const task0 = await metric('TaskDuration');
-      await page.waitForTimeout(5000);
-      const m = await page.evaluate(() => window.__frames);
-      const task1 = await metric('TaskDuration');
-      const sorted = [...m.times].sort((a, b) => a - b);
-      const p95 = sorted[Math.floor(sorted.length * 0.95)] ?? 0;
-      console.log(
-        `measure ${label}: ${m.count} frames in 5 s, main loop ${(m.busy / m.count).toFixed(2)} ms/frame ` +
-          `(95th percentile ${p95.toFixed(2)} ms), renderer main thread ${((1000 * (task1 - task0)) / m.count).toFixed(2)} ms/frame`,
-      );
-    }
+    const task1 = await metric('TaskDuration');
+    console.log(`measure busy match: renderer main thread ${((1000 * (task1 - task0)) / fight.count).toFixed(2)} ms/frame`);
+  }
+  if (profile) {
+    const { profile: cpu } = await cdp.send('Profiler.stop');
+    writeFileSync(join(artifacts, 'busy-match.cpuprofile'), JSON.stringify(cpu));
+    // Self time per function: each sample counts for the node it landed in.
+    const byId = new Map(cpu.nodes.map((n) => [n.id, n]));
+    const self = new Map();
+    const gaps = cpu.timeDeltas;
+    cpu.samples.forEach((id, i) => {
+      const f = byId.get(id).callFrame;
+      const name = f.functionName || `(anonymous ${f.url.split('/').pop()}:${f.lineNumber})`;
+      self.set(name, (self.get(name) ?? 0) + (gaps[i + 1] ?? 0));
+    });
+    const total = [...self.values()].reduce((a, b) => a + b, 0);
+    for (const [name, us] of [...self.entries()].sort((a, b) => b[1] - a[1]).slice(0, 25))
+      console.log(`profile ${((100 * us) / total).toFixed(1).padStart(5)} %  ${(us / 1000 / fight.count).toFixed(3)} ms/frame  ${name.slice(0, 100)}`);
+  }
+  await picture('busy-match');
+  if (measure) {
     for (const f of FILES) {
       const raw = readFileSync(join(webDir, f));
       const gz = gzipSync(raw, { level: 9 });
@@ -295,7 +340,7 @@ try {
 
   check(errors.length === 0, 'no page errors', errors.join(' | '));
 
-  // 6. The page tells what happens while the data downloads and when the game cannot start.
+  // 8. The page tells what happens while the data downloads and when the game cannot start.
   const slow = await context.newPage();
   let release;
   const held = new Promise((ok) => { release = ok; });
