@@ -1,6 +1,7 @@
 // The application: window, frame, screens.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,6 +104,7 @@ class ResultsScene : public Scene {
     void handle(const Event& event) override;
     void draw_ui(Surface& screen) override;
 
+    const std::uint64_t serial;  // a number no other results screen of the run has
     bool victory;
     bool record;
     std::vector<std::pair<std::string, std::string>> rows;  // label, value

@@ -28,6 +28,9 @@ std::vector<Menu::Item> main_rows(const Lang& lang) {
     return rows;
 }
 
+// Results screens built so far in this run.
+std::uint64_t results_shown = 0;
+
 double& volume(save::Data& data, const std::string& key) {
     return key == "music" ? data.music : data.sounds;
 }
@@ -175,6 +178,7 @@ void SettingsScene::draw_ui(Surface& screen) {
 
 ResultsScene::ResultsScene(App& app_, const Game& match)
     : Scene(app_),
+      serial(++results_shown),
       victory(match.result == "victory"),
       record(match.score > app_.data.best),
       menu({{"again", app_.lang("again")}, {"to_menu", app_.lang("to_menu")}}, {MIDDLE, 444}) {

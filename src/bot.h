@@ -18,7 +18,6 @@ namespace vontrel {
 
 class App;
 class Enemy;
-class ResultsScene;
 
 class Bot {
   public:
@@ -52,7 +51,13 @@ class Bot {
 
     Rng rng;  // also the match generator of every match the bot plays
     bool restart;
-    std::vector<const ResultsScene*> finished;  // results screens seen, in order
+    // A results screen seen: which one, and whether the match was won. Kept by value, since
+    // the screen itself is gone once the next match starts.
+    struct Outcome {
+        std::uint64_t screen;
+        bool victory;
+    };
+    std::vector<Outcome> finished;  // in order
     double stuck_time = 0;
     Vector escape;
     double escape_time = 0;

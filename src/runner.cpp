@@ -66,7 +66,7 @@ std::string Runner::summary() const {
     const Game* g = app_.game.get();
     std::string result = "running";
     if (bot_ && !bot_->finished.empty())
-        result = bot_->finished.back()->victory ? "victory" : "dead";
+        result = bot_->finished.back().victory ? "victory" : "dead";
     std::string out = "frames=" + std::to_string(counter_) +
                       " wave=" + (g ? std::to_string(g->wave) : std::string("-")) +
                       " kills=" + std::to_string(g ? g->kills : 0) +

@@ -194,8 +194,24 @@ TEST_F(BotTest, ItsDrivingStartsMatchesTakesCardsAndRecordsEachEndOnce) {
     app->show_results(match);
     for (int i = 0; i < 5; ++i) app->frame(FRAME);
     ASSERT_EQ(bot.finished.size(), 1u);
-    EXPECT_TRUE(bot.finished[0]->victory);
+    EXPECT_TRUE(bot.finished[0].victory);
     EXPECT_TRUE(dynamic_cast<ResultsScene*>(&app->current_scene())) << "no restart";
+    app->bot = nullptr;
+}
+
+TEST_F(BotTest, ARestartingBotRecordsEveryEndEvenWhenScreensComeAndGo) {
+    Bot again(5, true);
+    app->bot = &again;
+    for (int i = 1; i <= 3; ++i) {
+        Game& match = *app->game;
+        match.end(i == 2 ? "victory" : "dead");
+        app->show_results(match);
+        app->frame(FRAME);
+        ASSERT_EQ(again.finished.size(), static_cast<std::size_t>(i));
+        EXPECT_EQ(again.finished.back().victory, i == 2);
+        ASSERT_TRUE(dynamic_cast<PlayScene*>(&app->current_scene())) << "a new match at once";
+        app->frame(FRAME);  // the old results screen is gone now
+    }
     app->bot = nullptr;
 }
 
