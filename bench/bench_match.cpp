@@ -12,6 +12,7 @@
 
 #include "app.h"
 #include "game.h"
+#include "headless_match.h"
 #include "runner.h"
 
 namespace vontrel {
@@ -22,21 +23,8 @@ constexpr std::array<std::string_view, 5> MIX = {"skeleton", "ninja", "slime", "
 
 class BusyField {
   public:
-    explicit BusyField(benchmark::State& state) {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ::setenv("VONTREL_SAVE", "/nonexistent-dir/save.json", 1);  // nothing is ever written
-        std::string error;
-        app = App::create(error);
-        if (!app) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        seed_ambient(3);
-        app->new_game(&rng);
-        game = app->game.get();
-        game->wave = 9;
-        game->start_wave();
+    explicit BusyField(benchmark::State& state) : game(headless_match(state, app, rng, 9)) {
+        if (!game) return;
         game->state = "fight";
         Player& hero = *game->player;
         hero.unlock("wand");

@@ -16,6 +16,7 @@
 
 #include "app.h"
 #include "game.h"
+#include "headless_match.h"
 #include "record.h"
 #include "runner.h"
 
@@ -44,22 +45,7 @@ std::string scratch(const char* name) {
 // after another, as a recorded run shows them.
 class Film {
   public:
-    explicit Film(benchmark::State& state) {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ::setenv("VONTREL_SAVE", "/nonexistent-dir/save.json", 1);  // nothing is ever written
-        std::string error;
-        app = App::create(error);
-        if (!app) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        seed_ambient(3);
-        app->new_game(&rng);
-        game = app->game.get();
-        game->wave = 5;
-        game->start_wave();
-    }
+    explicit Film(benchmark::State& state) : game(headless_match(state, app, rng, 5)) {}
 
     const Surface& next() {
         Player& hero = *game->player;
