@@ -21,6 +21,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace vontrel {
 namespace {
 
@@ -400,6 +404,32 @@ std::optional<std::string> write_file(const std::string& path, const Bytes& byte
 }
 
 // Pixels of a 32-bit RGB surface copied into `out`, rows packed; false for other formats.
+// One row into the capture buffer. The encoder reads the buffer on its own core a little later,
+// so the copy streams past this core's cache instead of first fetching lines it will only
+// overwrite; the game's frame pays the plain write and nothing more.
+void copy_row(std::uint32_t* out, const unsigned char* src, std::size_t bytes) {
+#ifdef __SSE2__
+    auto* dst = reinterpret_cast<unsigned char*>(out);
+    std::size_t i = 0;
+    // Buffers come from new[], 16-byte aligned; rows of 960 pixels keep that alignment.
+    if (reinterpret_cast<std::uintptr_t>(dst) % 16 == 0) {
+        for (; i + 64 <= bytes; i += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), d);
+        }
+    }
+    std::memcpy(dst + i, src + i, bytes - i);
+#else
+    std::memcpy(out, src, bytes);
+#endif
+}
+
 bool copy_pixels(SDL_Surface* s, std::uint32_t* out) {
     const Uint32 f = s->format->format;
     if (f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) return false;
@@ -407,13 +437,15 @@ bool copy_pixels(SDL_Surface* s, std::uint32_t* out) {
     const std::size_t row = static_cast<std::size_t>(s->w) * 4;
     const auto* src = static_cast<const unsigned char*>(s->pixels);
     if (static_cast<std::size_t>(s->pitch) == row) {
-        std::memcpy(out, src, row * static_cast<std::size_t>(s->h));
+        copy_row(out, src, row * static_cast<std::size_t>(s->h));
     } else {
         for (int y = 0; y < s->h; ++y)
-            std::memcpy(out + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w),
-                        src + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch),
-                        row);
+            copy_row(out + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w),
+                     src + static_cast<std::size_t>(y) * static_cast<std::size_t>(s->pitch), row);
     }
+#ifdef __SSE2__
+    _mm_sfence();  // the streamed rows are in memory before the encoder is handed the buffer
+#endif
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
     return true;
 }
