@@ -29,11 +29,8 @@ inline Game* headless_match(benchmark::State& state, std::unique_ptr<App>& app, 
         return nullptr;
     }
     seed_ambient(3);
-    app->new_game(&rng);
-    Game* game = app->game.get();
-    game->wave = wave;
-    game->start_wave();
-    return game;
+    app->new_game_at(wave, &rng);
+    return app->game.get();
 }
 
 }  // namespace vontrel

@@ -124,6 +124,13 @@ void App::new_game(Rng* rng) {
     set_scene(std::make_unique<PlayScene>(*this, game));
 }
 
+void App::new_game_at(int wave, Rng* rng) {
+    new_game(rng);
+    if (wave <= 1) return;
+    game->wave = wave;
+    game->start_wave();
+}
+
 void App::to_menu() {
     game.reset();
     set_scene(std::make_unique<MenuScene>(*this));

@@ -95,6 +95,10 @@ class SettingsScene : public Scene {
     void draw_ui(Surface& screen) override;
 
     Menu menu;
+
+  private:
+    // The rows with their present values, in the present language.
+    std::vector<Menu::Item> rows() const;
 };
 
 // What a finished match came to, and whether it beat the best score.
@@ -157,6 +161,9 @@ class App {
     // A new match on a new play screen, drawing its flow from `rng` when given, else from the
     // auto-player's generator when it plays, else from a generator of its own.
     void new_game(Rng* rng = nullptr);
+    // The same, then straight on to `wave` when it is above 1: every match begins at wave 1, so
+    // wave 1's queue is drawn first and the later wave replaces it before the first frame.
+    void new_game_at(int wave, Rng* rng = nullptr);
     // Drops the match and returns to the main menu.
     void to_menu();
     // The results of `match` on a new screen; the match stays current.

@@ -11,13 +11,9 @@ namespace {
 
 constexpr int MIDDLE = SCREEN_W / 2;
 
-bool is_key(const Event& e, Key key) {
-    return e.type == Event::Type::key_down && e.key == key;
-}
-
 // Escape, or the gamepad's east button.
 bool is_back(const Event& e) {
-    return is_key(e, Key::escape) || is_key(e, Key::pad_back);
+    return is_key(e, {Key::escape, Key::pad_back});
 }
 
 std::vector<Menu::Item> main_rows(const Lang& lang) {
@@ -104,11 +100,14 @@ void ControlsScene::draw_ui(Surface& screen) {
 
 // ---- Settings ---------------------------------------------------------------------------
 
-SettingsScene::SettingsScene(App& app_) : Scene(app_), menu({{"back", ""}}, {MIDDLE, 300}, 380) {
-    build(0);
-}
+SettingsScene::SettingsScene(App& app_) : Scene(app_), menu(rows(), {MIDDLE, 300}, 380) {}
 
 void SettingsScene::build(int index) {
+    menu = Menu(rows(), {MIDDLE, 300}, 380);
+    menu.index = index;
+}
+
+std::vector<Menu::Item> SettingsScene::rows() const {
     const Lang& lang = app.lang;
     const save::Data& data = app.data;
     std::vector<Menu::Item> rows = {
@@ -120,8 +119,7 @@ void SettingsScene::build(int index) {
         rows.emplace_back("fullscreen",
                           lang("fullscreen", {{"value", lang(data.fullscreen ? "on" : "off")}}));
     rows.emplace_back("back", lang("back"));
-    menu = Menu(std::move(rows), {MIDDLE, 300}, 380);
-    menu.index = index;
+    return rows;
 }
 
 void SettingsScene::change(const std::string& key, int step) {

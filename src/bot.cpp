@@ -68,7 +68,12 @@ Controls Bot::controls(const Game& game, double dt) {
         move = heart->pos - hero.pos;
     }
 
-    const auto foe = nearest(game.enemies, hero.pos, [](const Enemy& e) { return e.active(); });
+    int foes = 0;  // active ones, counted on the same walk
+    const auto foe = nearest(game.enemies, hero.pos, [&foes](const Enemy& e) {
+        const bool active = e.active();
+        foes += active ? 1 : 0;
+        return active;
+    });
     if (foe) {
         const Vector delta = foe->pos - hero.pos;
         const double dist = delta.length();
@@ -94,8 +99,6 @@ Controls Bot::controls(const Game& game, double dt) {
         last_hp = foe->hp;
         if (no_progress > NO_PROGRESS) move = delta.rotate(WALK_ROUND * side);
 
-        int foes = 0;
-        game.enemies.each([&](const auto& e) { foes += e->active() ? 1 : 0; });
         const auto wand = std::find(hero.weapons.begin(), hero.weapons.end(), "wand");
         if (hero.weapon != "wand" && wand != hero.weapons.end() && foes > 3)
             hero.switch_to(static_cast<int>(wand - hero.weapons.begin()));

@@ -23,13 +23,6 @@ Rng* own_or_given(std::unique_ptr<Rng>& own, Rng* given) {
     return own.get();
 }
 
-bool is_key(const Event& e, std::initializer_list<Key> keys) {
-    if (e.type != Event::Type::key_down) return false;
-    for (Key k : keys)
-        if (e.key == k) return true;
-    return false;
-}
-
 }  // namespace
 
 Game::Game(App& app_, int first_wave, Rng* given)

@@ -57,10 +57,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_match(int wave, int seed, int c
     bot = std::make_unique<Bot>(static_cast<std::uint64_t>(seed));
     seed_ambient(static_cast<std::uint64_t>(seed));
     web_app->bot = bot.get();
-    web_app->new_game();
+    web_app->new_game_at(wave);
     Game& game = *web_app->game;
-    game.wave = std::max(1, wave);
-    game.start_wave();
     Rng place(static_cast<std::uint64_t>(seed));
     const Vector hero = game.player->pos;
     for (int i = 0; i < crowd && game.spawner && !game.spawner->queue.empty(); ++i) {
@@ -150,12 +148,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vontrel: %s\n", error.c_str());
         return 1;
     }
-    if (options.wave > 1) {
-        // Every match begins at wave 1; the later wave replaces it before the first frame.
-        app->new_game();
-        app->game->wave = static_cast<int>(options.wave);
-        app->game->start_wave();
-    }
+    if (options.wave > 1) app->new_game_at(static_cast<int>(options.wave));
     runner = std::make_unique<Runner>(*app, options, bot.get(), recording);
 #ifdef __EMSCRIPTEN__
     web_app = app.get();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +100,14 @@ struct Event {
     int button = 0;          // mouse_down: 1 left, 2 middle, 3 right
     int wheel = 0;           // mouse_wheel: vertical amount, positive away from the user
 };
+
+// A press of one of `keys`.
+inline bool is_key(const Event& e, std::initializer_list<Key> keys) {
+    if (e.type != Event::Type::key_down) return false;
+    for (Key k : keys)
+        if (e.key == k) return true;
+    return false;
+}
 
 namespace platform {
 

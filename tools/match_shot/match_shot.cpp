@@ -227,13 +227,8 @@ int main(int argc, char** argv) {
     try {
         app->lang = Lang(options.lang);
         seed_ambient(options.seed);
-        app->new_game(&rng);
+        app->new_game_at(options.wave, &rng);
         std::shared_ptr<Game> game = app->game;
-        // Every match begins at wave 1; a later one replaces it before the first frame.
-        if (options.wave > 1) {
-            game->wave = options.wave;
-            game->start_wave();
-        }
         play(*app, *game, cam, options.strong);
         std::printf("saved:");
         for (std::string_view m : MOMENTS)
