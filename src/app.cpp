@@ -67,14 +67,13 @@ double frame_dt(int measured_ms) {
 std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
     std::unique_ptr<App> app(new App());
     app->bot = bot;
+    assets::start_loading_catalogue();
     if (!platform::init(error)) {
         error = "cannot start the video system: " + error;
         return nullptr;
     }
     app->audio_open_ = platform::open_audio();  // silence is fine
     app->data = save::load();
-    // First, so that the sounds decode while the window opens and the pictures load.
-    app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
     app->window_ = platform::Window::open(SCREEN_W, SCREEN_H, !WEB, TITLE, error);
     if (!app->window_) {
         error = "cannot open the window: " + error;
@@ -92,6 +91,7 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
     // An unattended run stays in a window; the stored choice is kept for the next person.
     if (!WEB && !bot && app->data.fullscreen) app->window_->set_fullscreen(true);
     app->clock = platform::Clock();
+    app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
     app->lang = Lang(app->data.lang);
     try {
         app->backdrop = std::make_unique<Backdrop>();
@@ -109,8 +109,8 @@ App::~App() {
     retired_.clear();
     game.reset();
     backdrop.reset();
+    window_.reset();  // first, so that it is gone at once while the sound winds down
     audio.reset();
-    window_.reset();
     platform::quit();
 }
 
@@ -177,6 +177,9 @@ void App::frame(std::optional<double> dt) {
     view.scale_into(screen);
     scene->draw_ui(screen);
     window_->present(screen);
+    // The sounds decode once the first picture is up: started earlier, the decoding would
+    // compete with the pictures and the window for memory and delay the menu.
+    audio->load();
     retired_.clear();
 }
 

@@ -227,9 +227,56 @@ constexpr CatalogueEntry CATALOGUE[] = {
     {"tiles/nature.png", 20 * 16, 13 * 16},
 };
 
+// The catalogue's pictures decoded ahead on a thread of their own, for the root they came from.
+struct Preload {
+    std::string root;
+    std::vector<Surface> images;  // in catalogue order; a null one failed and is tried again
+    std::thread worker;
+    ~Preload() {
+        if (worker.joinable()) worker.join();  // a start that failed before taking them
+    }
+};
+
+Preload& preload() {
+    static Preload p;
+    return p;
+}
+
+Surface decode(const std::string& root, const std::string& name) {
+    return Surface::adopt(IMG_Load((fs::path(root) / "images" / name).string().c_str()));
+}
+
 }  // namespace
 
+void start_loading_catalogue() {
+#ifndef __EMSCRIPTEN__
+    Preload& p = preload();
+    if (p.worker.joinable()) return;
+    const auto& images = caches().images;
+    if (std::all_of(std::begin(CATALOGUE), std::end(CATALOGUE),
+                    [&](const CatalogueEntry& e) { return images.count(e.name) != 0; }))
+        return;              // all here from an earlier start
+    IMG_Init(IMG_INIT_PNG);  // here, so that the decoder never starts the library itself
+    p.root = root();
+    p.images.clear();
+    p.worker = std::thread([&p] {
+        for (const auto& entry : CATALOGUE) p.images.push_back(decode(p.root, entry.name));
+        SDL_TLSCleanup();  // a failed decode left its error message with this thread
+    });
+#endif
+}
+
 void load_catalogue() {
+    Preload& p = preload();
+    if (p.worker.joinable()) {
+        p.worker.join();
+        auto& images = caches().images;
+        if (p.root == root()) {
+            for (std::size_t k = 0; k < p.images.size(); ++k)
+                if (p.images[k]) images.emplace(CATALOGUE[k].name, std::move(p.images[k]));
+        }
+        p.images.clear();
+    }
     for (const auto& entry : CATALOGUE)
         require(image(entry.name), entry.name, entry.min_w, entry.min_h);
     for (const auto& [face, file] : FONTS) font(20, face);
@@ -260,39 +307,50 @@ bool mixer_open() {
 Audio::Audio(double music_setting, double sound_setting)
     : music_volume(music_setting), sound_volume(sound_setting), enabled(mixer_open()) {
     if (!enabled) return;
-    std::vector<fs::path> files;
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(assets::root()) / "sounds", ec), end; !ec && it != end;
          it.increment(ec)) {
-        if (it->path().extension() == ".ogg") files.push_back(it->path());
+        if (it->path().extension() == ".ogg") files_.push_back(it->path());
     }
-    std::sort(files.begin(), files.end());
-    auto decode = [this, files = std::move(files)] {
-        for (const fs::path& file : files) {
-            if (stop_loading_) return;
-            if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
-                sounds_[file.stem().string()] = chunk;
-        }
-    };
-#ifdef __EMSCRIPTEN__
-    decode();  // the page has no threads
-#else
-    // Decoding every sound is most of the start-up's work; no sound is needed before the menu
-    // has been seen.
-    loader_ = std::thread(std::move(decode));
-#endif
+    std::sort(files_.begin(), files_.end());
 }
 
 Audio::~Audio() {
     if (!enabled) return;
     stop_loading_ = true;
+    started_ = true;  // what was never started is not started now
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [name, chunk] : sounds()) Mix_FreeChunk(chunk);
     if (playing_) Mix_FreeMusic(playing_);
 }
 
+void Audio::decode() {
+    for (const fs::path& file : files_) {
+        if (stop_loading_) return;
+        if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+            sounds_[file.stem().string()] = chunk;
+    }
+}
+
+void Audio::load() {
+    if (!enabled || started_) return;
+    started_ = true;
+#ifdef __EMSCRIPTEN__
+    decode();  // the page has no threads
+#else
+    loader_ = std::thread([this] {
+        decode();
+        SDL_TLSCleanup();  // a failed decode left its error message with this thread
+    });
+#endif
+}
+
 const std::map<std::string, Mix_Chunk*>& Audio::sounds() {
+    if (!started_) {
+        started_ = true;
+        decode();
+    }
     if (loader_.joinable()) loader_.join();
     return sounds_;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -84,6 +85,9 @@ Frames flipped(const Frames& frames);
 const Surface& white(const Surface& surface);
 const Font& font(int size, const std::string& face = "text");
 
+// Starts decoding the catalogue's pictures on a thread of their own, so that they load while the
+// window opens; load_catalogue() takes them. In the page, which has no threads, nothing happens.
+void start_loading_catalogue();
 // Loads every picture and font that the game shows, so that a missing or broken file stops
 // the start with a message naming it instead of surfacing in the middle of a match.
 void load_catalogue();
@@ -106,6 +110,7 @@ class Audio {
     static constexpr double MUSIC_SHARE = 0.6;
     static constexpr int FADE_IN_MS = 600;
 
+    // Finds the sounds; they are decoded by load(), or by the first call that needs them.
     explicit Audio(double music = 0.5, double sounds = 0.7);
     ~Audio();
     Audio(const Audio&) = delete;
@@ -118,6 +123,8 @@ class Audio {
 
     // The volume, 0 to 1, that a sound plays at now.
     double volume_of(const std::string& name) const;
+    // Starts decoding every sound on a thread of its own (in the page, decodes them at once).
+    void load();
     // Every decoded sound by the stem of its file name; waits for the decoding to finish.
     const std::map<std::string, Mix_Chunk*>& sounds();
 
@@ -128,6 +135,10 @@ class Audio {
 
   private:
     Mix_Music* playing_ = nullptr;
+    void decode();
+
+    std::vector<std::filesystem::path> files_;
+    bool started_ = false;
     // Written only by the loader until it is joined.
     std::map<std::string, Mix_Chunk*> sounds_;
     std::atomic<bool> stop_loading_{false};  // a run that ends early need not wait for it

@@ -101,7 +101,11 @@ void quiet_alsa() {}
 bool open_audio() {
     quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // 512 frames on the desktop: a blow is heard 12 ms after it lands rather than 23 ms, and
+    // closing the device (which lets two buffers drain) takes half as long. The page keeps
+    // the larger buffer that browsers play without gaps.
+    const int frames = WEB ? 1024 : 512;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, frames) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -523,7 +527,8 @@ int Clock::tick(int fps) {
     auto since_last_ms = [&] {
         return static_cast<double>(SDL_GetPerformanceCounter() - last_) * 1000.0 / freq;
     };
-    if constexpr (!WEB) {
+    // The first frame is not held back: no frame came before it.
+    if (!WEB && ticked_) {
         // Sleep for the whole milliseconds, then spin for the fraction: 60 frames, not 58 or 62.
         const double frame_ms = 1000.0 / fps;
         const double wait = frame_ms - since_last_ms();
@@ -531,6 +536,7 @@ int Clock::tick(int fps) {
         while (since_last_ms() < frame_ms) {
         }
     }
+    ticked_ = true;
     // The fraction of a millisecond left over counts towards the next frame, so whole
     // milliseconds add up to the real time.
     const int elapsed = static_cast<int>(since_last_ms());

@@ -186,11 +186,13 @@ class Clock {
   public:
     Clock();
     // Waits as needed so that frames come no faster than `fps` per second and returns the
-    // whole milliseconds since the previous tick. In the browser the page paces the frames.
+    // whole milliseconds since the previous tick (the first tick: since the clock was made,
+    // without waiting). In the browser the page paces the frames.
     int tick(int fps);
 
   private:
     std::uint64_t last_;
+    bool ticked_ = false;
 };
 
 // Runs `step` until it returns false, then `done`. On the desktop this is a plain loop; in the

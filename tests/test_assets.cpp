@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "assets.h"
@@ -87,6 +88,40 @@ TEST_F(AssetTest, MissingFilesAreNamedInTheError) {
     EXPECT_THROW(assets::font(20), AssetError);
     EXPECT_THROW(assets::font(20, "no-such-face"), AssetError);
     EXPECT_THROW(assets::load_catalogue(), AssetError);
+}
+
+TEST_F(AssetTest, PicturesDecodedAheadAnswerOnlyForTheRootTheyCameFrom) {
+    // Decoded ahead from an empty folder, then the real one is named: every picture loads.
+    assets::set_root(dir.string());
+    assets::start_loading_catalogue();
+    assets::set_root(ASSETS());
+    ASSERT_NO_THROW(assets::load_catalogue());
+    EXPECT_EQ(assets::image("chars/player.png").get_size(), std::make_pair(64, 112));
+
+    // The other way round, nothing of the real folder answers for the empty one, and the
+    // missing picture is named as when nothing was decoded ahead.
+    assets::set_root(ASSETS());
+    assets::start_loading_catalogue();
+    assets::set_root(dir.string());
+    try {
+        assets::load_catalogue();
+        FAIL() << "no error";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("chars/player.png"), std::string::npos) << e.what();
+    }
+
+    // A broken picture decoded ahead is named too.
+    fs::copy(fs::path(ASSETS()) / "images", dir / "images",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    { std::ofstream(dir / "images" / "fx" / "arc.png") << "not a picture"; }
+    assets::set_root(dir.string());
+    assets::start_loading_catalogue();
+    try {
+        assets::load_catalogue();
+        FAIL() << "no error";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("fx/arc.png"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(AssetTest, SilhouettesSplitAlphaAt128AndAreCachedPerImage) {
