@@ -10,11 +10,12 @@
 # Resident memory (VmRSS) is sampled every -i seconds (default 5) into the CSV (default
 # soak.csv). A process that ends on its own is a failure: its last lines are shown and a new
 # process goes on from the next seed. Without -x the game is built in Release into build-soak/.
-# Exit status 1 when any process failed or memory grew by 5 % or more.
+# Exit status 1 when any process failed or memory grew by 5 % or more: the growth is read from
+# the straight line through the resident memory the game reports between matches.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 first=1 interval=5 csv=soak.csv exe=""
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 while getopts "s:i:o:x:h" opt; do
     case $opt in
         s) first=$OPTARG ;;
@@ -89,18 +90,34 @@ fi
 
 matches=$(finished "$work"/run-*.log)
 victories=$(cat "$work"/run-*.log | grep -cE '^frames=.* result=victory$' || true)
+# Between two matches the game reports what it holds once the old match is gone (free heap
+# pages handed back first): the same point every time. Caches that fill and empty make these
+# figures swing by some 10 % from match to match, so the growth is read from the straight line
+# through them rather than from two single readings.
+grep -h '^between matches:' "$log" | sed 's/[^0-9 ]//g' >"$work/between" || true
 awk -F, -v matches="$matches" -v victories="$victories" -v failures="$failures" \
-    -v process="$process" -v seconds=$(($(date +%s) - start)) '
+    -v process="$process" -v seconds=$(($(date +%s) - start)) -v between="$work/between" '
+    function fit(x, y, n,   i, sx, sy, sxx, sxy, slope) {
+        for (i = 1; i <= n; i++) { sx += x[i]; sy += y[i]; sxx += x[i] * x[i]; sxy += x[i] * y[i] }
+        slope = (n * sxy - sx * sy) / (n * sxx - sx * sx)
+        first_fit = (sy - slope * sx) / n + slope * x[1]
+        last_fit = first_fit + slope * (x[n] - x[1])
+    }
     NR == 1 || $2 != process { next }
-    { n++; if (n == 1) { first = $3; t0 = $1 } last = $3; if ($3 > peak) peak = $3
-      if (after == "" && $4 >= 1) after = $3 }
+    { n++; if (n == 1) { first = $3; t0 = $1 } last = $3; if ($3 > peak) peak = $3 }
     END {
         printf "%-24s %d min %d s\n", "duration", seconds / 60, seconds % 60
         printf "%-24s %d (%d victories), %d failed processes\n", "matches finished", matches, victories, failures
         if (n == 0) { print "no memory sample"; exit 1 }
-        growth = 100 * (last - first) / first
-        printf "%-24s %.1f MB at %d s, %.1f MB at the end, peak %.1f MB\n", "resident memory", first / 1024, t0, last / 1024, peak / 1024
+        printf "%-24s %.1f MB at %d s, %.1f MB at the end, peak %.1f MB\n", "resident, sampled", first / 1024, t0, last / 1024, peak / 1024
+        k = 0
+        while ((getline line < between) > 0) { split(line, v, " "); k++; idx[k] = k; rss[k] = v[1]; heap[k] = v[2] }
+        if (k < 3) { print "fewer than 3 matches between memory readings: no growth to judge"; exit failures > 0 }
+        fit(idx, heap, k)
+        printf "%-24s %.1f MB after match 1, %.1f MB after match %d (line %.1f -> %.1f MB, %+.2f %%)\n", "heap between matches", heap[1] / 1024, heap[k] / 1024, k, first_fit / 1024, last_fit / 1024, 100 * (last_fit - first_fit) / first_fit
+        fit(idx, rss, k)
+        growth = 100 * (last_fit - first_fit) / first_fit
+        printf "%-24s %.1f MB after match 1, %.1f MB after match %d (line %.1f -> %.1f MB, %+.2f %%)\n", "resident between", rss[1] / 1024, rss[k] / 1024, k, first_fit / 1024, last_fit / 1024, growth
         printf "%-24s %+.2f %%\n", "growth", growth
-        if (after != "") printf "%-24s %+.2f %% (from %.1f MB)\n", "growth after match 1", 100 * (last - after) / after, after / 1024
         exit (failures > 0 || growth >= 5) ? 1 : 0
     }' "$csv"

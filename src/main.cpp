@@ -159,13 +159,18 @@ int main(int argc, char** argv) {
                 if (runner->step()) return true;
                 const bool more_frames = frame_limit == 0 || runner->frames() < frame_limit;
                 if (!soak || !app->running || !more_frames || bot->finished.empty()) return false;
-                // The finished match's summary, then the next match from the menu's state.
+                // The finished match's summary, then the next match from the menu's state, and
+                // what the process holds with the old match gone: the same point every time,
+                // so a leak shows as a rise from match to match.
                 std::fputs(runner->summary().c_str(), stdout);
-                std::fflush(stdout);
                 ++soak_seed;
                 *bot = Bot(soak_seed);
                 seed_ambient(soak_seed);
                 app->new_game();
+                const platform::MemoryUse use = platform::memory_use();
+                std::printf("between matches: resident %zu KiB, heap %zu KiB\n", use.resident,
+                            use.heap);
+                std::fflush(stdout);
                 return true;
             } catch (const AssetError& e) {
                 std::fprintf(stderr, "vontrel: %s\n", e.what());

@@ -3,9 +3,15 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iterator>
+#include <string>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -597,5 +603,21 @@ bool storage_write(const std::string&, const std::string&) {
 }
 
 #endif
+
+MemoryUse memory_use() {
+    MemoryUse use;
+#if defined(__GLIBC__)
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    use.heap = (info.uordblks + info.hblkhd) / 1024;
+#endif
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) use.resident = std::stoul(line.substr(6));
+    }
+#endif
+    return use;
+}
 
 }  // namespace vontrel::platform

@@ -3,6 +3,7 @@
 // only these types, never SDL's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -180,6 +181,15 @@ Vector dead_zone(Vector stick);
 PadState pad_state();
 // How many gamepads are plugged in and opened.
 int pads_open();
+
+// What the process holds in memory, in KiB; zeros where the system does not tell.
+struct MemoryUse {
+    std::size_t resident = 0;  // pages in memory
+    std::size_t heap = 0;      // allocated and not yet freed
+};
+// Hands the heap's free pages back to the system first, so that `resident` follows what is
+// still in use rather than the highest point the heap ever reached.
+MemoryUse memory_use();
 
 // Limits the frame rate and measures frame times in whole milliseconds.
 class Clock {

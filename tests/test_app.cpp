@@ -92,6 +92,23 @@ TEST(FrameTime, MeasuredFramesAreCappedAtOneTwentiethOfASecond) {
     EXPECT_DOUBLE_EQ(frame_dt(0), 0.0);
 }
 
+#if defined(__linux__)
+TEST(MemoryUse, FollowsWhatIsHeldAndLetGo) {
+    const platform::MemoryUse before = platform::memory_use();
+    EXPECT_GT(before.resident, 0u);
+    std::vector<char> block(32 << 20, 1);  // 32 MiB, every page written
+    const platform::MemoryUse holding = platform::memory_use();
+    EXPECT_GE(holding.resident, before.resident + (24 << 10));
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer keeps its own heap and holds freed blocks
+    EXPECT_GE(holding.heap, before.heap + (32 << 10));
+    block = std::vector<char>();
+    const platform::MemoryUse after = platform::memory_use();
+    EXPECT_LE(after.resident, holding.resident - (24 << 10));
+    EXPECT_LE(after.heap, holding.heap - (32 << 10));
+#endif
+}
+#endif
+
 TEST_F(AppFrame, OneFrameRunsInOrderAndScalesTheViewOntoTheScreen) {
     app->frame(0.125);
     EXPECT_EQ(log, (std::vector<std::string>{"A:update:0.125000", "A:draw_world", "A:draw_ui"}));
