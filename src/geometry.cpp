@@ -647,6 +647,25 @@ void Surface::fill(Color c) {
     SDL_FillRect(img_->s, nullptr, SDL_MapRGBA(img_->s->format, c.r, c.g, c.b, c.a));
 }
 
+void Surface::fill_blended(Color c, int alpha) {
+    if (!img_) return;
+    const int a = std::clamp(alpha, 0, 255);
+    if (a == 0) return;
+    if (a == 255) return fill(Color{c.r, c.g, c.b, 255});
+    SDL_Surface* d = img_->s;
+    // One row of the colour stands for the whole image; rows of the target take it in turn.
+    Surface line = opaque(d->w, 1);
+    line.fill(c);
+    line.set_alpha(a);
+    SDL_Surface* s = line.img_->s;
+    for (int y = 0; y < d->h; ++y) {
+        if (is_argb(d))
+            blend_onto_alpha(s, d, 0, y);
+        else
+            blend_onto_opaque(s, d, 0, y);
+    }
+}
+
 void Surface::fill_rect(const Rect& r, Color c, int radius) {
     if (!img_ || r.w() <= 0 || r.h() <= 0) return;
     SDL_Surface* s = img_->s;

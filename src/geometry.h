@@ -340,6 +340,9 @@ class Surface {
 
     // Every pixel set to `c`; the alpha is kept only on per-pixel alpha images.
     void fill(Color c);
+    // Lays `c` over every pixel at opacity `alpha` (0 to 255, clamped): the same pixels as
+    // blitting an opaque image of that colour at that surface alpha, without the image.
+    void fill_blended(Color c, int alpha);
     // Sets the pixels of `r` (clipped) to `c`; a radius cuts the four corners as quarter discs.
     void fill_rect(const Rect& r, Color c, int radius = 0);
 

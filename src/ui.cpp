@@ -122,14 +122,7 @@ void panel(Surface& surface, const Rect& rect, Color color, Color edge, Color li
 }
 
 void dim(Surface& surface, int alpha) {
-    // One veil per screen size, kept so that a paused game does not allocate every frame.
-    static Surface veil;
-    if (!veil || veil.get_size() != surface.get_size()) {
-        veil = Surface::opaque(surface.get_width(), surface.get_height());
-        veil.fill(VEIL);
-    }
-    veil.set_alpha(alpha);
-    surface.blit(veil, 0, 0);
+    surface.fill_blended(VEIL, alpha);
 }
 
 // ---- Menu -------------------------------------------------------------------------------

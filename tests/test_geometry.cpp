@@ -997,6 +997,33 @@ TEST(GeometrySurface, OpaqueImagesAtASurfaceAlphaBlendByTheExactRule) {
     }
 }
 
+TEST(GeometrySurface, ABlendedFillEqualsBlittingAnImageOfItsColour) {
+    // Every opacity, over opaque and alpha targets, rows ragged for the four-at-a-time path.
+    Rng rng(10);
+    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randint(0, 255)); };
+    const Color colour{10, 8, 14};
+    for (const bool alpha_target : {false, true}) {
+        for (int alpha = -1; alpha <= 256; ++alpha) {
+            const int w = 23, h = 3;
+            Surface ground = alpha_target ? Surface::transparent(w, h) : Surface::opaque(w, h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ground.set_at(x, y, Color{channel(), channel(), channel(), channel()});
+            Surface blended = ground.copy();
+            blended.fill_blended(colour, alpha);
+            Surface veil = Surface::opaque(w, h);
+            veil.fill(colour);
+            veil.set_alpha(alpha);
+            ground.blit(veil, 0, 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(blended.get_at(x, y), ground.get_at(x, y))
+                        << "alpha " << alpha << (alpha_target ? " onto alpha" : " onto opaque")
+                        << " at " << x << "," << y;
+        }
+    }
+}
+
 TEST(GeometrySurface, DoublingCopiesEveryPixelIntoItsFourTargets) {
     // Rows long enough for the four-at-a-time path and ragged at the end, from a window that
     // does not start at the parent's edge, into opaque and alpha targets.
