@@ -64,6 +64,12 @@ void require(const Surface& sheet, const std::string& name, int w, int h) {
     }
 }
 
+// The picture at `name` below the images folder of `root`; null when it cannot be read, the
+// reason in IMG_GetError() of the calling thread.
+Surface decode(const std::string& root, const std::string& name) {
+    return Surface::adopt(IMG_Load((fs::path(root) / "images" / name).string().c_str()));
+}
+
 }  // namespace
 
 void set_root(const std::string& root) {
@@ -79,9 +85,11 @@ const std::string& root() {
 const Surface& image(const std::string& name) {
     auto& images = caches().images;
     if (auto it = images.find(name); it != images.end()) return it->second;
-    const std::string path = (fs::path(root()) / "images" / name).string();
-    Surface loaded = Surface::adopt(IMG_Load(path.c_str()));
-    if (!loaded) throw AssetError("cannot load image " + path + ": " + IMG_GetError());
+    Surface loaded = decode(root(), name);
+    if (!loaded) {
+        const std::string path = (fs::path(root()) / "images" / name).string();
+        throw AssetError("cannot load image " + path + ": " + IMG_GetError());
+    }
     return images.emplace(name, std::move(loaded)).first->second;
 }
 
@@ -240,10 +248,6 @@ struct Preload {
 Preload& preload() {
     static Preload p;
     return p;
-}
-
-Surface decode(const std::string& root, const std::string& name) {
-    return Surface::adopt(IMG_Load((fs::path(root) / "images" / name).string().c_str()));
 }
 
 }  // namespace

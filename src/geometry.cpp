@@ -653,17 +653,15 @@ void Surface::fill_blended(Color c, int alpha) {
     if (a == 0) return;
     if (a == 255) return fill(Color{c.r, c.g, c.b, 255});
     SDL_Surface* d = img_->s;
-    // One row of the colour stands for the whole image; rows of the target take it in turn.
-    Surface line = opaque(d->w, 1);
+    // One row of the colour stands for the whole image; rows of the target take it in turn. It
+    // is kept from call to call, so that a dimmed frame allocates nothing.
+    static Surface line;
+    if (line.get_width() != d->w) line = opaque(d->w, 1);
     line.fill(c);
     line.set_alpha(a);
     SDL_Surface* s = line.img_->s;
-    for (int y = 0; y < d->h; ++y) {
-        if (is_argb(d))
-            blend_onto_alpha(s, d, 0, y);
-        else
-            blend_onto_opaque(s, d, 0, y);
-    }
+    const auto blend = is_argb(d) ? blend_onto_alpha : blend_onto_opaque;
+    for (int y = 0; y < d->h; ++y) blend(s, d, 0, y);
 }
 
 void Surface::fill_rect(const Rect& r, Color c, int radius) {
