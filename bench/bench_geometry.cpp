@@ -3,8 +3,10 @@
 
 #include <vector>
 
+#include "config.h"
 #include "geometry.h"
-#include "settings.h"
+#include "obstacles.h"
+#include "surface.h"
 
 namespace vontrel {
 namespace {
@@ -65,13 +67,18 @@ void BM_BlitOntoAlphaImage(benchmark::State& state) {
 BENCHMARK(BM_BlitOntoAlphaImage);
 
 // One moving body against an arena's worth of walls and props.
-void BM_CollideListAll(benchmark::State& state) {
-    std::vector<Rect> obstacles;
-    for (int i = 0; i < 130; ++i) obstacles.emplace_back((i % 13) * 36, (i / 13) * 26, 16, 10);
+void BM_ObstaclesOverlapping(benchmark::State& state) {
+    std::vector<Rect> rects;
+    for (int i = 0; i < 130; ++i) rects.emplace_back((i % 13) * 36, (i / 13) * 26, 16, 10);
+    const Obstacles obstacles(rects);
     const Rect body(150, 100, 12, 10);
-    for (auto _ : state) benchmark::DoNotOptimize(body.collidelistall(obstacles));
+    std::vector<int> found;
+    for (auto _ : state) {
+        obstacles.overlapping(body, found);
+        benchmark::DoNotOptimize(found.data());
+    }
 }
-BENCHMARK(BM_CollideListAll);
+BENCHMARK(BM_ObstaclesOverlapping);
 
 }  // namespace
 }  // namespace vontrel

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "bot.h"
+#include "config.h"
 #include "game.h"
-#include "settings.h"
 #include "ui.h"
 
 namespace vontrel {

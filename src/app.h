@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "assets.h"
+#include "audio.h"
 #include "geometry.h"
 #include "i18n.h"
 #include "platform.h"
 #include "save.h"
+#include "surface.h"
 #include "ui.h"
 #include "world.h"
 

@@ -3,22 +3,19 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "config.h"
 #include "geometry.h"
-#include "settings.h"
+#include "surface.h"
 
 typedef struct _TTF_Font TTF_Font;
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
 
 namespace vontrel {
 
@@ -92,57 +89,10 @@ void start_loading_catalogue();
 // the start with a message naming it instead of surfacing in the middle of a match.
 void load_catalogue();
 
-// Where the asset files are read from; ASSETS unless a test points elsewhere.
+// Where the asset files are read from; default_asset_root() unless a test points elsewhere.
 void set_root(const std::string& root);
 const std::string& root();
 
 }  // namespace assets
-
-// Short sound effects and looping background music; silent without a sound device. The
-// sounds are decoded on a thread of their own while the menu comes up; the first use waits
-// for it.
-class Audio {
-  public:
-    // Loudness factor of single sounds; every other sound has DEFAULT_FACTOR.
-    static const std::map<std::string, double> VOLUMES;
-    static constexpr double DEFAULT_FACTOR = 0.7;
-    // Music plays at this share of the music setting.
-    static constexpr double MUSIC_SHARE = 0.6;
-    static constexpr int FADE_IN_MS = 600;
-
-    // Finds the sounds; they are decoded by load(), or by the first call that needs them.
-    explicit Audio(double music = 0.5, double sounds = 0.7);
-    ~Audio();
-    Audio(const Audio&) = delete;
-    Audio& operator=(const Audio&) = delete;
-
-    void play(const std::string& name);
-    void music(const std::string& track);
-    void fadeout(int ms);
-    void set_volumes(double music, double sounds);
-
-    // The volume, 0 to 1, that a sound plays at now.
-    double volume_of(const std::string& name) const;
-    // Starts decoding every sound on a thread of its own (in the page, decodes them at once).
-    void load();
-    // Every decoded sound by the stem of its file name; waits for the decoding to finish.
-    const std::map<std::string, Mix_Chunk*>& sounds();
-
-    double music_volume;
-    double sound_volume;
-    bool enabled;
-    std::optional<std::string> track;
-
-  private:
-    Mix_Music* playing_ = nullptr;
-    void decode();
-
-    std::vector<std::filesystem::path> files_;
-    bool started_ = false;
-    // Written only by the loader until it is joined.
-    std::map<std::string, Mix_Chunk*> sounds_;
-    std::atomic<bool> stop_loading_{false};  // a run that ends early need not wait for it
-    std::thread loader_;
-};
 
 }  // namespace vontrel

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "settings.h"
+#include "config.h"
 
 namespace vontrel {
 

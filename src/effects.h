@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "config.h"
 #include "geometry.h"
 #include "random.h"
-#include "settings.h"
+#include "sprite.h"
 
 namespace vontrel {
 

@@ -14,6 +14,8 @@
 #include "assets.h"
 #include "entity.h"
 #include "geometry.h"
+#include "obstacles.h"
+#include "surface.h"
 
 namespace vontrel {
 

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "geometry.h"
+#include "obstacles.h"
+#include "sprite.h"
 
 namespace vontrel {
 

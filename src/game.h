@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "assets.h"
+#include "audio.h"
 #include "effects.h"
 #include "enemies.h"
 #include "geometry.h"
 #include "i18n.h"
+#include "obstacles.h"
 #include "platform.h"
 #include "player.h"
 #include "random.h"
+#include "sprite.h"
 #include "ui.h"
 #include "upgrades.h"
 #include "waves.h"

@@ -12,15 +12,13 @@
 
 #include "app.h"
 #include "bot.h"
+#include "capture.h"
 #include "cli.h"
+#include "config.h"
 #include "game.h"
 #include "platform.h"
 #include "random.h"
-#ifndef __EMSCRIPTEN__
-#include "record.h"
-#endif
 #include "runner.h"
-#include "settings.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -101,20 +99,16 @@ int main(int argc, char** argv) {
         return parsed.exit_status();
     }
     const Options& options = parsed.options;
-#ifndef __EMSCRIPTEN__
     // A recording that could not be written is told before the window opens.
-    static std::unique_ptr<Recorder> recorder;
+    static std::unique_ptr<Capture> recorder;
     if (!options.record.empty()) {
-        if (const std::optional<std::string> problem = Recorder::check_path(options.record)) {
-            std::fputs(usage_error("--record: " + *problem).c_str(), stderr);
+        std::string problem;
+        recorder = open_recording(options.record, problem);
+        if (!recorder) {
+            std::fputs(usage_error("--record: " + problem).c_str(), stderr);
             return 2;
         }
-        recorder = std::make_unique<Recorder>(options.record);
     }
-    Recorder* const recording = recorder.get();
-#else
-    Recorder* const recording = nullptr;  // the page has no command line to ask for one
-#endif
     // Reproducing a run: the ambient draws (enemy jitter, shake, heart bobbing) follow a seed.
     if (const char* seed = std::getenv("VONTREL_AMBIENT_SEED"); seed && *seed) {
         const std::optional<std::uint64_t> value = parse_seed(seed);
@@ -149,7 +143,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.wave > 1) app->new_game_at(static_cast<int>(options.wave));
-    runner = std::make_unique<Runner>(*app, options, bot.get(), recording);
+    runner = std::make_unique<Runner>(*app, options, bot.get(), recorder.get());
 #ifdef __EMSCRIPTEN__
     web_app = app.get();
 #endif
@@ -183,9 +177,8 @@ int main(int argc, char** argv) {
             runner.reset();
             app.reset();
             bot.reset();
-#ifndef __EMSCRIPTEN__
             recorder.reset();
-#else
+#ifdef __EMSCRIPTEN__
             web_app = nullptr;
 #endif
         });

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "geometry.h"
+#include "surface.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "assets.h"
+#include "config.h"
 #include "entity.h"
 #include "geometry.h"
-#include "settings.h"
+#include "obstacles.h"
 
 namespace vontrel {
 

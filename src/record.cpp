@@ -770,6 +770,20 @@ Recorder::Saved Recorder::save() {
     }
 }
 
+std::optional<std::string> Recorder::finish() {
+    Saved saved = save();
+    if (saved.ok) return std::nullopt;
+    return std::move(saved.message);
+}
+
+std::unique_ptr<Capture> open_recording(const std::string& path, std::string& problem) {
+    if (const std::optional<std::string> why = Recorder::check_path(path)) {
+        problem = *why;
+        return nullptr;
+    }
+    return std::make_unique<Recorder>(path);
+}
+
 std::optional<std::string> Recorder::check_path(const std::string& path) {
     if (path.empty()) return "no file name given for the recording";
     struct stat st {};

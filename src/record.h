@@ -1,5 +1,5 @@
 // Records the screen of a run into an animated GIF (desktop builds only: the browser build has
-// no command line and leaves this unit out).
+// no command line and does not link this library).
 //
 // Captures are never held raw: 900 screens would take 1.4 GB. A capture copies the screen into
 // a pooled buffer and hands it to an encoder thread, which reduces each whole frame to its own
@@ -15,11 +15,13 @@
 #include <string>
 #include <utility>
 
+#include "capture.h"
 #include "geometry.h"
+#include "surface.h"
 
 namespace vontrel {
 
-class Recorder {
+class Recorder : public Capture {
   public:
     // At most this many captures wait for the encoder; a capture beyond that waits for it, so
     // memory stays bounded when the game runs faster than the encoder (with a fixed step).
@@ -39,7 +41,7 @@ class Recorder {
                       int limit = 900);
     Recorder(Recorder&&) noexcept;
     Recorder& operator=(Recorder&&) noexcept;
-    ~Recorder();
+    ~Recorder() override;
 
     // Offers the finished screen with its frame number (the first frame is number 0). It is
     // taken when frame >= skip, frame is a multiple of `every` and fewer than `limit` frames
@@ -49,6 +51,7 @@ class Recorder {
     int captured() const { return captured_; }
     // Captures waiting for the encoder thread.
     int backlog() const;
+    void offer(const Surface& screen, std::int64_t frame) override { capture(screen, frame); }
 
     struct Saved {
         bool ok = false;
@@ -58,6 +61,8 @@ class Recorder {
     // `path`, so a failed save never leaves a broken file under the name. A recorder that took
     // no frame writes nothing and fails. Called once; later calls fail and write nothing.
     Saved save();
+    // save(), with only the reason when it failed.
+    std::optional<std::string> finish() override;
 
     // Why a GIF could not be written to `path` (no such folder, a folder under that name, a
     // folder that cannot be written), found by creating and removing the temporary file that

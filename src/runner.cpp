@@ -1,19 +1,15 @@
 #include "runner.h"
 
 #include "bot.h"
+#include "capture.h"
 #include "game.h"
 #include "printed.h"
-#ifndef __EMSCRIPTEN__
-#include "record.h"
-#endif
 
 namespace vontrel {
 
 bool Runner::step() {
     app_.frame(options_.fast ? std::optional<double>(FIXED_STEP) : std::nullopt);
-#ifndef __EMSCRIPTEN__
-    if (recorder_) recorder_->capture(app_.screen, counter_);
-#endif
+    if (recorder_) recorder_->offer(app_.screen, counter_);
     ++counter_;
     if (bot_ && options_.fast && counter_ % STATUS_EVERY == 0 && app_.game) {
         std::fputs(status_line().c_str(), out_);
@@ -27,17 +23,13 @@ bool Runner::step() {
 
 int Runner::finish() {
     int status = 0;
-#ifndef __EMSCRIPTEN__
     if (recorder_) {
-        const Recorder::Saved saved = recorder_->save();
-        if (!saved.ok) {
-            std::fprintf(err_, "vontrel: the recording was not written: %s\n",
-                         saved.message.c_str());
+        if (const std::optional<std::string> failed = recorder_->finish()) {
+            std::fprintf(err_, "vontrel: the recording was not written: %s\n", failed->c_str());
             std::fflush(err_);
             status = 1;
         }
     }
-#endif
     if (bot_) {
         std::fputs(summary().c_str(), out_);
         std::fflush(out_);

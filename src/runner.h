@@ -12,7 +12,7 @@
 namespace vontrel {
 
 class Bot;
-class Recorder;
+class Capture;
 
 // The fixed step of unattended runs.
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
@@ -23,9 +23,9 @@ inline constexpr std::size_t STATUS_FOES = 6;
 
 class Runner {
   public:
-    // `bot` is the auto-player given to `app`, or none; `recorder` captures the screen after
+    // `bot` is the auto-player given to `app`, or none; `recorder` is offered the screen after
     // every frame, or none; console lines go to `out`, failures to `err`.
-    Runner(App& app, const Options& options, Bot* bot = nullptr, Recorder* recorder = nullptr,
+    Runner(App& app, const Options& options, Bot* bot = nullptr, Capture* recorder = nullptr,
            std::FILE* out = stdout, std::FILE* err = stderr)
         : app_(app), options_(options), bot_(bot), recorder_(recorder), out_(out), err_(err) {}
 
@@ -46,7 +46,7 @@ class Runner {
     App& app_;
     Options options_;
     Bot* bot_;
-    Recorder* recorder_;
+    Capture* recorder_;
     std::FILE* out_;
     std::FILE* err_;
     std::int64_t counter_ = 0;

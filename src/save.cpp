@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "config.h"
 #include "json.h"
 #include "platform.h"
-#include "settings.h"
 
 namespace vontrel::save {
 

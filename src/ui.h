@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "assets.h"
+#include "audio.h"
+#include "config.h"
 #include "geometry.h"
 #include "i18n.h"
 #include "platform.h"
-#include "settings.h"
+#include "surface.h"
 
 namespace vontrel {
 

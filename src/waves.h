@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "config.h"
 #include "geometry.h"
 #include "random.h"
-#include "settings.h"
 
 namespace vontrel {
 

@@ -9,8 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "config.h"
 #include "geometry.h"
-#include "settings.h"
+#include "sprite.h"
 
 namespace vontrel {
 

@@ -10,7 +10,7 @@
 
 #include "app.h"
 #include "runner.h"
-#include "settings.h"
+#include "config.h"
 
 namespace vontrel {
 namespace {
@@ -267,8 +267,8 @@ TEST(Program, FindsItsAssetsFromAnyWorkingDirectoryAndThroughALink) {
     EXPECT_EQ(std::system(command.c_str()), 0);
     fs::remove(link);
     // In this process too: the root is the real executable's grandparent, whatever the cwd.
-    EXPECT_TRUE(fs::path(ASSETS()).is_absolute());
-    EXPECT_TRUE(fs::is_directory(fs::path(ASSETS()) / "fonts")) << ASSETS();
+    EXPECT_TRUE(fs::path(default_asset_root()).is_absolute());
+    EXPECT_TRUE(fs::is_directory(fs::path(default_asset_root()) / "fonts")) << default_asset_root();
 }
 
 }  // namespace

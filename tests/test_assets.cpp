@@ -10,6 +10,7 @@
 #include <set>
 
 #include "assets.h"
+#include "audio.h"
 #include "headless.h"
 #include "platform.h"
 
@@ -31,7 +32,7 @@ class AssetTest : public HeadlessTest {
         fs::create_directories(dir / "sounds");
     }
     void TearDown() override {
-        assets::set_root(ASSETS());
+        assets::set_root(default_asset_root());
         fs::remove_all(dir);
         HeadlessTest::TearDown();
     }
@@ -94,13 +95,13 @@ TEST_F(AssetTest, PicturesDecodedAheadAnswerOnlyForTheRootTheyCameFrom) {
     // Decoded ahead from an empty folder, then the real one is named: every picture loads.
     assets::set_root(dir.string());
     assets::start_loading_catalogue();
-    assets::set_root(ASSETS());
+    assets::set_root(default_asset_root());
     ASSERT_NO_THROW(assets::load_catalogue());
     EXPECT_EQ(assets::image("chars/player.png").get_size(), std::make_pair(64, 112));
 
     // The other way round, nothing of the real folder answers for the empty one, and the
     // missing picture is named as when nothing was decoded ahead.
-    assets::set_root(ASSETS());
+    assets::set_root(default_asset_root());
     assets::start_loading_catalogue();
     assets::set_root(dir.string());
     try {
@@ -111,7 +112,7 @@ TEST_F(AssetTest, PicturesDecodedAheadAnswerOnlyForTheRootTheyCameFrom) {
     }
 
     // A broken picture decoded ahead is named too.
-    fs::copy(fs::path(ASSETS()) / "images", dir / "images",
+    fs::copy(fs::path(default_asset_root()) / "images", dir / "images",
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     { std::ofstream(dir / "images" / "fx" / "arc.png") << "not a picture"; }
     assets::set_root(dir.string());
@@ -253,8 +254,8 @@ TEST_F(AssetTest, AllSoundsAndTracksDecode) {
     for (const auto& [name, chunk] : audio.sounds()) loaded.insert(name);
     EXPECT_EQ(loaded, expected);
     for (const char* track : {"menu", "battle", "boss"}) {
-        Mix_Music* m =
-            Mix_LoadMUS((fs::path(ASSETS()) / "music" / (std::string(track) + ".ogg")).c_str());
+        Mix_Music* m = Mix_LoadMUS(
+            (fs::path(default_asset_root()) / "music" / (std::string(track) + ".ogg")).c_str());
         EXPECT_TRUE(m) << track << ": " << Mix_GetError();
         if (m) {
             EXPECT_GE(Mix_MusicDuration(m), 60.0) << track;
@@ -295,7 +296,8 @@ TEST_F(AssetTest, MusicPlaysOnForTheSameTrackAndRestartsAfterAFade) {
 
 TEST_F(AssetTest, AnExtraSoundFileIsPlayableUnderItsStem) {
     if (!audio_open) GTEST_SKIP() << "no dummy sound device";
-    fs::copy_file(fs::path(ASSETS()) / "sounds" / "heal.ogg", dir / "sounds" / "chime.ogg");
+    fs::copy_file(fs::path(default_asset_root()) / "sounds" / "heal.ogg",
+                  dir / "sounds" / "chime.ogg");
     assets::set_root(dir.string());
     Audio audio(0.5, 1.0);
     ASSERT_EQ(audio.sounds().size(), 1u);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "geometry.h"
+#include "obstacles.h"
 #include "random.h"
+#include "sprite.h"
 
 using namespace vontrel;
 
@@ -83,10 +85,6 @@ TEST(GeometryVector, ArithmeticWithVectorsAndPairs) {
     w *= 2;
     EXPECT_EQ(w, Vector(10, 6));
     EXPECT_EQ(v, Vector(4, 4)) << "copies are independent";
-    w.update(std::make_pair(7, 8));
-    EXPECT_EQ(w, Vector(7, 8));
-    w.update(1.5, 2.5);
-    EXPECT_EQ(w, Vector(1.5, 2.5));
     EXPECT_EQ(Vector(Rect(0, 0, 10, 20).center()), Vector(5, 10));
 }
 
@@ -287,16 +285,20 @@ TEST(GeometryRect, ClampIntoArea) {
     }
 }
 
-TEST(GeometryRect, CollideListsAndContains) {
-    const std::vector<Rect> walls = {
+TEST(GeometryRect, ShortObstacleListsAndContains) {
+    // Fewer rects than the grid is worth: scanned in order, touching and empty ones missed.
+    const Obstacles walls = {
         {0, 0, 10, 10}, {20, 0, 10, 10}, {5, 5, 10, 10}, {10, 0, 10, 10}, {6, 6, 0, 9}};
     const Rect body(8, 8, 4, 4);
-    EXPECT_EQ(body.collidelist(walls), 0);
-    EXPECT_EQ(body.collidelistall(walls), (std::vector<int>{0, 2, 3}));
+    std::vector<int> found;
+    EXPECT_EQ(walls.first_overlapping(body), 0);
+    walls.overlapping(body, found);
+    EXPECT_EQ(found, (std::vector<int>{0, 2, 3}));
     const Rect away(100, 100, 5, 5);
-    EXPECT_EQ(away.collidelist(walls), -1);
-    EXPECT_TRUE(away.collidelistall(walls).empty());
-    EXPECT_EQ(body.collidelist({}), -1);
+    EXPECT_EQ(walls.first_overlapping(away), -1);
+    walls.overlapping(away, found);
+    EXPECT_TRUE(found.empty());
+    EXPECT_EQ(walls.first_overlapping(Rect(12, 12, 1, 1)), 2);
 
     const Rect area(0, 0, 10, 10);
     EXPECT_TRUE(area.contains(Rect(0, 0, 10, 10)));
@@ -334,7 +336,6 @@ TEST(GeometrySurface, NewSurfacesAndPlacement) {
     Surface img = Surface::opaque(45, 12);
     EXPECT_EQ(img.get_rect(), Rect(0, 0, 45, 12));
     EXPECT_EQ(img.get_rect_at(Anchor::midbottom, 100, 50), Rect(78, 38, 45, 12));
-    EXPECT_EQ(img.get_rect(Anchor::center, 100, 50), Rect(78, 44, 45, 12));
     EXPECT_EQ(img.get_rect_at(Anchor::bottomright, 45, 12), img.get_rect());
 
     Surface empty;
@@ -911,13 +912,20 @@ TEST(GeometryObstacles, TheGridFindsWhatAFullScanFinds) {
         rects.emplace_back(rng.randint(-20, 820), rng.randint(-20, 530), rng.randint(1, 70),
                            rng.randint(1, 40));
     const Obstacles indexed(rects);
+    auto scan = [&rects](const Rect& probe) {
+        std::vector<int> all;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            if (probe.colliderect(rects[i])) all.push_back(static_cast<int>(i));
+        return all;
+    };
     std::vector<int> found;
     for (int i = 0; i < 3000; ++i) {
         const Rect probe(rng.randint(-100, 900), rng.randint(-100, 640), rng.randint(0, 120),
                          rng.randint(0, 90));
         indexed.overlapping(probe, found);
-        ASSERT_EQ(found, probe.collidelistall(rects)) << i;
-        ASSERT_EQ(indexed.first_overlapping(probe), probe.collidelist(rects)) << i;
+        const std::vector<int> all = scan(probe);
+        ASSERT_EQ(found, all) << i;
+        ASSERT_EQ(indexed.first_overlapping(probe), all.empty() ? -1 : all.front()) << i;
     }
     // A short list is scanned as it is.
     const Obstacles few = {Rect(0, 0, 10, 10), Rect(5, 5, 10, 10)};

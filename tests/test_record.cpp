@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "record.h"
-#include "settings.h"
+#include "config.h"
 
 using namespace vontrel;
 namespace fs = std::filesystem;

@@ -33,7 +33,7 @@ class WorldTest : public HeadlessTest {
     }
     void TearDown() override {
         world.reset();
-        assets::set_root(ASSETS());
+        assets::set_root(default_asset_root());
         HeadlessTest::TearDown();
     }
     std::unique_ptr<World> world;

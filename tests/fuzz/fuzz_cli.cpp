@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli.h"
-#include "settings.h"
+#include "config.h"
 
 namespace {
 

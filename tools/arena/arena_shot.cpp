@@ -12,6 +12,7 @@
 
 #include "assets.h"
 #include "geometry.h"
+#include "surface.h"
 #include "platform.h"
 #include "world.h"
 

@@ -10,9 +10,10 @@
 
 #include "assets.h"
 #include "geometry.h"
+#include "surface.h"
 #include "i18n.h"
 #include "platform.h"
-#include "settings.h"
+#include "config.h"
 #include "ui.h"
 
 namespace vontrel {

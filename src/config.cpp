@@ -1,4 +1,4 @@
-#include "settings.h"
+#include "config.h"
 
 #include <SDL.h>
 
@@ -41,13 +41,13 @@ std::string find_assets(const std::string& base) {
 
 }  // namespace
 
-const std::string& BASE() {
+const std::string& program_root() {
     static const std::string base = find_base();
     return base;
 }
 
-const std::string& ASSETS() {
-    static const std::string assets = find_assets(BASE());
+const std::string& default_asset_root() {
+    static const std::string assets = find_assets(program_root());
     return assets;
 }
 

@@ -1,4 +1,5 @@
-// Values shared by several units: build flavour, asset location, screen sizes, colours, balance.
+// The game's fixed configuration: build flavour, version, where the program and its assets lie,
+// screen sizes, colours and the hero's and the waves' balance numbers.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,8 @@ inline constexpr bool WEB = false;
 
 // The program root and the asset root, found once from where the executable really lies
 // (symbolic links resolved), never from the working directory.
-const std::string& BASE();
-const std::string& ASSETS();
+const std::string& program_root();
+const std::string& default_asset_root();
 
 inline constexpr int WIDTH = 480;
 inline constexpr int HEIGHT = 270;
@@ -32,7 +33,8 @@ inline constexpr int TILE = 16;
 static_assert(SCREEN_W == 960 && SCREEN_H == 540);
 
 inline constexpr const char* TITLE = "Vontrel";
-inline constexpr const char* VERSION = "2.0.0";
+// Set once, in the build's project version.
+inline constexpr const char* VERSION = VONTREL_VERSION;
 
 inline constexpr Color WHITE{255, 255, 255};
 inline constexpr Color BLACK{20, 16, 24};

@@ -1,0 +1,132 @@
+#include "audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "assets.h"
+
+namespace vontrel {
+
+namespace fs = std::filesystem;
+
+const std::map<std::string, double> Audio::VOLUMES = {
+    {"enemy_hit", 0.5}, {"sword", 0.5},       {"lance", 0.5},
+    {"wand", 0.45},     {"enemy_shoot", 0.4}, {"menu_move", 0.4},
+    {"switch", 0.5},    {"enemy_die", 0.55},  {"rock_break", 0.5},
+};
+
+namespace {
+
+int mixer_volume(double v) {
+    return std::clamp(static_cast<int>(std::nearbyint(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
+
+bool mixer_open() {
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    return Mix_QuerySpec(&frequency, &format, &channels) != 0;
+}
+
+}  // namespace
+
+Audio::Audio(double music_setting, double sound_setting)
+    : music_volume(music_setting), sound_volume(sound_setting), enabled(mixer_open()) {
+    if (!enabled) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(assets::root()) / "sounds", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        if (it->path().extension() == ".ogg") files_.push_back(it->path());
+    }
+    std::sort(files_.begin(), files_.end());
+}
+
+Audio::~Audio() {
+    if (!enabled) return;
+    stop_loading_ = true;
+    started_ = true;  // what was never started is not started now
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [name, chunk] : sounds()) Mix_FreeChunk(chunk);
+    if (playing_) Mix_FreeMusic(playing_);
+}
+
+void Audio::decode() {
+    for (const fs::path& file : files_) {
+        if (stop_loading_) return;
+        if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+            sounds_[file.stem().string()] = chunk;
+    }
+}
+
+void Audio::load() {
+    if (!enabled || started_) return;
+    started_ = true;
+#ifdef __EMSCRIPTEN__
+    decode();  // the page has no threads
+#else
+    loader_ = std::thread([this] {
+        decode();
+        SDL_TLSCleanup();  // a failed decode left its error message with this thread
+    });
+#endif
+}
+
+const std::map<std::string, Mix_Chunk*>& Audio::sounds() {
+    if (!started_) {
+        started_ = true;
+        decode();
+    }
+    if (loader_.joinable()) loader_.join();
+    return sounds_;
+}
+
+double Audio::volume_of(const std::string& name) const {
+    const auto it = VOLUMES.find(name);
+    return sound_volume * (it == VOLUMES.end() ? DEFAULT_FACTOR : it->second);
+}
+
+void Audio::play(const std::string& name) {
+    if (!enabled) return;
+    const auto& all = sounds();
+    const auto it = all.find(name);
+    if (it == all.end()) return;
+    Mix_VolumeChunk(it->second, mixer_volume(volume_of(name)));
+    Mix_PlayChannel(-1, it->second, 0);
+}
+
+void Audio::music(const std::string& name) {
+    if (!enabled || track == name) return;
+    track = name;
+    if (playing_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(playing_);
+        playing_ = nullptr;
+    }
+    const std::string path = (fs::path(assets::root()) / "music" / (name + ".ogg")).string();
+    playing_ = Mix_LoadMUS(path.c_str());
+    if (playing_) {
+        Mix_VolumeMusic(mixer_volume(music_volume * MUSIC_SHARE));
+        if (Mix_FadeInMusic(playing_, -1, FADE_IN_MS) == 0) return;
+        Mix_FreeMusic(playing_);
+        playing_ = nullptr;
+    }
+    // Forgotten, so that asking again tries again.
+    track.reset();
+}
+
+void Audio::fadeout(int ms) {
+    if (!enabled) return;
+    Mix_FadeOutMusic(ms);
+    track.reset();
+}
+
+void Audio::set_volumes(double music_setting, double sound_setting) {
+    music_volume = music_setting;
+    sound_volume = sound_setting;
+    if (enabled) Mix_VolumeMusic(mixer_volume(music_setting * MUSIC_SHARE));
+}
+
+}  // namespace vontrel

@@ -1,0 +1,11 @@
+// The browser build has no command line to ask for a recording and leaves the recorder out.
+#include "capture.h"
+
+namespace vontrel {
+
+std::unique_ptr<Capture> open_recording(const std::string&, std::string& problem) {
+    problem = "this build cannot record";
+    return nullptr;
+}
+
+}  // namespace vontrel
