@@ -14,37 +14,6 @@ void Scene::draw_world(Surface& view, double dt) {
     app.backdrop->draw(view, dt);
 }
 
-PlayScene::PlayScene(App& app_, std::shared_ptr<Game> match)
-    : Scene(app_), game(std::move(match)) {}
-
-void PlayScene::handle(const Event& event) {
-    game->handle(event);
-}
-
-void PlayScene::update(double dt) {
-    // The auto-player's controls replace only the keyboard and mouse; events still arrive.
-    if (app.bot)
-        game->update(dt, app.bot->controls(*game));
-    else
-        game->update(dt);
-}
-
-void PlayScene::draw_world(Surface& view, double dt) {
-    game->draw_world(view, dt);
-}
-
-void PlayScene::draw_ui(Surface& screen) {
-    game->draw_ui(screen);
-}
-
-bool PlayScene::pause_for_focus_loss() {
-    // An unattended match plays on; the event then goes to the match like any other.
-    if (app.bot) return false;
-    // Unlike the pause key this keeps the menu's row and makes no sound.
-    if (!game->result) game->paused = true;
-    return true;
-}
-
 std::pair<int, int> Backdrop::offset(double t, int arena_w, int arena_h) {
     const double max_x = arena_w - WIDTH;
     const double max_y = arena_h - HEIGHT;
@@ -120,7 +89,7 @@ void App::set_scene(std::unique_ptr<Scene> next) {
 }
 
 void App::new_game(Rng* rng) {
-    game = std::make_shared<Game>(*this, 1, rng ? rng : bot ? &bot->rng : nullptr);
+    game = std::make_shared<Game>(*audio, lang, 1, rng ? rng : bot ? &bot->rng : nullptr);
     set_scene(std::make_unique<PlayScene>(*this, game));
 }
 

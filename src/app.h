@@ -11,6 +11,8 @@
 #include "audio.h"
 #include "geometry.h"
 #include "i18n.h"
+#include "match_input.h"
+#include "menu.h"
 #include "platform.h"
 #include "save.h"
 #include "surface.h"
@@ -43,7 +45,8 @@ class Scene {
     App& app;
 };
 
-// The play screen: everything goes to its match.
+// The play screen: turns the keyboard, the mouse and the gamepads (or the auto-player) into
+// the match's controls and orders, and holds the pause menu over it.
 class PlayScene : public Scene {
   public:
     PlayScene(App& app, std::shared_ptr<Game> game);
@@ -54,9 +57,19 @@ class PlayScene : public Scene {
     void draw_ui(Surface& screen) override;
     bool pause_for_focus_loss() override;
 
+    // This frame's controls from the keys, the mouse and the gamepads.
+    Controls read_controls() const;
+
     // Shared with the application, so a match dropped from inside its own operation lives
     // until the screen that runs it is gone.
     std::shared_ptr<Game> game;
+    Menu pause_menu;
+
+  private:
+    // Hands `order` to the match and goes back to the main menu when it asked for that.
+    void send(const Command& order);
+    // The order an event gives during play, if any.
+    std::optional<Command> order_for(const Event& event) const;
 };
 
 // The main menu: the title between the hero and the boss, the best score, and the way into

@@ -40,7 +40,7 @@ void Bot::drive(App& app) {
         }
     } else if (const auto* play = dynamic_cast<PlayScene*>(&scene)) {
         Game& game = *play->game;
-        if (game.state == "upgrade") game.choose(pick(game.offer));
+        if (game.state == "upgrade") game.command({Command::Type::take_card, pick(game.offer)});
     }
 }
 

@@ -1,5 +1,5 @@
-// The match's flow: construction, waves, cards, the outcome, events, controls and the order of
-// one frame. Combat lives in game_combat.cpp, drawing in game_draw.cpp.
+// The match's flow: construction, waves, cards, the outcome, the player's orders and the order
+// of one frame. Combat lives in game_combat.cpp, drawing in game_draw.cpp.
 #include "game.h"
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "app.h"
 #include "boss.h"
 
 namespace vontrel {
@@ -25,18 +24,15 @@ Rng* own_or_given(std::unique_ptr<Rng>& own, Rng* given) {
 
 }  // namespace
 
-Game::Game(App& app_, int first_wave, Rng* given)
-    : app(app_),
-      audio(*app_.audio),
-      lang(app_.lang),
+Game::Game(Audio& audio_, const Lang& lang_, int first_wave, Rng* given)
+    : audio(audio_),
+      lang(lang_),
       rng(*own_or_given(own_rng_, given)),
       walls(std::span<const Rect>(world.walls)),
       obstacles(world.obstacles()),
       player(std::make_shared<Player>(world.center)),
       camera(player->pos - Vector(WIDTH / 2.0, HEIGHT / 2.0)),
       wave(first_wave),
-      pause_menu({{"resume", app_.lang("resume")}, {"to_menu", app_.lang("to_menu")}},
-                 {SCREEN_W / 2, 300}),
       smoke(assets::strip("fx/smoke.png", 32)),
       arc(assets::strip("fx/arc.png", 38)),
       ball(assets::strip("fx/energy_ball.png", 16)),
@@ -108,107 +104,57 @@ void Game::end(const std::string& outcome) {
     audio.fadeout(1500);
 }
 
-// ---- Input ------------------------------------------------------------------------------
+// ---- Orders -----------------------------------------------------------------------------
 
-void Game::handle(const Event& event) {
-    if (paused) {
-        const std::optional<std::string> chosen = pause_menu.handle(event, audio);
-        if (chosen == "resume" ||
-            is_key(event, {Key::escape, Key::p, Key::pad_start, Key::pad_back})) {
+void Game::command(const Command& order) {
+    using Type = Command::Type;
+    switch (order.type) {
+        case Type::pause:
+            if (paused || result) return;
+            paused = true;
+            audio.play("menu_back");
+            return;
+        case Type::focus_pause:
+            if (!result) paused = true;
+            return;
+        case Type::resume:
             paused = false;
-        } else if (chosen == "to_menu") {
-            app.to_menu();
-        }
-        return;
+            return;
+        case Type::leave:
+            leave = true;
+            return;
+        default:
+            break;
     }
-    if (is_key(event, {Key::escape, Key::p, Key::pad_start}) && !result) {
-        paused = true;
-        pause_menu.index = 0;
-        audio.play("menu_back");
-        return;
-    }
+    if (paused) return;
     const int cards = static_cast<int>(offer.size());
-    if (event.type == Event::Type::key_down && state == "upgrade") {
-        switch (event.key) {
-            case Key::num1:
-            case Key::keypad1:
-                choose(0);
+    if (state == "upgrade") {
+        if (cards == 0) return;
+        switch (order.type) {
+            case Type::take_card:
+                choose(order.index);
                 break;
-            case Key::num2:
-            case Key::keypad2:
-                choose(1);
+            case Type::point_card:
+                if (order.index >= 0 && order.index < cards) card = order.index;
                 break;
-            case Key::num3:
-            case Key::keypad3:
-                choose(2);
-                break;
-            case Key::left:
-            case Key::a:
-                card = ((card - 1) % cards + cards) % cards;
-                audio.play("menu_move");
-                break;
-            case Key::right:
-            case Key::d:
+            case Type::next_card:
                 card = (card + 1) % cards;
                 audio.play("menu_move");
                 break;
-            case Key::enter:
-            case Key::space:
-            case Key::keypad_enter:
-                choose(card);
+            case Type::previous_card:
+                card = ((card - 1) % cards + cards) % cards;
+                audio.play("menu_move");
                 break;
             default:
-                break;
+                break;  // the weapons wait for the next wave
         }
         return;
     }
-    if (is_key(event, {Key::q, Key::tab, Key::pad_next, Key::pad_prev})) {
-        if (player->switch_weapon(event.key == Key::pad_prev ? -1 : 1)) audio.play("switch");
-        return;
-    }
-    if (is_key(event, {Key::num1, Key::num2, Key::num3})) {
-        if (player->switch_to(static_cast<int>(event.key) - static_cast<int>(Key::num1)))
-            audio.play("switch");
-        return;
-    }
-    if (event.type == Event::Type::mouse_wheel && state != "upgrade") {
-        if (player->switch_weapon(event.wheel > 0 ? -1 : 1)) audio.play("switch");
-        return;
-    }
-    if (event.type == Event::Type::mouse_motion && state == "upgrade") {
-        const std::vector<Rect> rects = card_rects(cards);
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            if (rects[i].collidepoint(event.pos)) card = static_cast<int>(i);
-        return;
-    }
-    if (event.type == Event::Type::mouse_down && event.button == 1 && state == "upgrade") {
-        const std::vector<Rect> rects = card_rects(cards);
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            if (rects[i].collidepoint(event.pos)) choose(static_cast<int>(i));
-    }
-}
-
-Controls Game::read_controls() const {
-    using platform::key_held;
-    Controls c;
-    c.move.x = (key_held(Key::d) || key_held(Key::right) ? 1 : 0) -
-               (key_held(Key::a) || key_held(Key::left) ? 1 : 0);
-    c.move.y = (key_held(Key::s) || key_held(Key::down) ? 1 : 0) -
-               (key_held(Key::w) || key_held(Key::up) ? 1 : 0);
-    const bool mouse = platform::mouse_held(1) && app.window().has_mouse_focus();
-    c.attack = mouse || key_held(Key::space) || key_held(Key::j);
-    if (mouse) c.target = platform::mouse_position(app.window()) / SCALE + camera;
-
-    // A gamepad walks when the keys do not; its right stick aims and strikes where it points,
-    // its south button and right trigger strike along the hero's aim.
-    const platform::PadState pad = platform::pad_state();
-    if (c.move == Vector()) c.move = pad.walk();
-    if (pad.right != Vector()) {
-        c.attack = true;
-        if (!mouse) c.target = player->pos + pad.right.normalize();
-    }
-    c.attack = c.attack || pad.south || pad.right_trigger >= platform::TRIGGER_PRESS;
-    return c;
+    bool switched = false;
+    if (order.type == Type::weapon_slot) switched = player->switch_to(order.index);
+    if (order.type == Type::next_weapon) switched = player->switch_weapon(1);
+    if (order.type == Type::previous_weapon) switched = player->switch_weapon(-1);
+    if (switched) audio.play("switch");
 }
 
 // ---- Services to the actors -------------------------------------------------------------
@@ -230,19 +176,19 @@ void Game::enemy_shot(const Vector& pos, const Vector& velocity, int damage) {
 
 // ---- One frame --------------------------------------------------------------------------
 
-void Game::update(double dt, std::optional<Controls> controls) {
-    if (paused) return;
+void Game::update(double dt, const Controls& controls) {
+    if (paused || finished) return;
     if (result) {
         end_timer -= dt;  // real time
         dt *= END_SLOWDOWN;
         if (end_timer <= 0) {
-            app.show_results(*this);
+            finished = true;
             return;
         }
     }
     time += dt;
     wave_time += dt;
-    Controls c = controls ? *controls : read_controls();
+    Controls c = controls;
     if (state == "upgrade" || result) {
         c.move = Vector();
         c.attack = false;

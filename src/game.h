@@ -17,28 +17,18 @@
 #include "enemies.h"
 #include "geometry.h"
 #include "i18n.h"
+#include "match_input.h"
 #include "obstacles.h"
-#include "platform.h"
 #include "player.h"
 #include "random.h"
 #include "sprite.h"
-#include "ui.h"
 #include "upgrades.h"
 #include "waves.h"
 #include "world.h"
 
 namespace vontrel {
 
-class App;
 class Boss;
-
-// What the hero is asked to do this frame: walk (any length), attack, and aim at a world
-// point or, with none, along the hero's own aim.
-struct Controls {
-    Vector move;
-    bool attack = false;
-    std::optional<Vector> target;
-};
 
 // One finished wave: its number, its time rounded to a tenth, the hero's quarters at the end.
 struct WaveRecord {
@@ -56,9 +46,10 @@ class Game {
     static constexpr double CAMERA_EASE = 8;
     static constexpr int DRAW_MARGIN = 48;  // props and enemies this far off the view are drawn
 
-    // A match starting at `start_wave`, drawing its flow from `rng` (kept by reference for the
-    // match's life) or, without one, from a generator of its own seeded from the platform.
-    explicit Game(App& app, int start_wave = 1, Rng* rng = nullptr);
+    // A match starting at `start_wave`, playing its sounds on `audio`, speaking `lang`, drawing
+    // its flow from `rng` (kept by reference for the match's life) or, without one, from a
+    // generator of its own seeded from the platform.
+    Game(Audio& audio, const Lang& lang, int start_wave = 1, Rng* rng = nullptr);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -71,14 +62,15 @@ class Game {
     void choose(int index);
     // Fixes the outcome, "victory" or "dead", the first time only.
     void end(const std::string& outcome);
-    void handle(const Event& event);
-    Controls read_controls() const;
+    // Carries out one of the player's orders; cards and weapons wait while the match is paused,
+    // and weapons stay as they are while the cards are up.
+    void command(const Command& order);
     // Hurts the hero by `amount` quarters from `source`; true when the hit landed.
     bool damage_player(int amount, const Vector& source);
     // A shuriken from `pos` at `velocity` px/s, for `damage` quarters.
     void enemy_shot(const Vector& pos, const Vector& velocity, int damage);
-    // One frame; the auto-player's controls, or none to read the keyboard and mouse.
-    void update(double dt, std::optional<Controls> controls = std::nullopt);
+    // One frame of `dt` seconds with the hero's `controls`; nothing moves while paused.
+    void update(double dt, const Controls& controls);
 
     // ---- Combat ----
     void attack(const std::optional<Vector>& target);
@@ -100,9 +92,8 @@ class Game {
     void draw_world(Surface& view, double dt);
     void draw_ui(Surface& screen);
 
-    App& app;
     Audio& audio;
-    Lang& lang;
+    const Lang& lang;
 
   private:
     std::unique_ptr<Rng> own_rng_;  // only when nobody hands in a generator
@@ -135,7 +126,8 @@ class Game {
     std::vector<std::string> offer;
     int card = 0;
     bool paused = false;
-    Menu pause_menu;
+    bool leave = false;     // the player chose to go back to the main menu
+    bool finished = false;  // the outcome has shown long enough: time for the results
 
     assets::Frames smoke;
     assets::Frames arc;

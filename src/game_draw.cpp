@@ -1,9 +1,10 @@
 // How a match is seen: the camera over the arena, the world layer in depth order with its
-// shake, and the heads-up display, banners, cards and pause overlay on the screen.
+// shake, and the heads-up display, banners and cards on the screen.
 #include <algorithm>
 
 #include "boss.h"
 #include "game.h"
+#include "ui.h"
 
 namespace vontrel {
 
@@ -117,11 +118,6 @@ void Game::draw_ui(Surface& screen) {
         const bool won = *result == "victory";
         text(screen, lang(won ? "victory" : "game_over"), middle, HUGE_SIZE, won ? GOLD : RED,
              Anchor::center);
-    }
-    if (paused) {
-        dim(screen, 150);
-        text(screen, lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);
-        pause_menu.draw(screen);
     }
 }
 

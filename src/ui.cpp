@@ -24,7 +24,6 @@ constexpr int CARD_ICON_Y = 64;  // from the card's top: icon centre, title, fir
 constexpr int CARD_TITLE_Y = 118;
 constexpr int CARD_TEXT_Y = 152;
 constexpr int CARD_LINE = 22;
-constexpr int MARKER_GAP = 12;  // between the menu marker and its row
 
 struct TextKey {
     std::string value;
@@ -123,87 +122,6 @@ void panel(Surface& surface, const Rect& rect, Color color, Color edge, Color li
 
 void dim(Surface& surface, int alpha) {
     surface.fill_blended(VEIL, alpha);
-}
-
-// ---- Menu -------------------------------------------------------------------------------
-
-Menu::Menu(std::vector<Item> items_, Rect::Point center_, int width_, int gap_)
-    : items(std::move(items_)), center(center_), width(width_), gap(gap_) {}
-
-std::vector<Rect> Menu::rects() const {
-    const int n = static_cast<int>(items.size());
-    const int top = center.second - div_floor(n * gap, 2);
-    const int left = center.first - div_floor(width, 2);
-    std::vector<Rect> out;
-    out.reserve(items.size());
-    for (int i = 0; i < n; ++i) out.emplace_back(left, top + i * gap, width, gap - 8);
-    return out;
-}
-
-std::optional<std::string> Menu::handle(const Event& event, Audio& audio) {
-    const int n = static_cast<int>(items.size());
-    if (n == 0) return std::nullopt;
-    switch (event.type) {
-        case Event::Type::key_down:
-            index = ((index % n) + n) % n;
-            switch (event.key) {
-                case Key::up:
-                case Key::w:
-                    index = (index + n - 1) % n;
-                    audio.play("menu_move");
-                    return std::nullopt;
-                case Key::down:
-                case Key::s:
-                    index = (index + 1) % n;
-                    audio.play("menu_move");
-                    return std::nullopt;
-                case Key::enter:
-                case Key::space:
-                case Key::keypad_enter:
-                    audio.play("menu_accept");
-                    return items[index].first;
-                default:
-                    return std::nullopt;
-            }
-        case Event::Type::mouse_motion: {
-            const std::vector<Rect> rows = rects();
-            for (int i = 0; i < n; ++i) {
-                if (i != index && rows[i].collidepoint(event.pos)) {
-                    index = i;
-                    audio.play("menu_move");
-                }
-            }
-            return std::nullopt;
-        }
-        case Event::Type::mouse_down: {
-            if (event.button != 1) return std::nullopt;
-            const std::vector<Rect> rows = rects();
-            for (int i = 0; i < n; ++i) {
-                if (rows[i].collidepoint(event.pos)) {
-                    index = i;
-                    audio.play("menu_accept");
-                    return items[i].first;
-                }
-            }
-            return std::nullopt;
-        }
-        default:
-            return std::nullopt;
-    }
-}
-
-void Menu::draw(Surface& surface) const {
-    const std::vector<Rect> rows = rects();
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        const Rect& r = rows[i];
-        const bool active = i == index;
-        panel(surface, r, active ? ACTIVE : PANEL);
-        text(surface, items[i].second, Vector(r.center()), SMALL, active ? GOLD : WHITE,
-             Anchor::center);
-        if (active)
-            text(surface, ">", {double(r.left() - MARKER_GAP), double(r.centery())}, SMALL, GOLD,
-                 Anchor::midright);
-    }
 }
 
 // ---- Heads-up display -------------------------------------------------------------------

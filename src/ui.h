@@ -1,4 +1,4 @@
-// The interface layer's widgets: outlined pixel text, panels, dimming, button menus, the
+// The interface layer's widgets: outlined pixel text, panels, dimming, the
 // hearts, bars and weapon slots of the heads-up display and the upgrade cards. Everything is
 // drawn in 960×540 screen pixels.
 #pragma once
@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "assets.h"
-#include "audio.h"
 #include "config.h"
 #include "geometry.h"
 #include "i18n.h"
-#include "platform.h"
 #include "surface.h"
 
 namespace vontrel {
@@ -56,27 +54,6 @@ void panel(Surface& surface, const Rect& rect, Color color = PANEL, Color edge =
            Color light = PANEL_LIGHT);
 // Darkens the whole surface with the veil colour at opacity `alpha` (0 to 255).
 void dim(Surface& surface, int alpha = DIM_ALPHA);
-
-// A vertical column of buttons answering the arrow keys, W/S, Return/Space and the mouse.
-class Menu {
-  public:
-    // One row: the id handed back when it is chosen, and the label shown.
-    using Item = std::pair<std::string, std::string>;
-
-    // `items` must hold at least one row.
-    Menu(std::vector<Item> items, Rect::Point center, int width = 300, int gap = 40);
-
-    std::vector<Rect> rects() const;
-    // The id of a row chosen by this event, if any; moves the active row on the way.
-    std::optional<std::string> handle(const Event& event, Audio& audio);
-    void draw(Surface& surface) const;
-
-    std::vector<Item> items;
-    Rect::Point center;
-    int width;
-    int gap;
-    int index = 0;
-};
 
 // The hero's hearts from `pos` rightward; `hp` and `max_hp` are in quarters of a heart.
 void hearts(Surface& surface, int hp, int max_hp, Vector pos);

@@ -43,6 +43,8 @@ class MatchTest : public ::testing::Test {
     }
 
     Game& g() { return *game; }
+    // The screen that runs the match and turns events into its orders.
+    PlayScene& play() { return dynamic_cast<PlayScene&>(app->current_scene()); }
     Player& hero() { return *game->player; }
 
     // The arena without trees, stumps or rocks, so bodies and shots go where a test sends them.

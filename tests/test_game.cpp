@@ -97,13 +97,14 @@ TEST_F(MatchTest, TheOutcomeIsFixedOnce) {
 TEST_F(MatchTest, AfterTheOutcomeTheWorldRunsSlowlyForTwoRealSecondsThenShowsResults) {
     g().end("dead");
     for (int i = 0; i < 7; ++i) {
-        idle(0.25);
-        ASSERT_TRUE(dynamic_cast<PlayScene*>(app->scene.get())) << i;
+        play().update(0.25);
+        ASSERT_FALSE(g().finished) << i;
     }
     EXPECT_DOUBLE_EQ(g().time, 7 * 0.25 * Game::END_SLOWDOWN);
     EXPECT_DOUBLE_EQ(g().wave_time, 7 * 0.25 * Game::END_SLOWDOWN);
-    idle(0.25);
-    EXPECT_FALSE(dynamic_cast<PlayScene*>(app->scene.get()));
+    play().update(0.25);
+    EXPECT_TRUE(g().finished);
+    EXPECT_TRUE(dynamic_cast<ResultsScene*>(app->scene.get()));
     EXPECT_EQ(app->game, game);  // the results read the match
     EXPECT_DOUBLE_EQ(g().time, 7 * 0.25 * Game::END_SLOWDOWN);
 }
@@ -128,16 +129,16 @@ TEST_F(MatchTest, AWaveWithEnemiesStillSpawningIsNotFinished) {
 TEST_F(MatchTest, PauseTakesEveryEventBeforeTheCards) {
     g().state = "upgrade";
     g().offer = {"heart", "speed", "damage"};
-    g().handle(key(Key::escape));
+    play().handle(key(Key::escape));
     EXPECT_TRUE(g().paused);
     EXPECT_EQ(g().state, "upgrade");  // the cards stay
-    g().handle(key(Key::num1));
+    play().handle(key(Key::num1));
     EXPECT_EQ(g().wave, 1);
     idle();
     EXPECT_EQ(g().time, 0.0);  // nothing advances while paused
-    g().handle(key(Key::p));
+    play().handle(key(Key::p));
     EXPECT_FALSE(g().paused);
-    g().handle(key(Key::num2));
+    play().handle(key(Key::num2));
     EXPECT_EQ(g().taken.times("speed"), 1);
     EXPECT_EQ(g().wave, 2);
 }
@@ -146,24 +147,24 @@ TEST_F(MatchTest, CardsTakeTheNumberKeysAndWeaponKeysWorkElsewhere) {
     hero().unlock("lance");
     g().state = "upgrade";
     g().offer = {"heart", "speed"};
-    g().handle(key(Key::left));  // wraps over the two cards present
+    play().handle(key(Key::left));  // wraps over the two cards present
     EXPECT_EQ(g().card, 1);
-    g().handle(key(Key::d));
+    play().handle(key(Key::d));
     EXPECT_EQ(g().card, 0);
-    g().handle(key(Key::q));  // no weapon switch on the cards
+    play().handle(key(Key::q));  // no weapon switch on the cards
     EXPECT_EQ(hero().weapon, "lance");
-    g().handle(key(Key::num3));  // no third card
+    play().handle(key(Key::num3));  // no third card
     EXPECT_EQ(g().state, "upgrade");
-    g().handle(key(Key::keypad1));
+    play().handle(key(Key::keypad1));
     EXPECT_EQ(g().taken.times("heart"), 1);
     EXPECT_EQ(hero().weapon, "lance");
 
-    g().handle(key(Key::num1));
+    play().handle(key(Key::num1));
     EXPECT_EQ(hero().weapon, "sword");
     Event wheel;
     wheel.type = Event::Type::mouse_wheel;
     wheel.wheel = -1;
-    g().handle(wheel);
+    play().handle(wheel);
     EXPECT_EQ(hero().weapon, "lance");
 }
 
@@ -174,24 +175,52 @@ TEST_F(MatchTest, CardsFollowThePointerAndAClickTakesOne) {
     Event move;
     move.type = Event::Type::mouse_motion;
     move.pos = Vector(rects[2].center());
-    g().handle(move);
+    play().handle(move);
     EXPECT_EQ(g().card, 2);
     Event click;
     click.type = Event::Type::mouse_down;
     click.button = 1;
     click.pos = Vector(rects[0].left() - 5.0, rects[0].top() - 5.0);
-    g().handle(click);
+    play().handle(click);
     EXPECT_EQ(g().state, "upgrade");
     click.pos = Vector(rects[1].center());
-    g().handle(click);
+    play().handle(click);
     EXPECT_EQ(g().taken.times("speed"), 1);
     EXPECT_EQ(g().state, "intro");
 }
 
+TEST_F(MatchTest, OrdersWaitWhilePausedAndWeaponsWaitWhileTheCardsAreUp) {
+    using Type = Command::Type;
+    hero().unlock("lance");
+    g().command({Type::pause});
+    g().command({Type::weapon_slot, 0});
+    EXPECT_EQ(hero().weapon, "lance") << "paused";
+    g().command({Type::resume});
+    g().state = "upgrade";
+    g().offer = {"heart", "speed"};
+    g().command({Type::previous_weapon});
+    EXPECT_EQ(hero().weapon, "lance") << "the cards are up";
+    g().command({Type::point_card, 2});
+    EXPECT_EQ(g().card, 0) << "no third card to point at";
+    g().command({Type::point_card, 1});
+    g().command({Type::pause});
+    g().command({Type::take_card, 1});
+    EXPECT_EQ(g().wave, 1) << "paused";
+    g().command({Type::resume});
+    g().command({Type::take_card, g().card});
+    EXPECT_EQ(g().taken.times("speed"), 1);
+    g().command({Type::previous_weapon});
+    EXPECT_EQ(hero().weapon, "sword");
+    EXPECT_FALSE(g().leave);
+    g().command({Type::leave});
+    EXPECT_TRUE(g().leave) << "the match only reports it; its screen goes";
+}
+
 TEST_F(MatchTest, PauseMenuLeavesForTheMainMenuWithoutResults) {
-    g().handle(key(Key::escape));
-    g().handle(key(Key::down));
-    g().handle(key(Key::enter));
+    PlayScene& screen = play();
+    screen.handle(key(Key::escape));
+    screen.handle(key(Key::down));
+    screen.handle(key(Key::enter));
     EXPECT_EQ(app->game, nullptr);
     EXPECT_FALSE(dynamic_cast<PlayScene*>(app->scene.get()));
     // The match that handled the event is still whole.
@@ -199,15 +228,15 @@ TEST_F(MatchTest, PauseMenuLeavesForTheMainMenuWithoutResults) {
 }
 
 TEST_F(MatchTest, LosingFocusPausesQuietlyUnlessTheMatchIsDecided) {
-    g().pause_menu.index = 1;
+    play().pause_menu.index = 1;
     EXPECT_TRUE(app->scene->pause_for_focus_loss());
     EXPECT_TRUE(g().paused);
-    EXPECT_EQ(g().pause_menu.index, 1);
+    EXPECT_EQ(play().pause_menu.index, 1);
     g().paused = false;
     g().end("dead");
     app->scene->pause_for_focus_loss();
     EXPECT_FALSE(g().paused);
-    g().handle(key(Key::escape));  // nor does the pause key once the outcome is known
+    play().handle(key(Key::escape));  // nor does the pause key once the outcome is known
     EXPECT_FALSE(g().paused);
 }
 

@@ -55,7 +55,7 @@ class Gamepad : public MatchTest {
     }
     Controls controls() {
         SDL_PumpEvents();
-        return g().read_controls();
+        return play().read_controls();
     }
     template <class S>
     S* on() {

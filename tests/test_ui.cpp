@@ -9,6 +9,7 @@
 #include "assets.h"
 #include "headless.h"
 #include "i18n.h"
+#include "menu.h"
 #include "platform.h"
 #include "ui.h"
 

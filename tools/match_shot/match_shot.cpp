@@ -109,7 +109,7 @@ class Camera {
     void take(std::string_view name, Game& g, long frame) {
         if (saved(name)) return;
         app_.view.scale_into(app_.screen);
-        g.draw_ui(app_.screen);
+        app_.current_scene().draw_ui(app_.screen);  // the play screen: the match, its pause menu
         const std::string path = dir_ + "/" + std::string(name) + ".png";
         if (IMG_SavePNG(app_.screen.sdl(), path.c_str()) != 0) {
             std::fprintf(stderr, "match_shot: cannot write %s: %s\n", path.c_str(), IMG_GetError());
@@ -190,9 +190,9 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
         }
         // The pause comes over the first busy fight, on the frame after it.
         if (cam.saved("fight") && !cam.saved("pause") && !g.result) {
-            g.paused = true;
+            g.command({Command::Type::focus_pause});
             cam.take("pause", g, frame);
-            g.paused = false;
+            g.command({Command::Type::resume});
         }
     }
 }

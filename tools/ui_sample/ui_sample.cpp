@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "assets.h"
-#include "geometry.h"
-#include "surface.h"
-#include "i18n.h"
-#include "platform.h"
 #include "config.h"
+#include "geometry.h"
+#include "i18n.h"
+#include "menu.h"
+#include "platform.h"
+#include "surface.h"
 #include "ui.h"
 
 namespace vontrel {

@@ -1,0 +1,135 @@
+// The play screen: the player's devices (or the auto-player) become the match's controls and
+// orders; the pause menu lives here, over the match.
+#include "app.h"
+#include "bot.h"
+#include "game.h"
+#include "ui.h"
+
+namespace vontrel {
+
+PlayScene::PlayScene(App& app_, std::shared_ptr<Game> match)
+    : Scene(app_),
+      game(std::move(match)),
+      pause_menu({{"resume", app_.lang("resume")}, {"to_menu", app_.lang("to_menu")}},
+                 {SCREEN_W / 2, 300}) {}
+
+void PlayScene::send(const Command& order) {
+    game->command(order);
+    if (game->leave) app.to_menu();
+}
+
+std::optional<Command> PlayScene::order_for(const Event& event) const {
+    using Type = Command::Type;
+    if (game->state == "upgrade") {
+        if (event.type == Event::Type::mouse_motion || event.type == Event::Type::mouse_down) {
+            if (event.type == Event::Type::mouse_down && event.button != 1) return std::nullopt;
+            const std::vector<Rect> rects = card_rects(static_cast<int>(game->offer.size()));
+            const Type type =
+                event.type == Event::Type::mouse_down ? Type::take_card : Type::point_card;
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                if (rects[i].collidepoint(event.pos)) return Command{type, static_cast<int>(i)};
+            return std::nullopt;
+        }
+        if (event.type != Event::Type::key_down) return std::nullopt;
+        switch (event.key) {
+            case Key::num1:
+            case Key::keypad1:
+                return Command{Type::take_card, 0};
+            case Key::num2:
+            case Key::keypad2:
+                return Command{Type::take_card, 1};
+            case Key::num3:
+            case Key::keypad3:
+                return Command{Type::take_card, 2};
+            case Key::left:
+            case Key::a:
+                return Command{Type::previous_card};
+            case Key::right:
+            case Key::d:
+                return Command{Type::next_card};
+            case Key::enter:
+            case Key::space:
+            case Key::keypad_enter:
+                return Command{Type::take_card, game->card};
+            default:
+                return std::nullopt;  // the weapon keys too: the cards are up
+        }
+    }
+    if (is_key(event, {Key::q, Key::tab, Key::pad_next})) return Command{Type::next_weapon};
+    if (is_key(event, {Key::pad_prev})) return Command{Type::previous_weapon};
+    if (is_key(event, {Key::num1, Key::num2, Key::num3}))
+        return Command{Type::weapon_slot,
+                       static_cast<int>(event.key) - static_cast<int>(Key::num1)};
+    if (event.type == Event::Type::mouse_wheel)
+        return Command{event.wheel > 0 ? Type::previous_weapon : Type::next_weapon};
+    return std::nullopt;
+}
+
+void PlayScene::handle(const Event& event) {
+    if (game->paused) {
+        const std::optional<std::string> chosen = pause_menu.handle(event, *app.audio);
+        if (chosen == "resume" ||
+            is_key(event, {Key::escape, Key::p, Key::pad_start, Key::pad_back})) {
+            send({Command::Type::resume});
+        } else if (chosen == "to_menu") {
+            send({Command::Type::leave});
+        }
+        return;
+    }
+    if (is_key(event, {Key::escape, Key::p, Key::pad_start}) && !game->result) {
+        pause_menu.index = 0;
+        send({Command::Type::pause});
+        return;
+    }
+    if (const std::optional<Command> order = order_for(event)) send(*order);
+}
+
+Controls PlayScene::read_controls() const {
+    using platform::key_held;
+    Controls c;
+    c.move.x = (key_held(Key::d) || key_held(Key::right) ? 1 : 0) -
+               (key_held(Key::a) || key_held(Key::left) ? 1 : 0);
+    c.move.y = (key_held(Key::s) || key_held(Key::down) ? 1 : 0) -
+               (key_held(Key::w) || key_held(Key::up) ? 1 : 0);
+    const bool mouse = platform::mouse_held(1) && app.window().has_mouse_focus();
+    c.attack = mouse || key_held(Key::space) || key_held(Key::j);
+    if (mouse) c.target = platform::mouse_position(app.window()) / SCALE + game->camera;
+
+    // A gamepad walks when the keys do not; its right stick aims and strikes where it points,
+    // its south button and right trigger strike along the hero's aim.
+    const platform::PadState pad = platform::pad_state();
+    if (c.move == Vector()) c.move = pad.walk();
+    if (pad.right != Vector()) {
+        c.attack = true;
+        if (!mouse) c.target = game->player->pos + pad.right.normalize();
+    }
+    c.attack = c.attack || pad.south || pad.right_trigger >= platform::TRIGGER_PRESS;
+    return c;
+}
+
+void PlayScene::update(double dt) {
+    // The auto-player's controls replace only the devices; events still arrive.
+    game->update(dt, app.bot ? app.bot->controls(*game) : read_controls());
+    if (game->finished) app.show_results(*game);
+}
+
+void PlayScene::draw_world(Surface& view, double dt) {
+    game->draw_world(view, dt);
+}
+
+void PlayScene::draw_ui(Surface& screen) {
+    game->draw_ui(screen);
+    if (!game->paused) return;
+    dim(screen, 150);
+    text(screen, app.lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);
+    pause_menu.draw(screen);
+}
+
+bool PlayScene::pause_for_focus_loss() {
+    // An unattended match plays on; the event then goes to the screen like any other.
+    if (app.bot) return false;
+    send({Command::Type::focus_pause});
+    return true;
+}
+
+}  // namespace vontrel

@@ -1,0 +1,4 @@
+# Checks of the code's layout that anyone can run.
+add_test(NAME match_reads_no_device
+  COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR}/src
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/layout/match_reads_no_device.cmake)
