@@ -38,8 +38,8 @@ class BusyField {
         Player& hero = *game->player;
         hero.max_hp = hero.hp = PLAYER_MAX_HEARTS * 4;
         while (game->enemies.size() < CROWD) {
-            const double angle = ambient().random() * 6.283;
-            const double dist = ambient().uniform(60, 200);
+            const double angle = game->ambient.random() * 6.283;
+            const double dist = game->ambient.uniform(60, 200);
             Vector at = hero.pos + Vector(std::cos(angle), std::sin(angle)) * dist;
             at.x = std::clamp(at.x, 48.0, 784.0);
             at.y = std::clamp(at.y, 48.0, 496.0);
@@ -92,7 +92,7 @@ void BM_BusyMatchFrame(benchmark::State& state) {
         Clock::time_point at = Clock::now();
         game.update(FIXED_STEP, field.controls());
         spent[0] += lap(at);
-        game.draw_world(app.view, FIXED_STEP);
+        game.draw_world(app.view);
         spent[1] += lap(at);
         app.view.scale_into(app.screen);
         spent[2] += lap(at);

@@ -55,7 +55,7 @@ class Film {
         c.move = game->world.center - hero.pos + Vector(std::cos(t), std::sin(t)) * 80;
         t += 0.01;
         game->update(FIXED_STEP, c);
-        game->draw_world(app->view, FIXED_STEP);
+        game->draw_world(app->view);
         app->view.scale_into(app->screen);
         game->draw_ui(app->screen);
         return app->screen;

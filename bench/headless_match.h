@@ -28,7 +28,7 @@ inline Game* headless_match(benchmark::State& state, std::unique_ptr<App>& app, 
         state.SkipWithError(error.c_str());
         return nullptr;
     }
-    seed_ambient(3);
+    app->ambient_seed = 3;
     app->new_game_at(wave, &rng);
     return app->game.get();
 }

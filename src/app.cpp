@@ -89,7 +89,11 @@ void App::set_scene(std::unique_ptr<Scene> next) {
 }
 
 void App::new_game(Rng* rng) {
-    game = std::make_shared<Game>(*audio, lang, 1, rng ? rng : bot ? &bot->rng : nullptr);
+    game = std::make_shared<Game>(*audio, lang, 1,
+                                  rng   ? rng
+                                  : bot ? &bot->rng
+                                        : nullptr,
+                                  ambient_seed);
     set_scene(std::make_unique<PlayScene>(*this, game));
 }
 

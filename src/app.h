@@ -204,6 +204,9 @@ class App {
     std::unique_ptr<Scene> scene;
     std::shared_ptr<Game> game;
     Bot* bot = nullptr;
+    // Where every new match's ambient draws start, so that a match can be played again
+    // exactly; none: from the platform's entropy.
+    std::optional<std::uint64_t> ambient_seed;
 
   private:
     App() = default;

@@ -113,8 +113,8 @@ void PlayScene::update(double dt) {
     if (game->finished) app.show_results(*game);
 }
 
-void PlayScene::draw_world(Surface& view, double dt) {
-    game->draw_world(view, dt);
+void PlayScene::draw_world(Surface& view, double) {
+    game->draw_world(view);
 }
 
 void PlayScene::draw_ui(Surface& screen) {

@@ -67,7 +67,7 @@ Rect Boss::slash_box() const {
 }
 
 void Boss::burst(Game& game, int count) {
-    const double start = ambient().random() * 2 * std::numbers::pi;
+    const double start = game.ambient.random() * 2 * std::numbers::pi;
     for (int i = 0; i < count; ++i) {
         const double angle = start + 2 * std::numbers::pi * i / count;
         game.enemy_shot(pos + Vector(0, -10), Vector(std::cos(angle), std::sin(angle)) * STAR_SPEED,

@@ -43,17 +43,17 @@ const EnemyKind* find_kind(std::string_view kind) {
 
 // ---- Enemy ------------------------------------------------------------------------------
 
-Enemy::Enemy(const EnemyKind& row, const Vector& pos, double hp_mult)
+Enemy::Enemy(const EnemyKind& row, const Vector& pos, double hp_mult, Rng& ambient)
     : Entity(pos, row.hit_w, row.hit_h),
       kind(row.kind),
       max_hp(row.hp * hp_mult),
       hp(max_hp),
-      speed(row.speed * ambient().uniform(0.9, 1.1)),
+      speed(row.speed * ambient.uniform(0.9, 1.1)),
       contact(row.contact),
       xp(row.xp),
       score(row.score) {
     // Drawn after the speed: the order of the ambient draws is part of a repeatable match.
-    cooldown = ambient().uniform(0.5, 1.5);
+    cooldown = ambient.uniform(0.5, 1.5);
 }
 
 Enemy::Enemy(std::string_view kind_, const Vector& pos, int hit_w, int hit_h)
@@ -127,13 +127,15 @@ const Surface& Enemy::frame(std::string_view name, int index) const {
 
 // ---- Slime ------------------------------------------------------------------------------
 
-Slime::Slime(const Vector& pos, double hp_mult) : Enemy(row_of("slime"), pos, hp_mult) {
+Slime::Slime(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(row_of("slime"), pos, hp_mult, ambient) {
     frames = walk_set(assets::monster("slime.png"));
 }
 
 // ---- Bat --------------------------------------------------------------------------------
 
-Bat::Bat(const Vector& pos, double hp_mult) : Enemy(row_of("bat"), pos, hp_mult) {
+Bat::Bat(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(row_of("bat"), pos, hp_mult, ambient) {
     flying = true;
     frames = walk_set(assets::monster("bat.png"));
 }
@@ -148,7 +150,8 @@ void Bat::think(double dt, Game& game, const Obstacles& obstacles) {
 
 // ---- Ninja ------------------------------------------------------------------------------
 
-Ninja::Ninja(const Vector& pos, double hp_mult) : Enemy(row_of("ninja"), pos, hp_mult) {
+Ninja::Ninja(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(row_of("ninja"), pos, hp_mult, ambient) {
     frames = character_set(assets::character("ninja.png"));
 }
 
@@ -193,7 +196,8 @@ void Ninja::animate(double dt) {
 
 // ---- Skeleton ---------------------------------------------------------------------------
 
-Skeleton::Skeleton(const Vector& pos, double hp_mult) : Enemy(row_of("skeleton"), pos, hp_mult) {
+Skeleton::Skeleton(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(row_of("skeleton"), pos, hp_mult, ambient) {
     frames = character_set(assets::character("skeleton.png"));
 }
 
@@ -218,14 +222,15 @@ void Skeleton::think(double dt, Game& game, const Obstacles& obstacles) {
     chase(dt, game, obstacles, std::nullopt, d);
     facing = direction_name(t);  // always looks at the hero, also while backing away
     if (cooldown <= 0 && dist < THROW_RANGE) {
-        cooldown = ambient().uniform(2.0, 2.8);
+        cooldown = game.ambient.uniform(2.0, 2.8);
         game.enemy_shot(pos + Vector(0, -6), t * STAR_SPEED, 1);
     }
 }
 
 // ---- Cyclop -----------------------------------------------------------------------------
 
-Cyclop::Cyclop(const Vector& pos, double hp_mult) : Enemy(row_of("cyclop"), pos, hp_mult) {
+Cyclop::Cyclop(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(row_of("cyclop"), pos, hp_mult, ambient) {
     heavy = true;
     frames["right"] = assets::strip("chars/cyclop_walk.png", FRAME_W);
     frames["left"] = assets::flipped(frames["right"]);
@@ -279,12 +284,13 @@ void Cyclop::animate(double dt) {
 
 // ---- Factory ----------------------------------------------------------------------------
 
-std::shared_ptr<Enemy> make(std::string_view kind, const Vector& pos, double hp_mult) {
-    if (kind == "slime") return std::make_shared<Slime>(pos, hp_mult);
-    if (kind == "bat") return std::make_shared<Bat>(pos, hp_mult);
-    if (kind == "ninja") return std::make_shared<Ninja>(pos, hp_mult);
-    if (kind == "skeleton") return std::make_shared<Skeleton>(pos, hp_mult);
-    if (kind == "cyclop") return std::make_shared<Cyclop>(pos, hp_mult);
+std::shared_ptr<Enemy> make(std::string_view kind, const Vector& pos, Rng& ambient,
+                            double hp_mult) {
+    if (kind == "slime") return std::make_shared<Slime>(pos, hp_mult, ambient);
+    if (kind == "bat") return std::make_shared<Bat>(pos, hp_mult, ambient);
+    if (kind == "ninja") return std::make_shared<Ninja>(pos, hp_mult, ambient);
+    if (kind == "skeleton") return std::make_shared<Skeleton>(pos, hp_mult, ambient);
+    if (kind == "cyclop") return std::make_shared<Cyclop>(pos, hp_mult, ambient);
     return nullptr;
 }
 

@@ -15,6 +15,7 @@
 #include "entity.h"
 #include "geometry.h"
 #include "obstacles.h"
+#include "random.h"
 #include "surface.h"
 
 namespace vontrel {
@@ -54,8 +55,9 @@ using FrameSet = std::map<std::string, assets::Frames, std::less<>>;
 
 class Enemy : public Entity {
   public:
-    // Enemies are made through make(); the boss has its own constructor.
-    Enemy(const EnemyKind& row, const Vector& pos, double hp_mult);
+    // Enemies are made through make(); the boss has its own constructor. Each varies its speed
+    // and first cooldown a little with draws from `ambient`.
+    Enemy(const EnemyKind& row, const Vector& pos, double hp_mult, Rng& ambient);
     ~Enemy() override = default;
 
     // True when it can be hit and can hurt.
@@ -104,12 +106,12 @@ class Enemy : public Entity {
 
 class Slime : public Enemy {
   public:
-    Slime(const Vector& pos, double hp_mult);
+    Slime(const Vector& pos, double hp_mult, Rng& ambient);
 };
 
 class Bat : public Enemy {
   public:
-    Bat(const Vector& pos, double hp_mult);
+    Bat(const Vector& pos, double hp_mult, Rng& ambient);
 
   protected:
     void think(double dt, Game& game, const Obstacles& obstacles) override;
@@ -124,7 +126,7 @@ class Ninja : public Enemy {
     static constexpr int DAMAGE = 2;
     static constexpr double REST = 1.1;  // cooldown after a lunge
 
-    Ninja(const Vector& pos, double hp_mult);
+    Ninja(const Vector& pos, double hp_mult, Rng& ambient);
 
   protected:
     void think(double dt, Game& game, const Obstacles& obstacles) override;
@@ -140,7 +142,7 @@ class Skeleton : public Enemy {
     static constexpr double CIRCLE_SHARE = 0.6;
     static constexpr double STAR_SPEED = 115;
 
-    Skeleton(const Vector& pos, double hp_mult);
+    Skeleton(const Vector& pos, double hp_mult, Rng& ambient);
 
     // +1 circles counter-clockwise on screen, -1 clockwise.
     int side() const { return identity % 2 != 0 ? 1 : -1; }
@@ -158,7 +160,7 @@ class Cyclop : public Enemy {
     static constexpr double REST = 2.4;
     static constexpr int FRAME_W = 50;
 
-    Cyclop(const Vector& pos, double hp_mult);
+    Cyclop(const Vector& pos, double hp_mult, Rng& ambient);
 
   protected:
     void think(double dt, Game& game, const Obstacles& obstacles) override;
@@ -166,6 +168,7 @@ class Cyclop : public Enemy {
 };
 
 // A new enemy of an ordinary kind; null for a kind the table lacks.
-std::shared_ptr<Enemy> make(std::string_view kind, const Vector& pos, double hp_mult = 1.0);
+std::shared_ptr<Enemy> make(std::string_view kind, const Vector& pos, Rng& ambient,
+                            double hp_mult = 1.0);
 
 }  // namespace vontrel

@@ -24,10 +24,12 @@ Rng* own_or_given(std::unique_ptr<Rng>& own, Rng* given) {
 
 }  // namespace
 
-Game::Game(Audio& audio_, const Lang& lang_, int first_wave, Rng* given)
+Game::Game(Audio& audio_, const Lang& lang_, int first_wave, Rng* given,
+           std::optional<std::uint64_t> ambient_seed)
     : audio(audio_),
       lang(lang_),
       rng(*own_or_given(own_rng_, given)),
+      ambient(ambient_seed ? Rng(*ambient_seed) : Rng::from_entropy()),
       walls(std::span<const Rect>(world.walls)),
       obstacles(world.obstacles()),
       player(std::make_shared<Player>(world.center)),
@@ -178,6 +180,8 @@ void Game::enemy_shot(const Vector& pos, const Vector& velocity, int damage) {
 
 void Game::update(double dt, const Controls& controls) {
     if (paused || finished) return;
+    // The shake wears off in real time, also while the world runs slowly after the outcome.
+    const double real_dt = dt;
     if (result) {
         end_timer -= dt;  // real time
         dt *= END_SLOWDOWN;
@@ -231,6 +235,7 @@ void Game::update(double dt, const Controls& controls) {
         }
     }
     follow(dt);
+    shaken = shake.offset(real_dt, ambient);
 }
 
 // ---- Arrival ----------------------------------------------------------------------------
@@ -241,7 +246,7 @@ void Game::add_enemy(std::string_view kind, const Vector& pos) {
         boss = std::make_shared<Boss>(pos);
         enemy = boss;
     } else {
-        enemy = make(kind, pos, hp_multiplier(wave));
+        enemy = make(kind, pos, ambient, hp_multiplier(wave));
         if (!enemy) throw std::invalid_argument("no enemy kind \"" + std::string(kind) + "\"");
     }
     enemy->identity = next_identity_++;

@@ -48,8 +48,10 @@ class Game {
 
     // A match starting at `start_wave`, playing its sounds on `audio`, speaking `lang`, drawing
     // its flow from `rng` (kept by reference for the match's life) or, without one, from a
-    // generator of its own seeded from the platform.
-    Game(Audio& audio, const Lang& lang, int start_wave = 1, Rng* rng = nullptr);
+    // generator of its own seeded from the platform; its ambient draws start from
+    // `ambient_seed`, or from the platform's entropy.
+    Game(Audio& audio, const Lang& lang, int start_wave = 1, Rng* rng = nullptr,
+         std::optional<std::uint64_t> ambient_seed = std::nullopt);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -89,7 +91,7 @@ class Game {
     // ---- Camera and drawing ----
     void clamp_camera();
     void follow(double dt);
-    void draw_world(Surface& view, double dt);
+    void draw_world(Surface& view);
     void draw_ui(Surface& screen);
 
     Audio& audio;
@@ -100,6 +102,10 @@ class Game {
 
   public:
     Rng& rng;  // the match generator: waves, cards, rewards, debris
+    // The ambient generator: draws that only vary the feel of the fight (enemy speed and
+    // cooldown jitter, skeleton throws, boss rings, heart bobbing, the shake), kept apart from
+    // the match generator so that they never shift the waves and cards. Drawing draws from none.
+    Rng ambient;
     World world;
     Obstacles walls;
     Obstacles obstacles;  // walls, then every prop's hit box
@@ -111,6 +117,7 @@ class Game {
     Group<Heart> hearts;
     Group<FloatText> texts;
     Shake shake;
+    Vector shaken;  // this frame's shake offset, worked out by update()
     Vector camera;
     std::pair<int, int> drawn_offset{0, 0};
     int wave;

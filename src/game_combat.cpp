@@ -136,7 +136,7 @@ void Game::kill_enemy(Enemy& enemy) {
     if (player->vampire > 0 && rng.random() < player->vampire && player->heal(1))
         texts.add(std::make_shared<FloatText>("+", player->pos + Vector(0, -18), GREEN));
     const double chance = enemy.kind == "cyclop" ? CYCLOP_HEART : HEART_DROP_CHANCE;
-    if (rng.random() < chance) hearts.add(std::make_shared<Heart>(enemy.pos, ambient()));
+    if (rng.random() < chance) hearts.add(std::make_shared<Heart>(enemy.pos, ambient));
 }
 
 void Game::break_rock(Prop& prop) {
@@ -153,7 +153,7 @@ void Game::break_rock(Prop& prop) {
         const Vector velocity = Vector(std::cos(angle), std::sin(angle) - 0.8) * speed;
         effects.add(std::make_shared<Particle>(bit, centre, velocity));
     }
-    if (rng.random() < ROCK_HEART) hearts.add(std::make_shared<Heart>(centre, ambient()));
+    if (rng.random() < ROCK_HEART) hearts.add(std::make_shared<Heart>(centre, ambient));
 }
 
 void Game::separate() {

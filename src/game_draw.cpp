@@ -29,10 +29,9 @@ void Game::follow(double dt) {
     clamp_camera();
 }
 
-void Game::draw_world(Surface& view, double dt) {
-    const Vector s = shake.offset(dt, ambient());
-    const int ox = round_int(camera.x - s.x);
-    const int oy = round_int(camera.y - s.y);
+void Game::draw_world(Surface& view) {
+    const int ox = round_int(camera.x - shaken.x);
+    const int oy = round_int(camera.y - shaken.y);
     drawn_offset = {ox, oy};
     view.blit(world.floor, -ox, -oy);
 

@@ -53,7 +53,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_match(int wave, int seed, int c
     static std::unique_ptr<Bot> bot;
     if (!web_app) return;
     bot = std::make_unique<Bot>(static_cast<std::uint64_t>(seed));
-    seed_ambient(static_cast<std::uint64_t>(seed));
+    web_app->ambient_seed = static_cast<std::uint64_t>(seed);
     web_app->bot = bot.get();
     web_app->new_game_at(wave);
     Game& game = *web_app->game;
@@ -109,15 +109,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // Reproducing a run: the ambient draws (enemy jitter, shake, heart bobbing) follow a seed.
+    // Reproducing a run: every match's ambient draws (enemy jitter, shake, heart bobbing) start
+    // from one seed.
+    std::optional<std::uint64_t> ambient_seed;
     if (const char* seed = std::getenv("VONTREL_AMBIENT_SEED"); seed && *seed) {
-        const std::optional<std::uint64_t> value = parse_seed(seed);
-        if (!value) {
+        ambient_seed = parse_seed(seed);
+        if (!ambient_seed) {
             std::fprintf(stderr, "vontrel: VONTREL_AMBIENT_SEED must be a whole number, not '%s'\n",
                          seed);
             return 2;
         }
-        seed_ambient(*value);
     }
 
     // In the browser the page keeps calling the loop after main has returned, so the run's
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     static std::int64_t frame_limit = options.frames;
     if (const char* value = std::getenv("VONTREL_SOAK"); value && std::string(value) == "1")
         soak = options.bot;
-    if (soak) seed_ambient(soak_seed);
+    if (soak) ambient_seed = soak_seed;
     if (options.bot) bot = std::make_unique<Bot>(static_cast<std::uint64_t>(options.seed));
     std::string error;
     app = App::create(error, bot.get());
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vontrel: %s\n", error.c_str());
         return 1;
     }
+    app->ambient_seed = ambient_seed;
     if (options.wave > 1) app->new_game_at(static_cast<int>(options.wave));
     runner = std::make_unique<Runner>(*app, options, bot.get(), recorder.get());
 #ifdef __EMSCRIPTEN__
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
                 std::fputs(runner->summary().c_str(), stdout);
                 ++soak_seed;
                 *bot = Bot(soak_seed);
-                seed_ambient(soak_seed);
+                app->ambient_seed = soak_seed;
                 app->new_game();
                 const platform::MemoryUse use = platform::memory_use();
                 std::printf("between matches: resident %zu KiB, heap %zu KiB\n", use.resident,

@@ -4,23 +4,6 @@
 
 namespace vontrel {
 
-namespace {
-
-Rng& ambient_slot() {
-    static Rng generator = Rng::from_entropy();
-    return generator;
-}
-
-}  // namespace
-
-Rng& ambient() {
-    return ambient_slot();
-}
-
-void seed_ambient(std::uint64_t seed) {
-    ambient_slot() = Rng(seed);
-}
-
 Rng Rng::from_entropy() {
     std::random_device device;
     std::uint64_t seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();

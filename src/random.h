@@ -12,9 +12,12 @@ namespace vontrel {
 
 class Rng {
   public:
-    explicit Rng(std::uint64_t seed) : engine_(seed) {}
+    explicit Rng(std::uint64_t seed) : seed_(seed), engine_(seed) {}
     // Seeded from the platform's entropy.
     static Rng from_entropy();
+
+    // The seed it started from: the same seed gives the same draws.
+    std::uint64_t seed() const { return seed_; }
 
     // Uniform fraction in [0, 1).
     double random();
@@ -22,8 +25,6 @@ class Rng {
     double uniform(double a, double b);
     // Integer in [a, b); a must be below b.
     std::int64_t randrange(std::int64_t a, std::int64_t b);
-    // Integer in [a, b].
-    std::int64_t randint(std::int64_t a, std::int64_t b) { return randrange(a, b + 1); }
     // Integer in [0, n); n must be positive.
     std::uint64_t below(std::uint64_t n);
 
@@ -39,10 +40,6 @@ class Rng {
     // Index drawn with probability proportional to its weight; weights are non-negative and
     // their sum is positive.
     std::size_t weighted_index(std::span<const double> weights);
-    template <class T>
-    const T& weighted_choice(const std::vector<T>& items, std::span<const double> weights) {
-        return items[weighted_index(weights)];
-    }
 
     // Fisher-Yates, walking from the back as the classic algorithm does.
     template <class T>
@@ -54,15 +51,8 @@ class Rng {
     }
 
   private:
+    std::uint64_t seed_;
     std::mt19937_64 engine_;  // fully specified by the standard: identical everywhere
 };
-
-// The ambient generator: draws that only vary the feel of a match (enemy speed and cooldown
-// jitter, skeleton throws, boss rings, heart bobbing, shake), kept apart from the match
-// generator so that they never shift a match's waves and cards. Seeded from the platform's
-// entropy on first use.
-Rng& ambient();
-// Restarts the ambient generator from `seed`, so that a match repeats exactly.
-void seed_ambient(std::uint64_t seed);
 
 }  // namespace vontrel

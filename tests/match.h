@@ -31,7 +31,7 @@ class MatchTest : public ::testing::Test {
         std::string error;
         app = App::create(error);
         ASSERT_TRUE(app) << error;
-        seed_ambient(5);
+        app->ambient_seed = 5;
         app->new_game(&rng);
         game = app->game;
     }

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "app.h"
-#include "runner.h"
 #include "config.h"
+#include "runner.h"
 
 namespace vontrel {
 namespace {

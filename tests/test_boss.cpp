@@ -27,9 +27,10 @@ class BossTest : public MatchTest {
 };
 
 TEST_F(BossTest, StartsAsTheFixedFinalEnemyWithoutRandomDraws) {
-    seed_ambient(3);
+    const Rng before = g().ambient;
     Boss fresh({100, 100});
-    EXPECT_EQ(ambient().random(), Rng(3).random());
+    Rng after = g().ambient, untouched = before;
+    EXPECT_EQ(after.random(), untouched.random());
     EXPECT_DOUBLE_EQ(fresh.hp, BOSS_HP);
     EXPECT_DOUBLE_EQ(fresh.speed, 34);
     EXPECT_EQ(fresh.contact, 2);

@@ -91,8 +91,8 @@ TEST_F(BotTest, ArrivingFoesAreNotFoes) {
 }
 
 TEST_F(BotTest, AtHalfHealthTheHeroWalksToTheNearestHeartYetStillStrikes) {
-    g().hearts.add(std::make_shared<Heart>(hero().pos + Vector(0, 90), ambient()));
-    g().hearts.add(std::make_shared<Heart>(hero().pos + Vector(-50, 0), ambient()));
+    g().hearts.add(std::make_shared<Heart>(hero().pos + Vector(0, 90), g().ambient));
+    g().hearts.add(std::make_shared<Heart>(hero().pos + Vector(-50, 0), g().ambient));
     foe_at(20);
     for (const auto& [hp, seeks] : {std::pair{6, true}, std::pair{7, false}}) {
         hero().hp = hp;
@@ -105,7 +105,7 @@ TEST_F(BotTest, AtHalfHealthTheHeroWalksToTheNearestHeartYetStillStrikes) {
 
 TEST_F(BotTest, AShotFlyingAtTheHeroIsSidesteppedOneFlyingAwayIsNot) {
     hero().hp = 6;
-    g().hearts.add(std::make_shared<Heart>(hero().pos + Vector(-50, 0), ambient()));
+    g().hearts.add(std::make_shared<Heart>(hero().pos + Vector(-50, 0), g().ambient));
     g().enemy_shot(hero().pos + Vector(39, 0), Vector(-100, 0), 2);  // toward the hero
     Controls got = bot.controls(g());
     EXPECT_EQ(got.move, Vector(0, -100)) << "at right angles to its flight, over the heart";

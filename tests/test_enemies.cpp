@@ -20,9 +20,9 @@ class EnemyTest : public MatchTest {
 
 TEST_F(EnemyTest, EveryKindStartsFromItsRowWithAmbientJitterDrawnSpeedFirst) {
     for (const EnemyKind& row : KINDS) {
-        seed_ambient(11);
+        Rng ambient(11);
         Rng expected(11);
-        auto e = make(row.kind, {100, 100}, 1.5);
+        auto e = make(row.kind, {100, 100}, ambient, 1.5);
         ASSERT_TRUE(e) << row.kind;
         EXPECT_EQ(e->kind, row.kind);
         EXPECT_DOUBLE_EQ(e->hp, row.hp * 1.5);
@@ -34,13 +34,13 @@ TEST_F(EnemyTest, EveryKindStartsFromItsRowWithAmbientJitterDrawnSpeedFirst) {
         EXPECT_DOUBLE_EQ(e->timer, SPAWN_TIME);
         EXPECT_FALSE(e->active());
     }
-    EXPECT_FALSE(make("boss", {0, 0}));
-    EXPECT_TRUE(make("bat", {0, 0})->flying);
-    EXPECT_TRUE(make("cyclop", {0, 0})->heavy);
+    EXPECT_FALSE(make("boss", {0, 0}, g().ambient));
+    EXPECT_TRUE(make("bat", {0, 0}, g().ambient)->flying);
+    EXPECT_TRUE(make("cyclop", {0, 0}, g().ambient)->heavy);
 }
 
 TEST_F(EnemyTest, ABlowDuringTheSpawnChangesNothing) {
-    auto e = make("slime", {300, 270});
+    auto e = make("slime", {300, 270}, g().ambient);
     EXPECT_FALSE(e->hurt(10, {290, 270}, 160));
     EXPECT_DOUBLE_EQ(e->hp, 22);
     EXPECT_EQ(e->flash, 0.0);

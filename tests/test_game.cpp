@@ -464,7 +464,7 @@ TEST_F(MatchTest, EqualDepthsDrawPropsThenEnemiesThenHeartsThenTheHero) {
     auto enemy = place("slime", {200, 200});
     enemy->image = solid({0, 255, 0});
     enemy->rect = spot;
-    auto heart = std::make_shared<Heart>(Vector(200, 200), ambient());
+    auto heart = std::make_shared<Heart>(Vector(200, 200), g().ambient);
     heart->image = solid({0, 0, 255});
     heart->rect = spot;
     g().hearts.add(heart);
@@ -476,7 +476,7 @@ TEST_F(MatchTest, EqualDepthsDrawPropsThenEnemiesThenHeartsThenTheHero) {
     ASSERT_EQ(hero().sort_y(), 204);
 
     auto drawn = [&] {
-        g().draw_world(app->view, 0);
+        g().draw_world(app->view);
         return app->view.get_at(100, 100);
     };
     EXPECT_EQ(drawn(), (Color{255, 255, 255}));
@@ -488,15 +488,34 @@ TEST_F(MatchTest, EqualDepthsDrawPropsThenEnemiesThenHeartsThenTheHero) {
     EXPECT_EQ(drawn(), (Color{255, 0, 0}));
 }
 
-TEST_F(MatchTest, WithoutShakeTheWorldIsDrawnAtTheRoundedCamera) {
+TEST_F(MatchTest, TheWorldIsDrawnAtTheRoundedCameraMovedByTheFramesShake) {
     g().camera = Vector(100.5, 41.5);
-    g().draw_world(app->view, FRAME);
+    g().draw_world(app->view);
     EXPECT_EQ(g().drawn_offset, std::make_pair(100, 42));
+    g().shaken = Vector(2.6, -1.2);
+    g().draw_world(app->view);
+    EXPECT_EQ(g().drawn_offset, std::make_pair(98, 43));
+}
+
+TEST_F(MatchTest, TheShakeDrawsOnlyInTheFrameAndNeitherDrawingNorAPauseChangesTheFight) {
     g().shake.add(3);
-    g().draw_world(app->view, FRAME);
-    const auto [ox, oy] = g().drawn_offset;
-    EXPECT_LE(std::abs(ox - 100), 3);
-    EXPECT_LE(std::abs(oy - 42), 3);
+    const Rng before = g().ambient;
+    auto next_draw = [](Rng r) { return r.random(); };
+    g().draw_world(app->view);
+    g().command({Command::Type::focus_pause});
+    for (int i = 0; i < 5; ++i) {
+        idle();
+        g().draw_world(app->view);
+    }
+    EXPECT_EQ(next_draw(g().ambient), next_draw(before)) << "nothing drawn while paused";
+    EXPECT_EQ(g().shake.power, 3) << "nor worn off";
+    g().command({Command::Type::resume});
+    idle();
+    Rng expected = before;
+    const double u = expected.uniform(-1, 1), v = expected.uniform(-1, 1);
+    const double power = 3 - Shake::DECAY * FRAME;
+    EXPECT_EQ(g().shaken, Vector(u * power, v * power));
+    EXPECT_EQ(next_draw(g().ambient), next_draw(expected));
 }
 
 TEST_F(MatchTest, TheSpearSlidesOutOfTheHandDuringItsFirstTenthOfASecond) {

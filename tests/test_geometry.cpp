@@ -909,8 +909,8 @@ TEST(GeometryObstacles, TheGridFindsWhatAFullScanFinds) {
     std::vector<Rect> rects = {Rect(0, 0, 832, 32), Rect(0, 512, 832, 32), Rect(0, 0, 32, 544),
                                Rect(800, 0, 32, 544)};
     for (int i = 0; i < 120; ++i)
-        rects.emplace_back(rng.randint(-20, 820), rng.randint(-20, 530), rng.randint(1, 70),
-                           rng.randint(1, 40));
+        rects.emplace_back(rng.randrange(-20, 821), rng.randrange(-20, 531), rng.randrange(1, 71),
+                           rng.randrange(1, 41));
     const Obstacles indexed(rects);
     auto scan = [&rects](const Rect& probe) {
         std::vector<int> all;
@@ -920,8 +920,8 @@ TEST(GeometryObstacles, TheGridFindsWhatAFullScanFinds) {
     };
     std::vector<int> found;
     for (int i = 0; i < 3000; ++i) {
-        const Rect probe(rng.randint(-100, 900), rng.randint(-100, 640), rng.randint(0, 120),
-                         rng.randint(0, 90));
+        const Rect probe(rng.randrange(-100, 901), rng.randrange(-100, 641), rng.randrange(0, 121),
+                         rng.randrange(0, 91));
         indexed.overlapping(probe, found);
         const std::vector<int> all = scan(probe);
         ASSERT_EQ(found, all) << i;
@@ -949,8 +949,8 @@ TEST(GeometrySurface, SpritesBlendOntoOpaqueImagesByTheExactRule) {
     std::vector<Color> src, dst;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const int pick = rng.randint(0, 3);  // whole quads of clear or solid pixels too
-            const auto channel = [&] { return static_cast<std::uint8_t>(rng.randint(0, 255)); };
+            const int pick = rng.randrange(0, 4);  // whole quads of clear or solid pixels too
+            const auto channel = [&] { return static_cast<std::uint8_t>(rng.randrange(0, 256)); };
             Color s{channel(), channel(), channel(),
                     static_cast<std::uint8_t>(pick == 0   ? 0
                                               : pick == 1 ? 255
@@ -979,7 +979,7 @@ TEST(GeometrySurface, OpaqueImagesAtASurfaceAlphaBlendByTheExactRule) {
     // and ragged at the end.
     Rng rng(9);
     const int w = 23, h = 2;
-    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randint(0, 255)); };
+    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randrange(0, 256)); };
     for (int alpha = 1; alpha < 255; ++alpha) {
         Surface veil = Surface::opaque(w, h);
         Surface ground = Surface::opaque(w, h);
@@ -1008,7 +1008,7 @@ TEST(GeometrySurface, OpaqueImagesAtASurfaceAlphaBlendByTheExactRule) {
 TEST(GeometrySurface, ABlendedFillEqualsBlittingAnImageOfItsColour) {
     // Every opacity, over opaque and alpha targets, rows ragged for the four-at-a-time path.
     Rng rng(10);
-    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randint(0, 255)); };
+    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randrange(0, 256)); };
     const Color colour{10, 8, 14};
     for (const bool alpha_target : {false, true}) {
         for (int alpha = -1; alpha <= 256; ++alpha) {
@@ -1036,7 +1036,7 @@ TEST(GeometrySurface, DoublingCopiesEveryPixelIntoItsFourTargets) {
     // Rows long enough for the four-at-a-time path and ragged at the end, from a window that
     // does not start at the parent's edge, into opaque and alpha targets.
     Rng rng(12);
-    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randint(0, 255)); };
+    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randrange(0, 256)); };
     Surface parent = Surface::opaque(16, 5);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 16; ++x) parent.set_at(x, y, Color{channel(), channel(), channel()});

@@ -49,7 +49,7 @@ class MatchRun : public MatchTest {
         for (; frame < max_frames && !g().result && g().wave <= last; ++frame) {
             if (g().state == "upgrade") g().choose(0);
             g().update(FRAME, pilot(g()));
-            g().draw_world(app->view, FRAME);
+            g().draw_world(app->view);
             if (frame % 8 == 0) {
                 app->view.scale_into(app->screen);
                 g().draw_ui(app->screen);
@@ -67,7 +67,7 @@ TEST_F(MatchRun, APilotFightsThroughTheFirstWavesAndASecondRunRepeatsIt) {
     for (const WaveRecord& w : first.log) EXPECT_GT(w.time, 1.8) << w.wave;
 
     rng = Rng(7);
-    seed_ambient(5);
+    app->ambient_seed = 5;
     app->new_game(&rng);
     game = app->game;
     const Outcome second = play(3, 60 * 60 * 6);

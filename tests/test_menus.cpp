@@ -28,7 +28,7 @@ class Menus : public ::testing::Test {
         std::string error;
         app = App::create(error);
         ASSERT_TRUE(app) << error;
-        seed_ambient(5);
+        app->ambient_seed = 5;
     }
     void TearDown() override {
         app.reset();

@@ -17,6 +17,11 @@ TEST(Random, SameSeedSameSequenceAndKnownFirstDraws) {
     }
     EXPECT_EQ(sa, sb);
     EXPECT_NE(sa, sc);
+    EXPECT_EQ(a.seed(), 7u) << "kept, whatever was drawn since";
+    const Rng any = Rng::from_entropy();
+    Rng again(any.seed());
+    Rng first = any;
+    EXPECT_EQ(first.random(), again.random()) << "an entropy seed can be read back and replayed";
     // mt19937_64 is fully specified, so these hold with every standard library: a match
     // seeded alike plays alike on the desktop and in the browser.
     // The engine's 10000th output for its default seed is fixed by the standard.

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "record.h"
 #include "config.h"
+#include "record.h"
 
 using namespace vontrel;
 namespace fs = std::filesystem;

@@ -66,8 +66,6 @@ int dump(const char* out_path, std::int64_t seed) {
         std::perror(out_path);
         return 1;
     }
-    if (const char* ambient = std::getenv("VONTREL_AMBIENT_SEED"); ambient && *ambient)
-        seed_ambient(std::strtoull(ambient, nullptr, 10));
     Options options;
     options.bot = true;
     options.fast = true;
@@ -79,6 +77,8 @@ int dump(const char* out_path, std::int64_t seed) {
         std::fprintf(stderr, "gif_frames: %s\n", error.c_str());
         return 1;
     }
+    if (const char* ambient = std::getenv("VONTREL_AMBIENT_SEED"); ambient && *ambient)
+        app->ambient_seed = std::strtoull(ambient, nullptr, 10);
     std::FILE* quiet = std::fopen("/dev/null", "w");
     Runner runner(*app, options, &bot, nullptr, quiet, stderr);
     const Recorder rules("");  // only its frame rules are read

@@ -12,8 +12,8 @@
 
 #include "assets.h"
 #include "geometry.h"
-#include "surface.h"
 #include "platform.h"
+#include "surface.h"
 #include "world.h"
 
 using namespace vontrel;

@@ -156,7 +156,7 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
         } else {
             ++blow_age;
         }
-        g.draw_world(app.view, FRAME);
+        g.draw_world(app.view);
 
         int crowd = 0;
         g.enemies.each([&](const auto& e) { crowd += e->active() && in_view(g, *e) ? 1 : 0; });
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     Rng rng(options.seed);  // the match keeps it for its life
     try {
         app->lang = Lang(options.lang);
-        seed_ambient(options.seed);
+        app->ambient_seed = options.seed;
         app->new_game_at(options.wave, &rng);
         std::shared_ptr<Game> game = app->game;
         play(*app, *game, cam, options.strong);

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pad_demo: no virtual pad: %s\n", SDL_GetError());
         return 1;
     }
-    seed_ambient(3);
+    app->ambient_seed = 3;
     Demo d(*app, pad, argv[1]);
     d.frames(30);
     std::printf("pads open: %d\n", platform::pads_open());
