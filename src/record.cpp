@@ -1,29 +1,25 @@
 #include "record.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+
+#include "atomic_file.h"
 
 namespace vontrel {
 namespace {
@@ -32,10 +28,6 @@ constexpr std::uint32_t RGB_MASK = 0xFFFFFF;
 
 int channel(std::uint32_t rgb, int c) {
     return static_cast<int>((rgb >> (16 - 8 * c)) & 255);
-}
-
-std::string errno_text(int err) {
-    return std::generic_category().message(err);
 }
 
 // ---- Colour reduction --------------------------------------------------------------------
@@ -369,37 +361,10 @@ int put_bytes(GifFileType* gif, const GifByteType* data, int len) {
     }
 }
 
-// A new file beside `path` that no one else uses; -1 and errno when it cannot be made.
-int open_temp(const std::string& path, std::string& name) {
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
 std::optional<std::string> write_file(const std::string& path, const Bytes& bytes) {
-    std::string temp;
-    const int fd = open_temp(path, temp);
-    if (fd < 0) return "cannot create " + path + ": " + errno_text(errno);
-    int err = 0;
-    for (const std::vector<unsigned char>& b : bytes.blocks) {
-        std::size_t done = 0;
-        while (err == 0 && done < b.size()) {
-            const ssize_t n = ::write(fd, b.data() + done, b.size() - done);
-            if (n < 0 && errno != EINTR) err = errno;
-            if (n > 0) done += static_cast<std::size_t>(n);
-        }
-    }
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && std::rename(temp.c_str(), path.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(temp.c_str());
-        return "cannot write " + path + ": " + errno_text(err);
-    }
+    AtomicFile file(path);
+    for (const std::vector<unsigned char>& b : bytes.blocks) file.write(b.data(), b.size());
+    if (!file.commit()) return file.error();
     return std::nullopt;
 }
 
@@ -786,13 +751,9 @@ std::unique_ptr<Capture> open_recording(const std::string& path, std::string& pr
 
 std::optional<std::string> Recorder::check_path(const std::string& path) {
     if (path.empty()) return "no file name given for the recording";
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return path + " is a folder";
-    std::string temp;
-    const int fd = open_temp(path, temp);
-    if (fd < 0) return "cannot create " + path + ": " + errno_text(errno);
-    ::close(fd);
-    ::unlink(temp.c_str());
+    // The temporary file that save() would use, made and removed again.
+    const AtomicFile file(path);
+    if (!file.ok()) return file.error();
     return std::nullopt;
 }
 

@@ -58,15 +58,16 @@ class Recorder : public Capture {
         std::string message;  // what was written, or why nothing was
     };
     // Finishes the GIF and writes it to a temporary file beside `path`, then renames it over
-    // `path`, so a failed save never leaves a broken file under the name. A recorder that took
-    // no frame writes nothing and fails. Called once; later calls fail and write nothing.
+    // `path`, so a failed save never leaves a broken file under the name; only a regular file
+    // or nothing may be at `path`. A recorder that took no frame writes nothing and fails.
+    // Called once; later calls fail and write nothing.
     Saved save();
     // save(), with only the reason when it failed.
     std::optional<std::string> finish() override;
 
-    // Why a GIF could not be written to `path` (no such folder, a folder under that name, a
-    // folder that cannot be written), found by creating and removing the temporary file that
-    // `save` would use; nothing when it can be written.
+    // Why a GIF could not be written to `path` (no such folder, a folder or a device under
+    // that name, a folder that cannot be written), found by creating and removing the
+    // temporary file that `save` would use; nothing when it can be written.
     static std::optional<std::string> check_path(const std::string& path);
 
   private:

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "atomic_file.h"
 #include "config.h"
 #include "json.h"
 #include "platform.h"
@@ -87,28 +88,6 @@ std::string _path() {
     return _path(env, windows, home);
 }
 
-bool write_atomically(const std::string& path, std::string_view text) {
-    const fs::path target(path);
-    std::string temp = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    bool ok = true;
-    std::size_t done = 0;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0)
-            ok = false;
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    // The data must be on disk before the rename makes it the record.
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
-
 Data load() {
     if constexpr (WEB) {
         return from_text(platform::storage_read(KEY).value_or(""));
@@ -131,7 +110,8 @@ void store(const Data& data) {
         std::error_code ec;
         if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
         if (ec) return;
-        write_atomically(path.string(), text);
+        // The record is the player's alone; a failure leaves the record in memory in effect.
+        write_atomically(path.string(), text, 0600);
     }
 }
 

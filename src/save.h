@@ -39,7 +39,4 @@ using Env = std::function<std::optional<std::string>(const char* name)>;
 std::string _path(const Env& env, bool windows, const std::string& home);
 std::string _path();
 
-// Replaces the file's whole content so that an interrupted write leaves the old file intact.
-bool write_atomically(const std::string& path, std::string_view text);
-
 }  // namespace vontrel::save

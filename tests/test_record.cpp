@@ -1,6 +1,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <bit>
@@ -418,6 +419,33 @@ TEST_F(RecorderTest, AFailedSaveSaysWhyAndLeavesNoFile) {
     EXPECT_FALSE(twice.capture(screen, 3));
 
     EXPECT_TRUE(listing().empty());
+}
+
+TEST_F(RecorderTest, OnlyARegularFileIsReplaced) {
+    // A pipe under the name is refused before the run and when saving, and stays as it was.
+    const fs::path pipe = dir / "pipe.gif";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::optional<std::string> error = Recorder::check_path(pipe.string());
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(pipe.string()), std::string::npos) << *error;
+
+    Surface screen = Surface::opaque(8, 8);
+    screen.fill(Color{1, 2, 3, 255});
+    Recorder rec(pipe.string());
+    ASSERT_TRUE(rec.capture(screen, 0));
+    const Recorder::Saved saved = rec.save();
+    EXPECT_FALSE(saved.ok);
+    EXPECT_NE(saved.message.find(pipe.string()), std::string::npos) << saved.message;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(listing(), std::vector<std::string>{"pipe.gif"});
+
+    // An older recording is replaced whole.
+    const fs::path older = dir / "older.gif";
+    std::ofstream(older) << std::string(100000, 'x');
+    Recorder again(older.string());
+    ASSERT_TRUE(again.capture(screen, 0));
+    ASSERT_TRUE(again.save().ok);
+    EXPECT_LT(fs::file_size(older), 1000u);
 }
 
 }  // namespace

@@ -177,16 +177,23 @@ TEST_F(SaveFile, FailedWriteKeepsThePreviousRecordAndLeavesNoLitter) {
         fs::permissions(file.parent_path(), fs::perms::owner_write, fs::perm_options::add);
         EXPECT_EQ(read_file(file), previous);
     }
-    // The file's place taken by a folder: the rename fails, the temporary file is removed.
+    // The record's place taken by a folder or a pipe: refused quietly, the temporary file is
+    // removed and what is there stays.
     const fs::path blocked = file.parent_path() / "blocked.json";
+    const fs::path pipe = file.parent_path() / "pipe.json";
     fs::create_directories(blocked / "inside");
-    EXPECT_FALSE(write_atomically(blocked.string(), "{}"));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const fs::path& taken : {blocked, pipe}) {
+        ::setenv("VONTREL_SAVE", taken.c_str(), 1);
+        store(DEFAULTS);
+    }
     EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+    EXPECT_TRUE(fs::is_fifo(pipe));
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(file.parent_path()))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"blocked.json", "save.json"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"blocked.json", "pipe.json", "save.json"}));
 }
 
 TEST_F(SaveFile, StoreOverAShorterOrLongerRecordReplacesItWhole) {
