@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "atomic_file.h"
 #include "config.h"
@@ -55,7 +54,7 @@ Data from_text(std::string_view text) {
     return data;
 }
 
-std::string _path(const Env& env, bool windows, const std::string& home) {
+std::string file_path(const Env& env, bool windows, const std::string& home) {
     if (auto file = env("VONTREL_SAVE"); file && !file->empty()) return *file;
     fs::path base;
     if (windows) {
@@ -68,7 +67,12 @@ std::string _path(const Env& env, bool windows, const std::string& home) {
     return (base / KEY / "save.json").string();
 }
 
-std::string _path() {
+namespace {
+
+// The browser build keeps the record in its storage and never calls these two.
+
+// Where the save file lives for this process.
+[[maybe_unused]] std::string current_file_path() {
     const Env env = [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
         if (!value) return std::nullopt;
@@ -85,19 +89,48 @@ std::string _path() {
 #else
     constexpr bool windows = false;
 #endif
-    return _path(env, windows, home);
+    return file_path(env, windows, home);
 }
+
+// The whole save file, or nothing when it is missing, unreadable, larger than MAX_FILE_BYTES or
+// not a regular file. Opened without blocking, so that a pipe under the name never holds up
+// the start, and looked at before and after opening, so that no device is read.
+[[maybe_unused]] std::optional<std::string> read_record(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size <= static_cast<off_t>(MAX_FILE_BYTES)) {
+        // One byte more than allowed, so that a file grown since fstat is still found too long.
+        std::string buffer(MAX_FILE_BYTES + 1, '\0');
+        std::size_t got = 0;
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                if (n == 0) {
+                    buffer.resize(got);
+                    text = std::move(buffer);
+                }
+                break;
+            }
+            got += static_cast<std::size_t>(n);
+            if (got > MAX_FILE_BYTES) break;
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+}  // namespace
 
 Data load() {
     if constexpr (WEB) {
         return from_text(platform::storage_read(KEY).value_or(""));
     } else {
-        std::ifstream in(_path(), std::ios::binary);
-        if (!in) return DEFAULTS;
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad()) return DEFAULTS;
-        return from_text(text.str());
+        return from_text(read_record(current_file_path()).value_or(""));
     }
 }
 
@@ -106,7 +139,7 @@ void store(const Data& data) {
     if constexpr (WEB) {
         platform::storage_write(KEY, text);
     } else {
-        const fs::path path(_path());
+        const fs::path path(current_file_path());
         std::error_code ec;
         if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
         if (ec) return;

@@ -1,6 +1,7 @@
 // The save record: best score and settings, kept between runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -23,7 +24,11 @@ struct Data {
 
 inline const Data DEFAULTS{};
 
-// Reads the record; any failure gives the defaults, never a part of a record.
+// A record takes a few hundred bytes; a save file larger than this is not one.
+inline constexpr std::size_t MAX_FILE_BYTES = 64 * 1024;
+
+// Reads the record; any failure gives the defaults, never a part of a record. Only a regular
+// file of at most MAX_FILE_BYTES is read.
 Data load();
 // Writes the record; failures are ignored and the record in memory stays in effect.
 void store(const Data& data);
@@ -35,8 +40,8 @@ std::string to_text(const Data& data);
 Data from_text(std::string_view text);
 
 using Env = std::function<std::optional<std::string>(const char* name)>;
-// Where the save file lives, worked out afresh for every read and write.
-std::string _path(const Env& env, bool windows, const std::string& home);
-std::string _path();
+// Where the save file lives, from the environment, the system and the home folder; worked out
+// afresh for every read and write.
+std::string file_path(const Env& env, bool windows, const std::string& home);
 
 }  // namespace vontrel::save

@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
 
@@ -138,7 +141,7 @@ TEST(SavePath, LocationRules) {
             if (it == c.vars.end()) return std::nullopt;
             return it->second;
         };
-        EXPECT_EQ(_path(env, c.windows, "/home/p"), c.expected);
+        EXPECT_EQ(file_path(env, c.windows, "/home/p"), c.expected);
     }
 }
 
@@ -203,6 +206,64 @@ TEST_F(SaveFile, StoreOverAShorterOrLongerRecordReplacesItWhole) {
     d.best = 3;
     store(d);
     EXPECT_EQ(read_file(file), to_text(d));
+}
+
+TEST_F(SaveFile, OnlyARegularFileUpToTheBoundIsRead) {
+    fs::create_directories(file.parent_path());
+    const std::string record = R"({"best": 77})";
+    Data kept = DEFAULTS;
+    kept.best = 77;
+    // The record followed by blanks, `size` bytes in all.
+    auto padded = [&](std::size_t size) { return record + std::string(size - record.size(), ' '); };
+    enum class Made { padded_to_bound, over_bound, huge_sparse, folder, fifo, link };
+    struct Case {
+        const char* what;
+        Made made;
+        bool read;
+    };
+    const Case cases[] = {
+        {"exactly the bound", Made::padded_to_bound, true},
+        {"one byte over the bound", Made::over_bound, false},
+        {"64 MiB of zero bytes", Made::huge_sparse, false},
+        {"a folder", Made::folder, false},
+        {"a pipe with no writer", Made::fifo, false},
+        {"a link to a record", Made::link, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        switch (c.made) {
+            case Made::padded_to_bound:
+                write_file(file, padded(MAX_FILE_BYTES));
+                break;
+            case Made::over_bound:
+                write_file(file, padded(MAX_FILE_BYTES + 1));
+                break;
+            case Made::huge_sparse:
+                write_file(file, record);
+                fs::resize_file(file, std::uintmax_t{64} << 20);
+                break;
+            case Made::folder:
+                fs::create_directories(file / "inside");
+                break;
+            case Made::fifo:
+                ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+                break;
+            case Made::link:
+                write_file(dir / "elsewhere.json", record);
+                fs::create_symlink(dir / "elsewhere.json", file);
+                break;
+        }
+        // A reader that blocked on the pipe is let go by a writer that comes and goes, so a
+        // failure ends the test instead of hanging it.
+        auto loaded = std::async(std::launch::async, [] { return load(); });
+        if (loaded.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "load() is waiting for a writer";
+            const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
+        EXPECT_EQ(loaded.get(), c.read ? kept : DEFAULTS);
+    }
 }
 
 }  // namespace
