@@ -1,33 +1,36 @@
-// A match on a headless application for the benchmarks: SDL's dummy drivers, the save record
-// pointed away from the player's own, and the ambient draws seeded so every run sees the same
-// field.
+// A headless application and match for the benchmarks: the drivers that the environment names,
+// else SDL's dummy ones, the save record in a temporary folder of the whole run (see
+// tests/headless_app.h), and the ambient draws seeded so every run sees the same field.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app.h"
 #include "game.h"
+#include "headless_app.h"
 #include "random.h"
 
 namespace vontrel {
+
+// A started application; nothing, with the reason handed to `state`, when it cannot start.
+inline std::unique_ptr<App> headless_app(benchmark::State& state) {
+    static const headless::SaveFolder save;  // removed when the benchmarks are over
+    headless::dummy_drivers(false);
+    std::string error;
+    std::unique_ptr<App> app = App::create(error);
+    if (!app) state.SkipWithError(error.c_str());
+    return app;
+}
 
 // Starts `app` with a match at `wave` drawn from `rng` and returns the match; nothing, with
 // the reason handed to `state`, when the application cannot start.
 inline Game* headless_match(benchmark::State& state, std::unique_ptr<App>& app, Rng& rng,
                             int wave) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ::setenv("VONTREL_SAVE", "/nonexistent-dir/save.json", 1);  // nothing is ever written
-    std::string error;
-    app = App::create(error);
-    if (!app) {
-        state.SkipWithError(error.c_str());
-        return nullptr;
-    }
+    app = headless_app(state);
+    if (!app) return nullptr;
     app->ambient_seed = 3;
     app->new_game_at(wave, &rng);
     return app->game.get();

@@ -1,24 +1,46 @@
-// Tests that load pictures, fonts or sounds run SDL headless, with its dummy video and audio.
+// Test fixtures that run SDL headless, with its dummy video and audio (see headless_app.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "app.h"
+#include "headless_app.h"
 #include "platform.h"
 
 namespace vontrel {
 
+// For tests that load pictures, fonts or sounds without an application.
 class HeadlessTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        headless::dummy_drivers();
         std::string error;
         ASSERT_TRUE(platform::init(error)) << error;
     }
     void TearDown() override { platform::quit(); }
+};
+
+// A headless application with a save record of its own, made afresh for every test.
+class AppTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        headless::dummy_drivers();
+        save.emplace();
+        std::string error;
+        app = App::create(error);
+        ASSERT_TRUE(app) << error;
+    }
+    void TearDown() override {
+        app.reset();
+        save.reset();
+    }
+
+    std::optional<headless::SaveFolder> save;
+    std::unique_ptr<App> app;
 };
 
 }  // namespace vontrel

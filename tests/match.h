@@ -3,43 +3,31 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app.h"
 #include "game.h"
+#include "headless.h"
 #include "random.h"
 
 namespace vontrel {
 
 inline constexpr double FRAME = 1.0 / 60;
 
-class MatchTest : public ::testing::Test {
+class MatchTest : public AppTest {
   protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // Nothing a test does may touch a real record, nor find one left by another test.
-        save_dir = std::filesystem::temp_directory_path() /
-                   ("vontrel-match-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(save_dir);
-        ::setenv("VONTREL_SAVE", (save_dir / "save.json").c_str(), 1);
-        std::string error;
-        app = App::create(error);
-        ASSERT_TRUE(app) << error;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         app->ambient_seed = 5;
         app->new_game(&rng);
         game = app->game;
     }
     void TearDown() override {
         game.reset();
-        app.reset();
-        ::unsetenv("VONTREL_SAVE");
-        std::filesystem::remove_all(save_dir);
+        AppTest::TearDown();
     }
 
     Game& g() { return *game; }
@@ -73,8 +61,6 @@ class MatchTest : public ::testing::Test {
         return e;
     }
 
-    std::filesystem::path save_dir;
-    std::unique_ptr<App> app;
     Rng rng{7};
     std::shared_ptr<Game> game;
 };

@@ -10,6 +10,7 @@
 
 #include "app.h"
 #include "config.h"
+#include "headless.h"
 #include "runner.h"
 
 namespace vontrel {
@@ -57,30 +58,17 @@ void push_quit() {
     SDL_PushEvent(&e);
 }
 
-class AppFrame : public ::testing::Test {
+class AppFrame : public AppTest {
   protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        save_dir = fs::temp_directory_path() / ("vontrel-app-" + std::to_string(::getpid()));
-        fs::remove_all(save_dir);
-        ::setenv("VONTREL_SAVE", (save_dir / "save.json").c_str(), 1);
-        std::string error;
-        app = App::create(error);
-        ASSERT_TRUE(app) << error;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         auto probe = std::make_unique<Probe>(*app, log, "A");
         first = probe.get();
         app->set_scene(std::move(probe));
     }
-    void TearDown() override {
-        app.reset();
-        ::unsetenv("VONTREL_SAVE");
-        fs::remove_all(save_dir);
-    }
-    fs::path save_dir;
-    std::unique_ptr<App> app;
     std::vector<std::string> log;
     Probe* first = nullptr;
 };
@@ -151,7 +139,7 @@ TEST_F(AppFrame, HeldKeysGiveOnePressAndF11NeverReachesTheScreen) {
     for (const auto& line : log) handled += line.find(":handle:") != std::string::npos;
     EXPECT_EQ(handled, 1);
     // F11 writes the record whether or not the switch succeeded.
-    std::ifstream in(save_dir / "save.json");
+    std::ifstream in(save->file());
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), save::to_text(app->data));
@@ -190,9 +178,9 @@ TEST_F(AppFrame, RunnerStopsAtTheFrameLimitOrWhenTheWindowCloses) {
 
 // The real program, as a person starts it.
 int run_program(const std::string& args, std::string* output = nullptr) {
-    const std::string command =
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VONTREL_SAVE=/nonexistent-dir/s.json " +
-        std::string(VONTREL_EXE) + " " + args + " 2>&1";
+    const headless::SaveFolder save;  // the program inherits VONTREL_SAVE
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                std::string(VONTREL_EXE) + " " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buf[4096];
@@ -262,6 +250,7 @@ TEST(Program, FindsItsAssetsFromAnyWorkingDirectoryAndThroughALink) {
         fs::temp_directory_path() / ("vontrel-link-" + std::to_string(::getpid()));
     fs::remove(link);
     fs::create_symlink(VONTREL_EXE, link);
+    const headless::SaveFolder save;
     const std::string command =
         "cd / && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + link.string() + " --frames 1";
     EXPECT_EQ(std::system(command.c_str()), 0);

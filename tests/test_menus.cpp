@@ -1,14 +1,13 @@
 // The screens outside a match: what each row does, what is stored, and what is drawn.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app.h"
 #include "game.h"
+#include "headless.h"
 #include "random.h"
 #include "save.h"
 
@@ -17,23 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Menus : public ::testing::Test {
+class Menus : public AppTest {
   protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        save_dir = fs::temp_directory_path() / ("vontrel-menus-" + std::to_string(::getpid()));
-        fs::remove_all(save_dir);
-        ::setenv("VONTREL_SAVE", (save_dir / "save.json").c_str(), 1);
-        std::string error;
-        app = App::create(error);
-        ASSERT_TRUE(app) << error;
+        AppTest::SetUp();
+        if (HasFatalFailure()) return;
         app->ambient_seed = 5;
-    }
-    void TearDown() override {
-        app.reset();
-        ::unsetenv("VONTREL_SAVE");
-        fs::remove_all(save_dir);
     }
 
     template <class S>
@@ -49,7 +37,7 @@ class Menus : public ::testing::Test {
     void press(Key k) { app->current_scene().handle(key(k)); }
     // What the record file holds now, or nothing when it was never written.
     std::optional<save::Data> stored() const {
-        std::ifstream in(save_dir / "save.json");
+        std::ifstream in(save->file());
         if (!in) return std::nullopt;
         std::stringstream text;
         text << in.rdbuf();
@@ -75,9 +63,6 @@ class Menus : public ::testing::Test {
         }
         return out;
     }
-
-    fs::path save_dir;
-    std::unique_ptr<App> app;
 };
 
 TEST_F(Menus, TheGameOpensOnTheMainMenuAndItsRowsLeadToEveryScreen) {
@@ -162,7 +147,7 @@ TEST_F(Menus, VolumesMoveInWholeTenthsAndChoosingWrapsToSilence) {
     for (const VolumeCase& c : cases) {
         app->set_scene(std::make_unique<SettingsScene>(*app));
         app->data.music = c.start;
-        fs::remove_all(save_dir);
+        fs::remove_all(save->dir());
         for (Key k : c.keys) press(k);
         SCOPED_TRACE(c.start);
         EXPECT_DOUBLE_EQ(app->data.music, c.expected);
