@@ -9,6 +9,8 @@
 #   VONTREL_AMBIENT_SEED=S vontrel --bot --fast --seed S
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/lib/release-build.sh"
+source "$root/scripts/lib/usage.sh"
 seeds=50 first=1 jobs=$(nproc) csv=bot-sweep.csv wave=1 exe=""
 while getopts "n:f:j:o:w:x:h" opt; do
     case $opt in
@@ -18,16 +20,11 @@ while getopts "n:f:j:o:w:x:h" opt; do
         o) csv=$OPTARG ;;
         w) wave=$OPTARG ;;
         x) exe=$OPTARG ;;
-        *) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+        h) usage_of "$0"; exit 0 ;;
+        *) usage_of "$0" >&2; exit 2 ;;
     esac
 done
-if [ -z "$exe" ]; then
-    bash "$root/scripts/deps.sh"
-    cmake -S "$root" -B "$root/build-sweep" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DVONTREL_TESTS=OFF -DVONTREL_BENCH=OFF >/dev/null
-    cmake --build "$root/build-sweep" -j"$(nproc)" >/dev/null
-    exe="$root/build-sweep/bin/vontrel"
-fi
+[ -n "$exe" ] || exe=$(release_build "$root/build-sweep")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -10,6 +10,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/lib/usage.sh"
+case ${1:-} in -h | --help) usage_of "$0"; exit 0 ;; esac
 build=$(cd "${1:-$root/build-rel}" && pwd)
 seed=${SEED:-1}
 rounds=${ROUNDS:-3}

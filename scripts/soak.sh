@@ -14,27 +14,24 @@
 # the straight line through the resident memory the game reports between matches.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/lib/release-build.sh"
+source "$root/scripts/lib/usage.sh"
 first=1 interval=5 csv=soak.csv exe=""
-usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { usage_of "$0" >&2; exit 2; }
 while getopts "s:i:o:x:h" opt; do
     case $opt in
         s) first=$OPTARG ;;
         i) interval=$OPTARG ;;
         o) csv=$OPTARG ;;
         x) exe=$OPTARG ;;
+        h) usage_of "$0"; exit 0 ;;
         *) usage ;;
     esac
 done
 shift $((OPTIND - 1))
 [ $# -eq 1 ] || usage
 minutes=$1
-if [ -z "$exe" ]; then
-    bash "$root/scripts/deps.sh"
-    cmake -S "$root" -B "$root/build-soak" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DVONTREL_TESTS=OFF -DVONTREL_BENCH=OFF >/dev/null
-    cmake --build "$root/build-soak" -j2 --target vontrel >/dev/null
-    exe="$root/build-soak/bin/vontrel"
-fi
+[ -n "$exe" ] || exe=$(release_build "$root/build-soak")
 work=$(mktemp -d)
 pid=""
 cleanup() {

@@ -13,18 +13,20 @@
 # build-startup/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/lib/release-build.sh"
+source "$root/scripts/lib/usage.sh"
 runs=41 build=""
 while getopts "n:b:h" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         b) build=$OPTARG ;;
-        *) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2 ;;
+        h) usage_of "$0"; exit 0 ;;
+        *) usage_of "$0" >&2; exit 2 ;;
     esac
 done
 if [ -z "$build" ]; then
     build="$root/build-startup"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVONTREL_TESTS=OFF >/dev/null
-    cmake --build "$build" -j2 --target vontrel bare_window >/dev/null
+    release_build "$build" -DVONTREL_BENCH=ON vontrel bare_window >/dev/null
 fi
 build=$(cd "$build" && pwd)
 game="$build/bin/vontrel"

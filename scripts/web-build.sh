@@ -8,6 +8,8 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/lib/usage.sh"
+case ${1:-} in -h | --help) usage_of "$0"; exit 0 ;; esac
 build="${1:-$root/build-web}"
 jobs="${VONTREL_JOBS:-2}"
 

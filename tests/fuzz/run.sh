@@ -3,8 +3,10 @@
 # from the committed seed corpus; fails on the first crash, leak, timeout or broken check.
 # The corpus is copied to a temporary folder, so runs never write into the repository.
 set -euo pipefail
-seconds=${1:-30}
 cd "$(dirname "$0")/../.."
+source scripts/lib/usage.sh
+case ${1:-} in -h | --help) usage_of tests/fuzz/run.sh; exit 0 ;; esac
+seconds=${1:-30}
 bash scripts/deps.sh
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
