@@ -22,9 +22,10 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy VONTREL_AMBIENT_SEED=$ambient
 export VONTREL_SAVE=$work/save.json
 
 play() {
-    local out=$1
-    if ! "$exe" "${args[@]}" >"$out" 2>"$out.err"; then
-        echo "FAIL: vontrel ${args[*]} exited with status $?" >&2
+    local out=$1 status=0
+    "$exe" "${args[@]}" >"$out" 2>"$out.err" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "FAIL: vontrel ${args[*]} exited with status $status" >&2
         cat "$out.err" >&2
         exit 1
     fi
