@@ -70,12 +70,19 @@ Surface decode(const std::string& root, const std::string& name) {
     return Surface::adopt(IMG_Load((fs::path(root) / "images" / name).string().c_str()));
 }
 
+std::uint64_t generation = 0;  // see root_generation()
+
 }  // namespace
 
 void set_root(const std::string& root) {
     // A new root means new files: nothing cached from the old one may answer for them.
     caches() = Caches();
     caches().root = root;
+    ++generation;
+}
+
+std::uint64_t root_generation() {
+    return generation;
 }
 
 const std::string& root() {

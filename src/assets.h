@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -92,6 +93,9 @@ void load_catalogue();
 // Where the asset files are read from; default_asset_root() unless a test points elsewhere.
 void set_root(const std::string& root);
 const std::string& root();
+// Goes up by one with every set_root(): a cache of things made from the asset files keeps the
+// number it was filled under and is emptied once that is no longer the current one.
+std::uint64_t root_generation();
 
 }  // namespace assets
 

@@ -1,6 +1,7 @@
 #include "ui.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -41,9 +42,27 @@ std::uint32_t packed(Color c) {
     return std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a;
 }
 
+// Images made from the asset files, kept until the asset root is set again: what was made from
+// another folder's pictures and fonts never answers for the current one.
+template <class T>
+class AssetCache {
+  public:
+    T& get() {
+        if (generation_ != assets::root_generation()) {
+            items_ = T();
+            generation_ = assets::root_generation();
+        }
+        return items_;
+    }
+
+  private:
+    std::uint64_t generation_ = assets::root_generation();
+    T items_;
+};
+
 std::map<TextKey, Surface>& text_cache() {
-    static std::map<TextKey, Surface> cache;
-    return cache;
+    static AssetCache<std::map<TextKey, Surface>> cache;
+    return cache.get();
 }
 
 bool is_space(char c) {
@@ -128,7 +147,8 @@ void dim(Surface& surface, int alpha) {
 
 void hearts(Surface& surface, int hp, int max_hp, Vector pos) {
     // Empty, one to three quarters, full: doubled once and kept for the run.
-    static std::vector<Surface> frames;
+    static AssetCache<std::vector<Surface>> cache;
+    std::vector<Surface>& frames = cache.get();
     if (frames.empty()) {
         for (const Surface& f : assets::strip("ui/hearts.png", HEART_FRAME))
             frames.push_back(big(f, 2));
@@ -154,7 +174,8 @@ void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color ba
 void weapon_slots(Surface& surface, std::span<const std::string> weapons,
                   const std::string& current, Vector pos) {
     // Doubled once per weapon and kept for the run: the slots are drawn every frame of a match.
-    static std::map<std::string, Surface, std::less<>> icons;
+    static AssetCache<std::map<std::string, Surface, std::less<>>> cache;
+    auto& icons = cache.get();
     for (std::size_t i = 0; i < weapons.size(); ++i) {
         const Rect slot(pos.x + SLOT_PITCH * double(i), pos.y, SLOT_W, SLOT_H);
         const bool chosen = weapons[i] == current;

@@ -1,7 +1,10 @@
+#include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +18,8 @@
 
 namespace vontrel {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr Color BACKGROUND{1, 2, 3};
 
@@ -419,6 +424,62 @@ TEST_F(UiTest, WeaponSlotsHighlightTheCurrentWeapon) {
         EXPECT_EQ(drawn, opaque) << weapons[i];
         EXPECT_EQ(count_colour(screen, where, GREY), count_colour(number, number.get_rect(), GREY));
     }
+}
+
+// Another asset folder named after the widgets have drawn: one-colour hearts and sword, and the
+// title face's file under the text face's name.
+class OtherAssetsTest : public UiTest {
+  protected:
+    static constexpr Color HEART_COLOUR{200, 10, 10};
+    static constexpr Color SWORD_COLOUR{10, 200, 10};
+
+    void SetUp() override {
+        UiTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::string name = (fs::temp_directory_path() / "vontrel-ui-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(name.data()), nullptr);
+        dir = name;
+        fs::create_directories(dir / "images" / "ui");
+        fs::create_directories(dir / "images" / "items");
+        fs::create_directories(dir / "fonts");
+        write_plain("ui/hearts.png", 5 * 16, 16, HEART_COLOUR);
+        write_plain("items/sword.png", 16, 16, SWORD_COLOUR);
+        fs::copy_file(fs::path(default_asset_root()) / "fonts" / assets::FONTS.at("title"),
+                      dir / "fonts" / assets::FONTS.at("text"));
+    }
+    void TearDown() override {
+        assets::set_root(default_asset_root());
+        fs::remove_all(dir);
+        UiTest::TearDown();
+    }
+    void write_plain(const std::string& name, int w, int h, Color colour) {
+        Surface s = Surface::opaque(w, h);
+        s.fill(colour);
+        ASSERT_EQ(IMG_SavePNG(s.sdl(), (dir / "images" / name).c_str()), 0);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(OtherAssetsTest, WidgetsDrawWithTheCurrentFolderNotImagesKeptFromTheOneBefore) {
+    const std::vector<std::string> sword = {"sword"};
+    const Rect slot(12, 474, 40, 52);
+    const Vector heart_at{12, 10};
+    // Drawn once from the real folder, so that every kept image is there.
+    hearts(screen, 4, 4, heart_at);
+    weapon_slots(screen, sword, "sword", {double(slot.x()), double(slot.y())});
+    const auto real_size = outlined("Ab", SMALL, WHITE).get_size();
+
+    assets::set_root(dir.string());
+    const auto [w, h] = assets::font(SMALL).size("Ab");
+    const int edge = 2 * outline_width(SMALL);
+    ASSERT_NE(std::make_pair(w + edge, h + edge), real_size) << "the faces must tell apart";
+    EXPECT_EQ(outlined("Ab", SMALL, WHITE).get_size(), std::make_pair(w + edge, h + edge));
+    screen.fill(BACKGROUND);
+    hearts(screen, 4, 4, heart_at);
+    EXPECT_EQ(screen.get_at(int(heart_at.x) + 16, int(heart_at.y) + 16), HEART_COLOUR);
+    weapon_slots(screen, sword, "sword", {double(slot.x()), double(slot.y())});
+    EXPECT_EQ(screen.get_at(slot.centerx(), slot.centery() - 2), SWORD_COLOUR);
 }
 
 // ---- Upgrade cards ----------------------------------------------------------------------
