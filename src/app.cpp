@@ -38,14 +38,14 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
     app->bot = bot;
     assets::start_loading_catalogue();
     if (!platform::init(error)) {
-        error = "cannot start the video system: " + error;
+        error = "не удалось запустить видеосистему: " + error;
         return nullptr;
     }
     app->audio_open_ = platform::open_audio();  // silence is fine
     app->data = save::load();
     app->window_ = platform::Window::open(SCREEN_W, SCREEN_H, !WEB, TITLE, error);
     if (!app->window_) {
-        error = "cannot open the window: " + error;
+        error = "не удалось открыть окно: " + error;
         return nullptr;
     }
     app->screen = Surface::opaque(SCREEN_W, SCREEN_H);

@@ -58,8 +58,8 @@ Caches& caches() {
 
 void require(const Surface& sheet, const std::string& name, int w, int h) {
     if (sheet.get_width() < w || sheet.get_height() < h) {
-        throw AssetError("image " + name + " is " + std::to_string(sheet.get_width()) + "x" +
-                         std::to_string(sheet.get_height()) + ", too small for a cut of " +
+        throw AssetError("картинка " + name + " размером " + std::to_string(sheet.get_width()) +
+                         "x" + std::to_string(sheet.get_height()) + " меньше вырезаемой части " +
                          std::to_string(w) + "x" + std::to_string(h));
     }
 }
@@ -95,7 +95,7 @@ const Surface& image(const std::string& name) {
     Surface loaded = decode(root(), name);
     if (!loaded) {
         const std::string path = (fs::path(root()) / "images" / name).string();
-        throw AssetError("cannot load image " + path + ": " + IMG_GetError());
+        throw AssetError("не удалось загрузить картинку " + path + ": " + IMG_GetError());
     }
     return images.emplace(name, std::move(loaded)).first->second;
 }
@@ -180,12 +180,12 @@ const Font& font(int size, const std::string& face) {
     const auto key = std::pair{size, face};
     if (auto it = fonts.find(key); it != fonts.end()) return *it->second;
     const auto file = FONTS.find(face);
-    if (file == FONTS.end()) throw AssetError("no font face named " + face);
+    if (file == FONTS.end()) throw AssetError("нет шрифта с названием " + face);
     if (!TTF_WasInit() && TTF_Init() != 0)
-        throw AssetError(std::string("cannot start the font renderer: ") + TTF_GetError());
+        throw AssetError(std::string("не удалось запустить вывод шрифтов: ") + TTF_GetError());
     const std::string path = (fs::path(root()) / "fonts" / file->second).string();
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-    if (!f) throw AssetError("cannot load font " + path + ": " + TTF_GetError());
+    if (!f) throw AssetError("не удалось загрузить шрифт " + path + ": " + TTF_GetError());
     return *fonts.emplace(key, std::make_unique<Font>(f)).first->second;
 }
 

@@ -23,13 +23,13 @@ std::string errno_text(int err) {
 std::optional<std::string> not_replaceable(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
-    if (S_ISDIR(st.st_mode)) return path + " is a folder";
-    return path + " is not a regular file";
+    if (S_ISDIR(st.st_mode)) return path + " — это папка";
+    return path + " — не обычный файл";
 }
 
 AtomicFile::AtomicFile(std::string path, mode_t mode) : path_(std::move(path)) {
     if (path_.empty()) {
-        fail("no file name given");
+        fail("не указано имя файла");
         return;
     }
     if (auto why = not_replaceable(path_)) {
@@ -46,7 +46,7 @@ AtomicFile::AtomicFile(std::string path, mode_t mode) : path_(std::move(path)) {
     if (fd_ < 0) {
         const int err = errno;
         temp_.clear();
-        fail("cannot create " + path_ + ": " + errno_text(err));
+        fail("не удалось создать " + path_ + ": " + errno_text(err));
     }
 }
 
@@ -67,7 +67,7 @@ bool AtomicFile::write(const void* data, std::size_t size) {
         if (n < 0) {
             const int err = errno;
             if (err == EINTR) continue;
-            fail("cannot write " + path_ + ": " + errno_text(err));
+            fail("не удалось записать " + path_ + ": " + errno_text(err));
             return false;
         }
         p += n;
@@ -92,7 +92,7 @@ bool AtomicFile::commit() {
         if (std::rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
     }
     if (err != 0) {
-        fail("cannot write " + path_ + ": " + errno_text(err));
+        fail("не удалось записать " + path_ + ": " + errno_text(err));
         return false;
     }
     committed_ = true;

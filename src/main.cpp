@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     if (const char* seed = std::getenv("VONTREL_AMBIENT_SEED"); seed && *seed) {
         ambient_seed = parse_seed(seed);
         if (!ambient_seed) {
-            std::fprintf(stderr, "vontrel: VONTREL_AMBIENT_SEED must be a whole number, not '%s'\n",
+            std::fprintf(stderr,
+                         "vontrel: VONTREL_AMBIENT_SEED должна быть целым числом от 0, а не '%s'\n",
                          seed);
             return 2;
         }

@@ -4,7 +4,7 @@
 namespace vontrel {
 
 std::unique_ptr<Capture> open_recording(const std::string&, std::string& problem) {
-    problem = "this build cannot record";
+    problem = "эта сборка не умеет записывать";
     return nullptr;
 }
 

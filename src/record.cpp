@@ -452,7 +452,7 @@ struct Recorder::Encoder {
         int err = 0;
         gif = EGifOpen(&out, put_bytes, &err);
         if (!gif) {
-            error = std::string("GIF encoder: ") + GifErrorString(err);
+            error = std::string("кодировщик GIF: ") + GifErrorString(err);
             return;
         }
         EGifSetGifVersion(gif, true);
@@ -469,7 +469,7 @@ struct Recorder::Encoder {
         try {
             thread = std::thread([this] { run(); });
         } catch (const std::exception& e) {
-            error = std::string("cannot start the GIF encoder: ") + e.what();
+            error = std::string("не удалось запустить кодировщик GIF: ") + e.what();
         }
     }
 
@@ -479,7 +479,7 @@ struct Recorder::Encoder {
     }
 
     void fail() {
-        const std::string why = std::string("GIF encoder: ") + GifErrorString(gif->Error);
+        const std::string why = std::string("кодировщик GIF: ") + GifErrorString(gif->Error);
         std::lock_guard lock(mu);
         if (error.empty()) error = why;
     }
@@ -540,7 +540,7 @@ struct Recorder::Encoder {
                 ok = encode(b.get());
             } catch (const std::exception& e) {
                 std::lock_guard lock(mu);
-                if (error.empty()) error = std::string("GIF encoder: ") + e.what();
+                if (error.empty()) error = std::string("кодировщик GIF: ") + e.what();
                 ok = false;
             }
             if (!ok) fail_if_silent();
@@ -706,32 +706,32 @@ int Recorder::backlog() const {
 }
 
 Recorder::Saved Recorder::save() {
-    if (saved_) return {false, "the recording was saved already; nothing written"};
+    if (saved_) return {false, "запись уже сохранена; ничего не записано"};
     saved_ = true;
-    if (!encoder_) return {false, "no frame was recorded; " + path + " was not written"};
+    if (!encoder_) return {false, "не записано ни одного кадра; файл " + path + " не записан"};
     if (captured_ == 0) {
         const std::string error =
-            encoder_->error.empty() ? "no frame was recorded" : encoder_->error;
+            encoder_->error.empty() ? "не записано ни одного кадра" : encoder_->error;
         encoder_.reset();
-        return {false, error + "; " + path + " was not written"};
+        return {false, error + "; файл " + path + " не записан"};
     }
     try {
         encoder_->finish(false);
         std::string error = encoder_->error;
         if (error.empty() && EGifCloseFile(encoder_->gif, nullptr) == GIF_ERROR)
-            error = "GIF encoder: cannot finish the file";
+            error = "кодировщик GIF: не удалось завершить файл";
         encoder_->gif = nullptr;
         std::optional<std::string> failed;
         if (error.empty()) failed = write_file(path, encoder_->out);
         const std::size_t bytes = encoder_->out.total;
         encoder_.reset();
-        if (!error.empty()) return {false, error + "; " + path + " was not written"};
+        if (!error.empty()) return {false, error + "; файл " + path + " не записан"};
         if (failed) return {false, *failed};
-        return {true, "wrote " + std::to_string(captured_) + " frames to " + path + " (" +
-                          std::to_string(bytes) + " bytes)"};
+        return {true, "в " + path + " записано кадров: " + std::to_string(captured_) +
+                          " (байт: " + std::to_string(bytes) + ")"};
     } catch (const std::exception& e) {
         encoder_.reset();
-        return {false, "cannot write " + path + ": " + e.what()};
+        return {false, "не удалось записать " + path + ": " + e.what()};
     }
 }
 
@@ -750,7 +750,7 @@ std::unique_ptr<Capture> open_recording(const std::string& path, std::string& pr
 }
 
 std::optional<std::string> Recorder::check_path(const std::string& path) {
-    if (path.empty()) return "no file name given for the recording";
+    if (path.empty()) return "не указано имя файла для записи";
     // The temporary file that save() would use, made and removed again.
     const AtomicFile file(path);
     if (!file.ok()) return file.error();

@@ -25,7 +25,7 @@ int Runner::finish() {
     int status = 0;
     if (recorder_) {
         if (const std::optional<std::string> failed = recorder_->finish()) {
-            std::fprintf(err_, "vontrel: the recording was not written: %s\n", failed->c_str());
+            std::fprintf(err_, "vontrel: запись не сохранена: %s\n", failed->c_str());
             std::fflush(err_);
             status = 1;
         }

@@ -1,5 +1,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -177,10 +178,11 @@ TEST_F(AppFrame, RunnerStopsAtTheFrameLimitOrWhenTheWindowCloses) {
 }
 
 // The real program, as a person starts it.
-int run_program(const std::string& args, std::string* output = nullptr) {
+int run_program(const std::string& args, std::string* output = nullptr,
+                const std::string& exe = VONTREL_EXE) {
     const headless::SaveFolder save;  // the program inherits VONTREL_SAVE
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
-                                std::string(VONTREL_EXE) + " " + args + " 2>&1";
+    const std::string command =
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + exe + " " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buf[4096];
@@ -243,6 +245,42 @@ TEST(Program, AnAmbientSeedMustBeAWholeNumber) {
     ::setenv("VONTREL_AMBIENT_SEED", "42", 1);
     EXPECT_EQ(run_program("--frames 1", &out), 0) << out;
     ::unsetenv("VONTREL_AMBIENT_SEED");
+}
+
+TEST(Program, SpeaksRussianOnStandardError) {
+    std::string name = (fs::temp_directory_path() / "vontrel-words-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    const fs::path dir = name;
+    // A pipe where the recording should go, and a copy of the program with no assets beside it.
+    const fs::path pipe = dir / "pipe.gif";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_directories(dir / "bin");
+    fs::copy_file(VONTREL_EXE, dir / "bin" / "vontrel");
+    struct Case {
+        std::string args;
+        const char* ambient_seed;
+        std::string exe;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"--frames 1 --record " + pipe.string(), nullptr, VONTREL_EXE, 2,
+         "vontrel: ошибка: --record: " + pipe.string() + " — не обычный файл\n"},
+        {"--frames 1", "x", VONTREL_EXE, 2,
+         "vontrel: VONTREL_AMBIENT_SEED должна быть целым числом от 0, а не 'x'\n"},
+        {"--frames 1", nullptr, (dir / "bin" / "vontrel").string(), 1,
+         "vontrel: не удалось загрузить картинку " + (dir / "assets" / "images").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        if (c.ambient_seed) ::setenv("VONTREL_AMBIENT_SEED", c.ambient_seed, 1);
+        std::string out;
+        EXPECT_EQ(run_program(c.args, &out, c.exe), c.status) << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        ::unsetenv("VONTREL_AMBIENT_SEED");
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    fs::remove_all(dir);
 }
 
 TEST(Program, FindsItsAssetsFromAnyWorkingDirectoryAndThroughALink) {

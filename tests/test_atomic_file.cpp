@@ -57,8 +57,8 @@ TEST_F(AtomicFileTest, ReplacesOnlyARegularFileOrAMissingOne) {
     const Case cases[] = {
         {"missing.txt", Made::nothing, true, ""},
         {"file.txt", Made::file, true, ""},
-        {"folder", Made::folder, false, "folder"},
-        {"fifo", Made::fifo, false, "not a regular file"},
+        {"folder", Made::folder, false, "это папка"},
+        {"fifo", Made::fifo, false, "не обычный файл"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,7 +148,7 @@ TEST_F(AtomicFileTest, APathTakenAfterTheStartIsStillRefusedAtTheCommit) {
     file.write("x", 1);
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     EXPECT_FALSE(file.commit());
-    EXPECT_NE(file.error().find("not a regular file"), std::string::npos) << file.error();
+    EXPECT_NE(file.error().find("не обычный файл"), std::string::npos) << file.error();
     EXPECT_TRUE(fs::is_fifo(path));
 }
 
