@@ -19,13 +19,14 @@ namespace vontrel {
 namespace {
 
 constexpr std::size_t CROWD = 32;
-constexpr std::array<std::string_view, 5> MIX = {"skeleton", "ninja", "slime", "bat", "skeleton"};
+constexpr std::array<EnemyKind, 5> MIX = {EnemyKind::skeleton, EnemyKind::ninja, EnemyKind::slime,
+                                          EnemyKind::bat, EnemyKind::skeleton};
 
 class BusyField {
   public:
     explicit BusyField(benchmark::State& state) : game(headless_match(state, app, rng, 9)) {
         if (!game) return;
-        game->state = "fight";
+        game->state = MatchState::fight;
         Player& hero = *game->player;
         hero.unlock("wand");
         hero.multishot = true;
@@ -45,7 +46,7 @@ class BusyField {
             at.y = std::clamp(at.y, 48.0, 496.0);
             game->add_enemy(MIX[next++ % MIX.size()], at);
         }
-        game->spawner->queue.assign(20, "slime");
+        game->spawner->queue.assign(20, EnemyKind::slime);
     }
 
     // Aims at the nearest enemy and keeps firing, walking slowly around the middle.

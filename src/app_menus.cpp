@@ -177,7 +177,7 @@ void SettingsScene::draw_ui(Surface& screen) {
 ResultsScene::ResultsScene(App& app_, const Game& match)
     : Scene(app_),
       serial(++results_shown),
-      victory(match.result == "victory"),
+      victory(match.result == Outcome::victory),
       record(match.score > app_.data.best),
       menu({{"again", app_.lang("again")}, {"to_menu", app_.lang("to_menu")}}, {MIDDLE, 444}) {
     if (record) {

@@ -20,7 +20,7 @@ void PlayScene::send(const Command& order) {
 
 std::optional<Command> PlayScene::order_for(const Event& event) const {
     using Type = Command::Type;
-    if (game->state == "upgrade") {
+    if (game->state == MatchState::upgrade) {
         if (event.type == Event::Type::mouse_motion || event.type == Event::Type::mouse_down) {
             if (event.type == Event::Type::mouse_down && event.button != 1) return std::nullopt;
             const std::vector<Rect> rects = card_rects(static_cast<int>(game->offer.size()));

@@ -128,8 +128,9 @@ CharacterSet character(const std::string& name) {
     require(image(path), path, 4 * TILE, 5 * TILE);
     const auto cells = grid(path, TILE);
     CharacterSet set;
-    for (std::size_t c = 0; c < DIRECTIONS.size(); ++c) {
-        CharacterFrames& f = set[DIRECTIONS[c]];
+    for (Facing facing : FACINGS) {
+        const auto c = static_cast<std::size_t>(facing);
+        CharacterFrames& f = set[facing];
         for (int r = 0; r < 4; ++r) f.walk.push_back(cells[r][c]);
         f.attack.push_back(cells[4][c]);
     }
@@ -141,8 +142,9 @@ MonsterSet monster(const std::string& name) {
     require(image(path), path, 4 * TILE, 4 * TILE);
     const auto cells = grid(path, TILE);
     MonsterSet set;
-    for (std::size_t c = 0; c < DIRECTIONS.size(); ++c)
-        for (int r = 0; r < 4; ++r) set[DIRECTIONS[c]].walk.push_back(cells[r][c]);
+    for (Facing facing : FACINGS)
+        for (int r = 0; r < 4; ++r)
+            set[facing].walk.push_back(cells[r][static_cast<std::size_t>(facing)]);
     return set;
 }
 

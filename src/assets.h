@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "config.h"
+#include "facing.h"
 #include "geometry.h"
 #include "surface.h"
 
@@ -25,9 +26,6 @@ class AssetError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
-
-// Sprite-sheet columns, in this order.
-inline constexpr std::array<const char*, 4> DIRECTIONS = {"down", "up", "left", "right"};
 
 // A font at one size; text is rendered in two colours, without antialiasing.
 class Font {
@@ -56,9 +54,9 @@ struct CharacterFrames {
 struct MonsterFrames {
     Frames walk;  // 4 frames
 };
-// Keyed by direction name.
-using CharacterSet = std::map<std::string, CharacterFrames>;
-using MonsterSet = std::map<std::string, MonsterFrames>;
+// One sheet column per facing.
+using CharacterSet = ByFacing<CharacterFrames>;
+using MonsterSet = ByFacing<MonsterFrames>;
 
 // Face name to font file in the fonts folder.
 inline const std::map<std::string, std::string> FONTS = {

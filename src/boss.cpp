@@ -13,27 +13,27 @@ namespace {
 
 constexpr int FRAME_W = 96;
 constexpr double STUCK = 0.5;  // squared px: a dash that moved less has hit something
-constexpr std::array<std::string_view, 3> HELP = {"ninja", "bat", "bat"};
+constexpr std::array<EnemyKind, 3> HELP = {EnemyKind::ninja, EnemyKind::bat, EnemyKind::bat};
+
+constexpr Facing facing_of(Side side) {
+    return side == Side::left ? Facing::left : Facing::right;
+}
 
 }  // namespace
 
-Boss::Boss(const Vector& pos, double hp_mult) : Enemy("boss", pos, HIT_W, HIT_H) {
-    max_hp = hp = BOSS_HP * hp_mult;
-    speed = SPEED;
-    contact = 2;
-    xp = 0;
-    score = 3000;
+Boss::Boss(const Vector& pos, double hp_mult) : Enemy(EnemyKind::boss, pos) {
+    max_hp = hp = stats(EnemyKind::boss).hp * hp_mult;
     timer = SPAWN;
     cooldown = 1.5;
     boss = true;
     heavy = true;
-    frames["walk"] = assets::strip("chars/boss_walk.png", FRAME_W);
-    frames["idle"] = assets::strip("chars/boss_idle.png", FRAME_W);
-    frames["hit"] = assets::strip("chars/boss_hit.png", FRAME_W);
-    frames["attack_left"] = assets::strip("chars/boss_attack_l.png", FRAME_W);
-    frames["attack_right"] = assets::strip("chars/boss_attack_r.png", FRAME_W);
-    frames["charge_left"] = assets::strip("chars/boss_charge_l.png", FRAME_W);
-    frames["charge_right"] = assets::strip("chars/boss_charge_r.png", FRAME_W);
+    frames(Pose::walk) = assets::strip("chars/boss_walk.png", FRAME_W);
+    frames(Pose::idle) = assets::strip("chars/boss_idle.png", FRAME_W);
+    frames(Pose::hit) = assets::strip("chars/boss_hit.png", FRAME_W);
+    frames(Pose::attack, Facing::left) = assets::strip("chars/boss_attack_l.png", FRAME_W);
+    frames(Pose::attack, Facing::right) = assets::strip("chars/boss_attack_r.png", FRAME_W);
+    frames(Pose::charge, Facing::left) = assets::strip("chars/boss_charge_l.png", FRAME_W);
+    frames(Pose::charge, Facing::right) = assets::strip("chars/boss_charge_r.png", FRAME_W);
     animate(0);
 }
 
@@ -51,7 +51,7 @@ bool Boss::hurt(double amount, const Vector&, double) {
     // A killing blow never roars; a blow across both thresholds roars once.
     if (next > phase && hp > 0) {
         phase = next;
-        state = "roar";
+        state = EnemyState::roar;
         timer = ROAR;
     }
     return true;
@@ -59,7 +59,7 @@ bool Boss::hurt(double amount, const Vector&, double) {
 
 Rect Boss::slash_box() const {
     Rect box(0, 0, 58, 44);
-    if (side == "left")
+    if (side == Side::left)
         box.set_midright(hitbox.centerx() + 6, hitbox.centery() - 12);
     else
         box.set_midleft(hitbox.centerx() - 6, hitbox.centery() - 12);
@@ -83,24 +83,24 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
     dash_cooldown -= dt;
     summon_cooldown -= dt;
     burst_cooldown -= dt;
-    const std::string facing_side = t.x > 0 ? "right" : t.x < 0 ? "left" : side;
+    const Side facing_side = t.x > 0 ? Side::right : t.x < 0 ? Side::left : side;
 
-    if (state == "roar") {
+    if (state == EnemyState::roar) {
         timer -= dt;
         game.shake.add(1.5);
         if (timer <= 0) {
-            state = "move";
+            state = EnemyState::move;
             game.audio.play("boss_appear");
         }
-    } else if (state == "move") {
+    } else if (state == EnemyState::move) {
         side = facing_side;
         const double step = phase == 3 ? speed * 1.3 : speed;
         if (dist > STAND) chase(dt, game, obstacles, step);
         if (dist < SLASH_RANGE && cooldown <= 0) {
-            state = "slash_windup";
+            state = EnemyState::slash_windup;
             timer = SLASH_WINDUP;
         } else if (phase >= 2 && dist > DASH_RANGE && dash_cooldown <= 0) {
-            state = "dash_windup";
+            state = EnemyState::dash_windup;
             timer = DASH_WINDUP;
             dir = t;
         } else if (phase == 3 && summon_cooldown <= 0) {
@@ -110,37 +110,37 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
             burst_cooldown = 5.0;
             burst(game, 12);
         }
-    } else if (state == "slash_windup") {
+    } else if (state == EnemyState::slash_windup) {
         timer -= dt;
         if (timer <= 0) {
-            state = "slash";
+            state = EnemyState::slash;
             timer = SLASH;
             slash_hit = false;
             game.audio.play("boss_slash");
         }
-    } else if (state == "slash") {
+    } else if (state == EnemyState::slash) {
         timer -= dt;
         // A slash that meets an invulnerable hero keeps trying until it lands or ends.
         if (!slash_hit && timer < SLASH_LATE && slash_box().colliderect(hero.hitbox))
             slash_hit = game.damage_player(SLASH_DAMAGE, pos);
         if (timer <= 0) {
-            state = "move";
+            state = EnemyState::move;
             cooldown = phase == 3 ? 0.9 : 1.3;
         }
-    } else if (state == "dash_windup") {
+    } else if (state == EnemyState::dash_windup) {
         timer -= dt;
-        side = dir.x >= 0 ? "right" : "left";
+        side = dir.x >= 0 ? Side::right : Side::left;
         if (timer <= 0) {
-            state = "dash";
+            state = EnemyState::dash;
             timer = DASH;
             game.audio.play("boss_stomp");
         }
-    } else if (state == "dash") {
+    } else if (state == EnemyState::dash) {
         timer -= dt;
         const Vector before = pos;
         move(dir * DASH_SPEED * dt, obstacles);
         if (timer <= 0 || pos.distance_squared_to(before) < STUCK) {
-            state = "move";
+            state = EnemyState::move;
             dash_cooldown = phase == 3 ? 3.2 : 4.5;
             game.shake.add(3);
             burst(game, 8);
@@ -150,31 +150,31 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
 
 void Boss::animate(double dt) {
     anim += dt;  // running seconds, never wrapped
-    const std::string_view left_or_right = side == "left" ? "left" : "right";
-    if (state == "spawn") {
-        image = frame("idle", 0);
+    const Facing left_or_right = facing_of(side);
+    if (state == EnemyState::spawn) {
+        image = frame(Pose::idle, Facing::down, 0);
         if (trunc_int(timer * 10) % 2 != 0) image = assets::white(image);
         rect = image.get_rect_at(Anchor::midbottom, hitbox.centerx(), hitbox.bottom() + FEET.other);
         return;
     }
-    if (state == "slash_windup" || state == "dash_windup") {
-        const Surface& f = frame(std::string("charge_") += left_or_right, trunc_int(anim * 9));
+    if (state == EnemyState::slash_windup || state == EnemyState::dash_windup) {
+        const Surface& f = frame(Pose::charge, left_or_right, trunc_int(anim * 9));
         place_image(f, FEET.charge);
-        if (state == "dash_windup" && trunc_int(timer * 20) % 2 != 0) image = assets::white(f);
+        if (state == EnemyState::dash_windup && trunc_int(timer * 20) % 2 != 0)
+            image = assets::white(f);
         return;
     }
-    if (state == "slash") {
-        const std::string name = std::string("attack_") += left_or_right;
-        const int n = static_cast<int>(frames[name].size());
+    if (state == EnemyState::slash) {
+        const int n = static_cast<int>(frames(Pose::attack, left_or_right).size());
         const int i = std::min(n - 1, trunc_int((SLASH - timer) / SLASH * n));
-        place_image(frame(name, i), FEET.attack);
+        place_image(frame(Pose::attack, left_or_right, i), FEET.attack);
         return;
     }
-    std::string_view strip = "walk";
-    if (state == "roar") strip = "hit";
-    if (state == "move" && !dir) strip = "idle";
-    const double rate = state == "dash" ? 18 : 9;
-    place_image(frame(strip, trunc_int(anim * rate)), FEET.other);
+    Pose strip = Pose::walk;
+    if (state == EnemyState::roar) strip = Pose::hit;
+    if (state == EnemyState::move && !dir) strip = Pose::idle;
+    const double rate = state == EnemyState::dash ? 18 : 9;
+    place_image(frame(strip, Facing::down, trunc_int(anim * rate)), FEET.other);
 }
 
 }  // namespace vontrel

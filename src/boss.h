@@ -4,13 +4,10 @@
 #pragma once
 
 #include <span>
-#include <string>
 
 #include "enemies.h"
 
 namespace vontrel {
-
-inline constexpr double BOSS_HP = 2600;
 
 // Picture offsets below the feet for the poses that reach lower than the walk.
 struct Feet {
@@ -20,11 +17,12 @@ struct Feet {
 };
 inline constexpr Feet FEET{};
 
+// The side the boss faces; its attack and charge strips come in both.
+enum class Side { left, right };
+
 class Boss : public Enemy {
   public:
-    static constexpr int HIT_W = 30, HIT_H = 16;
     static constexpr double SPAWN = 1.4;
-    static constexpr double SPEED = 34;
     static constexpr double PHASE_2 = 0.6;  // share of max_hp at or below which a phase begins
     static constexpr double PHASE_3 = 0.3;
     static constexpr double ROAR = 1.0;
@@ -42,7 +40,7 @@ class Boss : public Enemy {
 
     explicit Boss(const Vector& pos, double hp_mult = 1.0);
 
-    bool active() const override { return state != "spawn" && state != "roar"; }
+    bool active() const override { return state != EnemyState::spawn && state != EnemyState::roar; }
     bool hurt(double amount, const Vector& source_pos, double knock) override;
     // Where the slash strikes, on the side the boss faces.
     Rect slash_box() const;
@@ -54,7 +52,7 @@ class Boss : public Enemy {
     double dash_cooldown = 4.0;
     double summon_cooldown = 6.0;
     double burst_cooldown = 5.0;
-    std::string side = "right";
+    Side side = Side::right;
     int phase = 1;
     bool slash_hit = false;
 

@@ -40,7 +40,8 @@ void Bot::drive(App& app) {
         }
     } else if (const auto* play = dynamic_cast<PlayScene*>(&scene)) {
         Game& game = *play->game;
-        if (game.state == "upgrade") game.command({Command::Type::take_card, pick(game.offer)});
+        if (game.state == MatchState::upgrade)
+            game.command({Command::Type::take_card, pick(game.offer)});
     }
 }
 

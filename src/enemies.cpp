@@ -16,55 +16,45 @@ constexpr double STUCK = 0.5;         // squared px: a charge that moved less ha
 
 FrameSet walk_set(const assets::MonsterSet& set) {
     FrameSet frames;
-    for (const auto& [dir, f] : set) frames[dir] = f.walk;
+    for (Facing facing : FACINGS) frames(Pose::walk, facing) = set[facing].walk;
     return frames;
 }
 
 FrameSet character_set(const assets::CharacterSet& set) {
     FrameSet frames;
-    for (const auto& [dir, f] : set) {
-        frames[dir] = f.walk;
-        frames["attack_" + dir] = f.attack;
+    for (Facing facing : FACINGS) {
+        frames(Pose::walk, facing) = set[facing].walk;
+        frames(Pose::attack, facing) = set[facing].attack;
     }
     return frames;
 }
 
-const EnemyKind& row_of(std::string_view kind) {
-    return *find_kind(kind);
-}
-
 }  // namespace
-
-const EnemyKind* find_kind(std::string_view kind) {
-    for (const EnemyKind& row : KINDS)
-        if (row.kind == kind) return &row;
-    return nullptr;
-}
 
 // ---- Enemy ------------------------------------------------------------------------------
 
-Enemy::Enemy(const EnemyKind& row, const Vector& pos, double hp_mult, Rng& ambient)
-    : Entity(pos, row.hit_w, row.hit_h),
-      kind(row.kind),
-      max_hp(row.hp * hp_mult),
+Enemy::Enemy(EnemyKind kind_, const Vector& pos, double hp_mult, Rng& ambient)
+    : Entity(pos, stats(kind_).hit_w, stats(kind_).hit_h),
+      kind(kind_),
+      max_hp(stats(kind_).hp * hp_mult),
       hp(max_hp),
-      speed(row.speed * ambient.uniform(0.9, 1.1)),
-      contact(row.contact),
-      xp(row.xp),
-      score(row.score) {
+      speed(stats(kind_).speed * ambient.uniform(0.9, 1.1)),
+      contact(stats(kind_).contact),
+      xp(stats(kind_).xp),
+      score(stats(kind_).score) {
     // Drawn after the speed: the order of the ambient draws is part of a repeatable match.
     cooldown = ambient.uniform(0.5, 1.5);
 }
 
-Enemy::Enemy(std::string_view kind_, const Vector& pos, int hit_w, int hit_h)
-    : Entity(pos, hit_w, hit_h),
+Enemy::Enemy(EnemyKind kind_, const Vector& pos)
+    : Entity(pos, stats(kind_).hit_w, stats(kind_).hit_h),
       kind(kind_),
-      max_hp(0),
-      hp(0),
-      speed(0),
-      contact(0),
-      xp(0),
-      score(0) {}
+      max_hp(stats(kind_).hp),
+      hp(max_hp),
+      speed(stats(kind_).speed),
+      contact(stats(kind_).contact),
+      xp(stats(kind_).xp),
+      score(stats(kind_).score) {}
 
 bool Enemy::hurt(double amount, const Vector& source_pos, double knock_speed) {
     if (!active()) return false;
@@ -79,9 +69,9 @@ void Enemy::update(double dt, Game& game) {
     flash = std::max(0.0, flash - dt);
     cooldown = std::max(0.0, cooldown - dt);
     const Obstacles& obstacles = flying ? game.walls : game.obstacles;
-    if (state == "spawn") {
+    if (state == EnemyState::spawn) {
         timer -= dt;
-        if (timer <= 0) state = "move";
+        if (timer <= 0) state = EnemyState::move;
     } else {
         think(dt, game, obstacles);
     }
@@ -93,7 +83,7 @@ void Enemy::chase(double dt, Game& game, const Obstacles& obstacles,
                   std::optional<double> step_speed, std::optional<Vector> direction) {
     const Vector d = direction ? *direction : direction_to(*game.player);
     if (d) {
-        facing = direction_name(d);
+        facing = facing_of(d);
         steer(d, step_speed.value_or(speed) * dt, obstacles, dt);
     }
     dir = d;
@@ -109,33 +99,33 @@ void Enemy::animate_spawn() {
 }
 
 void Enemy::animate(double dt) {
-    if (state == "spawn") {
+    if (state == EnemyState::spawn) {
         animate_spawn();
         return;
     }
     anim = std::fmod(anim + dt * WALK_FPS, 4.0);
-    place_image(frame(facing, trunc_int(anim)), IMAGE_OFFSET);
+    place_image(frame(Pose::walk, facing, trunc_int(anim)), IMAGE_OFFSET);
 }
 
-const Surface& Enemy::frame(std::string_view name, int index) const {
+const Surface& Enemy::frame(Pose pose, Facing facing_, int index) const {
     static const Surface none = Surface::transparent(1, 1);
-    auto it = frames.find(name);
-    if (it == frames.end() || it->second.empty()) return none;
-    const int n = static_cast<int>(it->second.size());
-    return it->second[static_cast<std::size_t>(((index % n) + n) % n)];
+    const assets::Frames& list = frames(pose, facing_);
+    if (list.empty()) return none;
+    const int n = static_cast<int>(list.size());
+    return list[static_cast<std::size_t>(((index % n) + n) % n)];
 }
 
 // ---- Slime ------------------------------------------------------------------------------
 
 Slime::Slime(const Vector& pos, double hp_mult, Rng& ambient)
-    : Enemy(row_of("slime"), pos, hp_mult, ambient) {
+    : Enemy(EnemyKind::slime, pos, hp_mult, ambient) {
     frames = walk_set(assets::monster("slime.png"));
 }
 
 // ---- Bat --------------------------------------------------------------------------------
 
 Bat::Bat(const Vector& pos, double hp_mult, Rng& ambient)
-    : Enemy(row_of("bat"), pos, hp_mult, ambient) {
+    : Enemy(EnemyKind::bat, pos, hp_mult, ambient) {
     flying = true;
     frames = walk_set(assets::monster("bat.png"));
 }
@@ -151,53 +141,53 @@ void Bat::think(double dt, Game& game, const Obstacles& obstacles) {
 // ---- Ninja ------------------------------------------------------------------------------
 
 Ninja::Ninja(const Vector& pos, double hp_mult, Rng& ambient)
-    : Enemy(row_of("ninja"), pos, hp_mult, ambient) {
+    : Enemy(EnemyKind::ninja, pos, hp_mult, ambient) {
     frames = character_set(assets::character("ninja.png"));
 }
 
 void Ninja::think(double dt, Game& game, const Obstacles& obstacles) {
     const Player& hero = *game.player;
-    if (state == "move") {
+    if (state == EnemyState::move) {
         chase(dt, game, obstacles);
         if (distance_to(hero) < REACH && cooldown <= 0) {
-            state = "windup";
+            state = EnemyState::windup;
             timer = WINDUP;
             dir = direction_to(hero);
-            facing = direction_name(dir);
+            facing = facing_of(dir);
         }
-    } else if (state == "windup") {
+    } else if (state == EnemyState::windup) {
         timer -= dt;
         if (timer <= 0) {
-            state = "strike";
+            state = EnemyState::strike;
             timer = STRIKE;
             game.audio.play("sword");
         }
-    } else if (state == "strike") {
+    } else if (state == EnemyState::strike) {
         timer -= dt;
         move(dir * LUNGE_SPEED * dt, obstacles);
         // Every strike frame tries; the hero's invulnerability absorbs the repeats.
         if (hitbox.inflate(6, 6).colliderect(hero.hitbox)) game.damage_player(DAMAGE, pos);
         if (timer <= 0) {
-            state = "move";
+            state = EnemyState::move;
             cooldown = REST;
         }
     }
 }
 
 void Ninja::animate(double dt) {
-    if (state != "windup" && state != "strike") {
+    if (state != EnemyState::windup && state != EnemyState::strike) {
         Enemy::animate(dt);
         return;
     }
-    place_image(frame("attack_" + facing, 0), IMAGE_OFFSET);
+    place_image(frame(Pose::attack, facing, 0), IMAGE_OFFSET);
     // A fast white blink warns of the lunge.
-    if (state == "windup" && trunc_int(timer * 30) % 2 != 0) image = assets::white(image);
+    if (state == EnemyState::windup && trunc_int(timer * 30) % 2 != 0) image = assets::white(image);
 }
 
 // ---- Skeleton ---------------------------------------------------------------------------
 
 Skeleton::Skeleton(const Vector& pos, double hp_mult, Rng& ambient)
-    : Enemy(row_of("skeleton"), pos, hp_mult, ambient) {
+    : Enemy(EnemyKind::skeleton, pos, hp_mult, ambient) {
     frames = character_set(assets::character("skeleton.png"));
 }
 
@@ -220,7 +210,7 @@ void Skeleton::think(double dt, Game& game, const Obstacles& obstacles) {
         d = Vector(-t.y, t.x) * side() * CIRCLE_SHARE;
     }
     chase(dt, game, obstacles, std::nullopt, d);
-    facing = direction_name(t);  // always looks at the hero, also while backing away
+    facing = facing_of(t);  // always looks at the hero, also while backing away
     if (cooldown <= 0 && dist < THROW_RANGE) {
         cooldown = game.ambient.uniform(2.0, 2.8);
         game.enemy_shot(pos + Vector(0, -6), t * STAR_SPEED, 1);
@@ -230,67 +220,75 @@ void Skeleton::think(double dt, Game& game, const Obstacles& obstacles) {
 // ---- Cyclop -----------------------------------------------------------------------------
 
 Cyclop::Cyclop(const Vector& pos, double hp_mult, Rng& ambient)
-    : Enemy(row_of("cyclop"), pos, hp_mult, ambient) {
+    : Enemy(EnemyKind::cyclop, pos, hp_mult, ambient) {
     heavy = true;
-    frames["right"] = assets::strip("chars/cyclop_walk.png", FRAME_W);
-    frames["left"] = assets::flipped(frames["right"]);
-    frames["hit"] = assets::strip("chars/cyclop_hit.png", FRAME_W);
-    frames["hit_left"] = assets::flipped(frames["hit"]);
+    frames(Pose::walk, Facing::right) = assets::strip("chars/cyclop_walk.png", FRAME_W);
+    frames(Pose::walk, Facing::left) = assets::flipped(frames(Pose::walk, Facing::right));
+    frames(Pose::hit, Facing::right) = assets::strip("chars/cyclop_hit.png", FRAME_W);
+    frames(Pose::hit, Facing::left) = assets::flipped(frames(Pose::hit, Facing::right));
 }
 
 void Cyclop::think(double dt, Game& game, const Obstacles& obstacles) {
-    if (state == "move") {
+    if (state == EnemyState::move) {
         chase(dt, game, obstacles);
         if (distance_to(*game.player) < REACH && cooldown <= 0) {
-            state = "windup";
+            state = EnemyState::windup;
             timer = WINDUP;
             dir = direction_to(*game.player);
         }
-    } else if (state == "windup") {
+    } else if (state == EnemyState::windup) {
         timer -= dt;
         if (timer <= 0) {
-            state = "charge";
+            state = EnemyState::charge;
             timer = CHARGE;
             game.audio.play("boss_stomp");
             game.shake.add(2);
         }
-    } else if (state == "charge") {
+    } else if (state == EnemyState::charge) {
         timer -= dt;
         const Vector before = pos;
         move(dir * CHARGE_SPEED * dt, obstacles);
         const bool stuck = pos.distance_squared_to(before) < STUCK;
         if (timer <= 0 || stuck) {
-            state = "move";
+            state = EnemyState::move;
             cooldown = REST;
         }
     }
 }
 
 void Cyclop::animate(double dt) {
-    if (state == "spawn") {
+    if (state == EnemyState::spawn) {
         Enemy::animate(dt);
         return;
     }
-    const bool left = dir.x < 0;
+    const Facing side = dir.x < 0 ? Facing::left : Facing::right;
     Surface picture;
-    if (state == "windup") {
-        picture = frame(left ? "hit_left" : "hit", trunc_int(timer * 12));
+    if (state == EnemyState::windup) {
+        picture = frame(Pose::hit, side, trunc_int(timer * 12));
     } else {
-        anim = std::fmod(anim + dt * (state == "charge" ? 14 : 7), 6.0);
-        picture = frame(left ? "left" : "right", trunc_int(anim));
+        anim = std::fmod(anim + dt * (state == EnemyState::charge ? 14 : 7), 6.0);
+        picture = frame(Pose::walk, side, trunc_int(anim));
     }
     place_image(picture, 9);
 }
 
 // ---- Factory ----------------------------------------------------------------------------
 
-std::shared_ptr<Enemy> make(std::string_view kind, const Vector& pos, Rng& ambient,
-                            double hp_mult) {
-    if (kind == "slime") return std::make_shared<Slime>(pos, hp_mult, ambient);
-    if (kind == "bat") return std::make_shared<Bat>(pos, hp_mult, ambient);
-    if (kind == "ninja") return std::make_shared<Ninja>(pos, hp_mult, ambient);
-    if (kind == "skeleton") return std::make_shared<Skeleton>(pos, hp_mult, ambient);
-    if (kind == "cyclop") return std::make_shared<Cyclop>(pos, hp_mult, ambient);
+std::shared_ptr<Enemy> make_enemy(EnemyKind kind, const Vector& pos, Rng& ambient, double hp_mult) {
+    switch (kind) {
+        case EnemyKind::slime:
+            return std::make_shared<Slime>(pos, hp_mult, ambient);
+        case EnemyKind::bat:
+            return std::make_shared<Bat>(pos, hp_mult, ambient);
+        case EnemyKind::ninja:
+            return std::make_shared<Ninja>(pos, hp_mult, ambient);
+        case EnemyKind::skeleton:
+            return std::make_shared<Skeleton>(pos, hp_mult, ambient);
+        case EnemyKind::cyclop:
+            return std::make_shared<Cyclop>(pos, hp_mult, ambient);
+        case EnemyKind::boss:
+            break;
+    }
     return nullptr;
 }
 

@@ -5,10 +5,8 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "assets.h"
@@ -22,46 +20,103 @@ namespace vontrel {
 
 class Game;
 
-struct EnemyKind {
-    std::string_view kind;
-    double hp;     // before the wave's multiplier
-    double speed;  // px/s, before the jitter of each enemy
-    int contact;   // quarters dealt on touch
+enum class EnemyKind { slime, bat, ninja, skeleton, cyclop, boss };
+
+struct KindInfo {
+    std::string_view name;  // also the auto-player's status line
+    double hp;              // before the wave's multiplier
+    double speed;           // px/s, before the jitter of each ordinary enemy
+    int contact;            // quarters dealt on touch
     int xp;
     int score;
     int hit_w, hit_h;
 };
 
 // clang-format off
-inline constexpr std::array<EnemyKind, 5> KINDS = {{
-    // kind        hp   speed contact xp  score hit
-    {"slime",      22,  34,   1,      3,  30,   12, 8},
-    {"bat",        12,  80,   1,      3,  35,   10, 8},
-    {"ninja",      38,  54,   1,      6,  60,   10, 8},
-    {"skeleton",   28,  42,   1,      7,  70,   10, 8},
-    {"cyclop",     150, 27,   3,      22, 250,  24, 12},
+inline constexpr std::array<KindInfo, 6> KINDS = {{
+    // name        hp    speed contact xp  score hit
+    {"slime",      22,   34,   1,      3,  30,   12, 8},
+    {"bat",        12,   80,   1,      3,  35,   10, 8},
+    {"ninja",      38,   54,   1,      6,  60,   10, 8},
+    {"skeleton",   28,   42,   1,      7,  70,   10, 8},
+    {"cyclop",     150,  27,   3,      22, 250,  24, 12},
+    {"boss",       2600, 34,   2,      0,  3000, 30, 16},
 }};
 // clang-format on
+static_assert(KINDS.size() == static_cast<std::size_t>(EnemyKind::boss) + 1);
 
-// The row of a kind, or null for a kind the table lacks (such as the boss).
-const EnemyKind* find_kind(std::string_view kind);
+constexpr const KindInfo& stats(EnemyKind kind) {
+    return KINDS[static_cast<std::size_t>(kind)];
+}
+constexpr std::string_view name(EnemyKind kind) {
+    return stats(kind).name;
+}
+
+// What an enemy is doing; the boss has states of its own.
+enum class EnemyState {
+    spawn,
+    move,
+    windup,
+    strike,
+    charge,
+    roar,
+    slash_windup,
+    slash,
+    dash_windup,
+    dash,
+};
+
+// The names the auto-player's status line prints.
+inline constexpr std::array<std::string_view, 10> ENEMY_STATES = {{
+    // name, in EnemyState order
+    "spawn",
+    "move",
+    "windup",
+    "strike",
+    "charge",
+    "roar",
+    "slash_windup",
+    "slash",
+    "dash_windup",
+    "dash",
+}};
+static_assert(ENEMY_STATES.size() == static_cast<std::size_t>(EnemyState::dash) + 1);
+
+constexpr std::string_view name(EnemyState state) {
+    return ENEMY_STATES[static_cast<std::size_t>(state)];
+}
 
 // Seconds an arriving enemy can neither be hit nor hurt anyone.
 inline constexpr double SPAWN_TIME = 0.7;
 
-// Frame lists by name: walk columns by direction ("down", "up", "left", "right"), and whatever
-// else a kind shows ("attack_right", "hit", ...).
-using FrameSet = std::map<std::string, assets::Frames, std::less<>>;
+// What an enemy's picture shows.
+enum class Pose { walk, attack, hit, idle, charge };
+inline constexpr std::size_t POSES = static_cast<std::size_t>(Pose::charge) + 1;
+
+// Frame lists by pose and facing; a kind fills only the lists it shows. A strip shown whatever
+// the facing is kept under Facing::down.
+class FrameSet {
+  public:
+    assets::Frames& operator()(Pose pose, Facing facing = Facing::down) {
+        return lists_[static_cast<std::size_t>(pose)][facing];
+    }
+    const assets::Frames& operator()(Pose pose, Facing facing = Facing::down) const {
+        return lists_[static_cast<std::size_t>(pose)][facing];
+    }
+
+  private:
+    std::array<ByFacing<assets::Frames>, POSES> lists_;
+};
 
 class Enemy : public Entity {
   public:
-    // Enemies are made through make(); the boss has its own constructor. Each varies its speed
-    // and first cooldown a little with draws from `ambient`.
-    Enemy(const EnemyKind& row, const Vector& pos, double hp_mult, Rng& ambient);
+    // Enemies are made through make_enemy(); the boss has its own constructor. Each varies its
+    // speed and first cooldown a little with draws from `ambient`.
+    Enemy(EnemyKind kind, const Vector& pos, double hp_mult, Rng& ambient);
     ~Enemy() override = default;
 
     // True when it can be hit and can hurt.
-    virtual bool active() const { return state != "spawn"; }
+    virtual bool active() const { return state != EnemyState::spawn; }
     // A blow of `amount` from `source_pos` pushing at `knock` px/s; true when it counted.
     virtual bool hurt(double amount, const Vector& source_pos, double knock);
     // One frame: timers, the spawn or the kind's behaviour, knockback, picture.
@@ -71,14 +126,14 @@ class Enemy : public Entity {
                std::optional<double> speed = std::nullopt,
                std::optional<Vector> direction = std::nullopt);
 
-    std::string kind;
+    EnemyKind kind;
     double max_hp;
     double hp;
     double speed;
     int contact;
     int xp;
     int score;
-    std::string state = "spawn";
+    EnemyState state = EnemyState::spawn;
     double timer = SPAWN_TIME;
     double cooldown = 0;
     Vector dir;
@@ -91,8 +146,8 @@ class Enemy : public Entity {
     bool heavy = false;   // takes a quarter of the knockback; the large ground shadow
 
   protected:
-    // The boss's own start: no row, no random draws.
-    Enemy(std::string_view kind, const Vector& pos, int hit_w, int hit_h);
+    // The boss's own start: its row as it stands, no random draws.
+    Enemy(EnemyKind kind, const Vector& pos);
 
     // The kind's behaviour for one frame after the spawn.
     virtual void think(double dt, Game& game, const Obstacles& obstacles);
@@ -100,8 +155,8 @@ class Enemy : public Entity {
     virtual void animate(double dt);
     // The spawn picture: nothing, then the ground shadow.
     void animate_spawn();
-    // Frame `index` of the list `name`, wrapping; an empty image for a missing list.
-    const Surface& frame(std::string_view name, int index) const;
+    // Frame `index` of a list, wrapping; an empty image for an empty list.
+    const Surface& frame(Pose pose, Facing facing, int index) const;
 };
 
 class Slime : public Enemy {
@@ -167,8 +222,8 @@ class Cyclop : public Enemy {
     void animate(double dt) override;
 };
 
-// A new enemy of an ordinary kind; null for a kind the table lacks.
-std::shared_ptr<Enemy> make(std::string_view kind, const Vector& pos, Rng& ambient,
-                            double hp_mult = 1.0);
+// A new enemy of an ordinary kind; null for the boss, which the match makes itself.
+std::shared_ptr<Enemy> make_enemy(EnemyKind kind, const Vector& pos, Rng& ambient,
+                                  double hp_mult = 1.0);
 
 }  // namespace vontrel

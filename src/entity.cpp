@@ -8,17 +8,6 @@
 
 namespace vontrel {
 
-std::string direction_name(const Vector& v) {
-    if (std::abs(v.x) > std::abs(v.y)) return v.x > 0 ? "right" : "left";
-    return v.y >= 0 ? "down" : "up";
-}
-
-Vector dir_vector(std::string_view name) {
-    for (const Direction& d : DIR_VECTORS)
-        if (d.name == name) return d.vector;
-    return DIR_VECTORS[0].vector;
-}
-
 Entity::Entity(const Vector& p, int hit_w, int hit_h) : pos(p), hitbox(0, 0, hit_w, hit_h) {
     image = Surface::transparent(1, 1);
     rect = Rect(0, 0, 1, 1);

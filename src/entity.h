@@ -5,33 +5,13 @@
 
 #include <array>
 #include <span>
-#include <string>
-#include <string_view>
 
+#include "facing.h"
 #include "geometry.h"
 #include "obstacles.h"
 #include "sprite.h"
 
 namespace vontrel {
-
-// One of the four facings, in sprite-sheet column order.
-struct Direction {
-    std::string_view name;
-    Vector vector;
-};
-
-inline constexpr std::array<Direction, 4> DIR_VECTORS = {{
-    // name    | unit vector
-    {"down", {0, 1}},
-    {"up", {0, -1}},
-    {"left", {-1, 0}},
-    {"right", {1, 0}},
-}};
-
-// The nearest of the four facings; diagonals and the zero vector fall to "down" or "up".
-std::string direction_name(const Vector& v);
-// The unit vector of a facing; an unknown name gives "down".
-Vector dir_vector(std::string_view name);
 
 // The base of the hero, every enemy and the boss. Owned through std::shared_ptr like every
 // sprite. After every operation here hitbox.center() == (rounded(pos.x), rounded(pos.y)).
@@ -48,15 +28,15 @@ class Entity : public Sprite {
 
     Entity(const Vector& pos, int hit_w, int hit_h);
 
-    Vector pos;                   // ground point, arena pixels
-    Rect hitbox;                  // body for walls, props and hit tests
-    Vector knock;                 // knockback velocity still to be applied, px/s
-    double flash = 0;             // drawn as a white silhouette while positive
-    std::string facing = "down";  // sprite-sheet column
-    double anim = 0;              // animation counter, as each subtype uses it
-    double detour = 0;            // turn of the running detour, degrees
-    double detour_time = 0;       // seconds the running detour still applies
-    int detour_side = 1;          // +1 or -1: the side tried first at the next blockage
+    Vector pos;                    // ground point, arena pixels
+    Rect hitbox;                   // body for walls, props and hit tests
+    Vector knock;                  // knockback velocity still to be applied, px/s
+    double flash = 0;              // drawn as a white silhouette while positive
+    Facing facing = Facing::down;  // sprite-sheet column
+    double anim = 0;               // animation counter, as each subtype uses it
+    double detour = 0;             // turn of the running detour, degrees
+    double detour_time = 0;        // seconds the running detour still applies
+    int detour_side = 1;           // +1 or -1: the side tried first at the next blockage
 
     // Depth key: the feet, that is the bottom of the hit box.
     double sort_y() const override { return hitbox.bottom(); }

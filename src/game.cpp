@@ -6,7 +6,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
-#include <stdexcept>
 
 #include "boss.h"
 
@@ -54,7 +53,7 @@ Game::~Game() = default;
 // ---- Waves ------------------------------------------------------------------------------
 
 void Game::start_wave() {
-    state = "intro";
+    state = MatchState::intro;
     timer = INTRO_TIME;
     spawner = std::make_unique<Spawner>(wave, rng);
     wave_time = 0;
@@ -70,10 +69,10 @@ void Game::finish_wave() {
     texts.add(std::make_shared<FloatText>("+" + std::to_string(bonus), player->pos + Vector(0, -30),
                                           GOLD, 20, 1.4));
     if (wave == WAVES_TOTAL) {
-        end("victory");
+        end(Outcome::victory);
         return;
     }
-    state = "clear";
+    state = MatchState::clear;
     timer = WAVE_BREAK;
     audio.play("wave_clear");
 }
@@ -81,7 +80,7 @@ void Game::finish_wave() {
 void Game::open_upgrades() {
     offer = vontrel::offer(*player, taken, wave + 1, rng);
     card = 0;
-    state = offer.empty() ? "next" : "upgrade";
+    state = offer.empty() ? MatchState::next : MatchState::upgrade;
 }
 
 void Game::choose(int index) {
@@ -92,11 +91,11 @@ void Game::choose(int index) {
     start_wave();
 }
 
-void Game::end(const std::string& outcome) {
+void Game::end(Outcome outcome) {
     if (result) return;
     result = outcome;
     end_timer = END_TIME;
-    if (outcome == "victory") {
+    if (outcome == Outcome::victory) {
         score += 2000 + player->hp * 50;
         audio.play("victory");
     } else {
@@ -130,7 +129,7 @@ void Game::command(const Command& order) {
     }
     if (paused) return;
     const int cards = static_cast<int>(offer.size());
-    if (state == "upgrade") {
+    if (state == MatchState::upgrade) {
         if (cards == 0) return;
         switch (order.type) {
             case Type::take_card:
@@ -166,7 +165,7 @@ bool Game::damage_player(int amount, const Vector& source) {
     if (!player->hurt(amount, source)) return false;
     audio.play("player_hurt");
     shake.add(3);
-    if (player->dead) end("dead");
+    if (player->dead) end(Outcome::dead);
     return true;
 }
 
@@ -193,26 +192,26 @@ void Game::update(double dt, const Controls& controls) {
     time += dt;
     wave_time += dt;
     Controls c = controls;
-    if (state == "upgrade" || result) {
+    if (state == MatchState::upgrade || result) {
         c.move = Vector();
         c.attack = false;
     }
     player->update(dt, c.move, obstacles);
     if (c.attack) attack(c.target);
 
-    if (state == "intro") {
+    if (state == MatchState::intro) {
         timer -= dt;
-        if (timer <= 0) state = "fight";
-    } else if (state == "fight") {
+        if (timer <= 0) state = MatchState::fight;
+    } else if (state == MatchState::fight) {
         int alive = 0;
         enemies.each([&](const auto& e) { alive += e->boss ? 0 : 1; });
         for (const Release& r : spawner->update(dt, alive, player->pos, world.spawns))
             add_enemy(r.kind, r.pos);
         if (spawner->done() && enemies.empty() && !result) finish_wave();
-    } else if (state == "clear") {
+    } else if (state == MatchState::clear) {
         timer -= dt;
         if (timer <= 0) open_upgrades();
-    } else if (state == "next") {
+    } else if (state == MatchState::next) {
         ++wave;
         start_wave();
     }
@@ -240,23 +239,22 @@ void Game::update(double dt, const Controls& controls) {
 
 // ---- Arrival ----------------------------------------------------------------------------
 
-void Game::add_enemy(std::string_view kind, const Vector& pos) {
+void Game::add_enemy(EnemyKind kind, const Vector& pos) {
     std::shared_ptr<Enemy> enemy;
-    if (kind == "boss") {
+    if (kind == EnemyKind::boss) {
         boss = std::make_shared<Boss>(pos);
         enemy = boss;
     } else {
-        enemy = make(kind, pos, ambient, hp_multiplier(wave));
-        if (!enemy) throw std::invalid_argument("no enemy kind \"" + std::string(kind) + "\"");
+        enemy = make_enemy(kind, pos, ambient, hp_multiplier(wave));
     }
     enemy->identity = next_identity_++;
     enemies.add(enemy);
     effects.add(std::make_shared<Effect>(smoke, Vector(pos.x, pos.y - 4), 10));
 }
 
-void Game::summon(std::span<const std::string_view> kinds, const Vector& near) {
+void Game::summon(std::span<const EnemyKind> kinds, const Vector& near) {
     const Rect& inner = world.inner;
-    for (std::string_view kind : kinds) {
+    for (EnemyKind kind : kinds) {
         const double angle = rng.random() * 2 * std::numbers::pi;
         Vector p = near + Vector(std::cos(angle), std::sin(angle)) * 40;
         p.x = std::clamp(p.x, inner.left() + 8.0, inner.right() - 8.0);

@@ -2,6 +2,7 @@
 // controls, combat, the arrival of enemies, the camera and the drawing of the fight.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,38 @@
 namespace vontrel {
 
 class Boss;
+
+// Where a match stands between its waves.
+enum class MatchState { intro, fight, clear, upgrade, next };
+
+// The names the auto-player's status line prints.
+inline constexpr std::array<std::string_view, 5> MATCH_STATES = {{
+    // name, in MatchState order
+    "intro",
+    "fight",
+    "clear",
+    "upgrade",
+    "next",
+}};
+static_assert(MATCH_STATES.size() == static_cast<std::size_t>(MatchState::next) + 1);
+
+constexpr std::string_view name(MatchState state) {
+    return MATCH_STATES[static_cast<std::size_t>(state)];
+}
+
+// How a match ended.
+enum class Outcome { victory, dead };
+
+inline constexpr std::array<std::string_view, 2> OUTCOMES = {{
+    // name, in Outcome order
+    "victory",
+    "dead",
+}};
+static_assert(OUTCOMES.size() == static_cast<std::size_t>(Outcome::dead) + 1);
+
+constexpr std::string_view name(Outcome outcome) {
+    return OUTCOMES[static_cast<std::size_t>(outcome)];
+}
 
 // One finished wave: its number, its time rounded to a tenth, the hero's quarters at the end.
 struct WaveRecord {
@@ -62,8 +95,8 @@ class Game {
     void open_upgrades();
     // Takes card `index` of the offer and starts the next wave; other indices do nothing.
     void choose(int index);
-    // Fixes the outcome, "victory" or "dead", the first time only.
-    void end(const std::string& outcome);
+    // Fixes the outcome, the first time only.
+    void end(Outcome outcome);
     // Carries out one of the player's orders; cards and weapons wait while the match is paused,
     // and weapons stay as they are while the cards are up.
     void command(const Command& order);
@@ -85,8 +118,8 @@ class Game {
     void update_shots(double dt);
 
     // ---- Arrival ----
-    void add_enemy(std::string_view kind, const Vector& pos);
-    void summon(std::span<const std::string_view> kinds, const Vector& near);
+    void add_enemy(EnemyKind kind, const Vector& pos);
+    void summon(std::span<const EnemyKind> kinds, const Vector& near);
 
     // ---- Camera and drawing ----
     void clamp_camera();
@@ -128,7 +161,7 @@ class Game {
     double time = 0;
     double wave_time = 0;
     std::shared_ptr<Boss> boss;
-    std::optional<std::string> result;
+    std::optional<Outcome> result;
     double end_timer = 0;
     std::vector<std::string> offer;
     int card = 0;
@@ -144,7 +177,7 @@ class Game {
     Surface shadow;
     Surface big_shadow;
 
-    std::string state;
+    MatchState state = MatchState::intro;
     double timer = 0;
     std::unique_ptr<Spawner> spawner;
 

@@ -135,7 +135,7 @@ void Game::kill_enemy(Enemy& enemy) {
     // No draw at all without the upgrade, so a match without it keeps its own sequence.
     if (player->vampire > 0 && rng.random() < player->vampire && player->heal(1))
         texts.add(std::make_shared<FloatText>("+", player->pos + Vector(0, -18), GREEN));
-    const double chance = enemy.kind == "cyclop" ? CYCLOP_HEART : HEART_DROP_CHANCE;
+    const double chance = enemy.kind == EnemyKind::cyclop ? CYCLOP_HEART : HEART_DROP_CHANCE;
     if (rng.random() < chance) hearts.add(std::make_shared<Heart>(enemy.pos, ambient));
 }
 
@@ -182,7 +182,7 @@ void Game::contact_damage() {
     // Hurting the hero never makes an enemy join or leave.
     enemies.each([&](const auto& e) {
         if (!e->active() || !e->hitbox.colliderect(body)) return;
-        const bool rushing = e->state == "charge" || e->state == "dash";
+        const bool rushing = e->state == EnemyState::charge || e->state == EnemyState::dash;
         damage_player(e->contact + (rushing ? 1 : 0), e->pos);
     });
 }

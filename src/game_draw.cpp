@@ -82,7 +82,7 @@ void Game::draw_ui(Surface& screen) {
              SMALL, GREY);
     text(screen, lang("wave", {{"n", wave}, {"total", WAVES_TOTAL}}), {SCREEN_W / 2, 10}, SMALL,
          WHITE, Anchor::midtop);
-    if (state == "fight" && !boss) {
+    if (state == MatchState::fight && !boss) {
         const int left = static_cast<int>(spawner->queue.size() + enemies.size());
         text(screen, lang("enemies_left", {{"n", left}}), {SCREEN_W / 2, 34}, SMALL, GREY,
              Anchor::midtop);
@@ -100,13 +100,13 @@ void Game::draw_ui(Surface& screen) {
     }
 
     const Vector middle(SCREEN_W / 2, SCREEN_H / 2 - 60);
-    if (state == "intro") {
+    if (state == MatchState::intro) {
         const std::string banner =
             wave == WAVES_TOTAL ? lang("boss_wave") : lang("wave_big", {{"n", wave}});
         text(screen, banner, middle, HUGE_SIZE, GOLD, Anchor::center);
-    } else if (state == "clear") {
+    } else if (state == MatchState::clear) {
         text(screen, lang("wave_clear"), middle, LARGE, GREEN, Anchor::center);
-    } else if (state == "upgrade") {
+    } else if (state == MatchState::upgrade) {
         dim(screen, 140);
         text(screen, lang("choose"), {SCREEN_W / 2, 80}, LARGE, GOLD, Anchor::center);
         cards(screen, offer, lang, card);
@@ -114,7 +114,7 @@ void Game::draw_ui(Surface& screen) {
              Anchor::center);
     }
     if (result) {
-        const bool won = *result == "victory";
+        const bool won = *result == Outcome::victory;
         text(screen, lang(won ? "victory" : "game_over"), middle, HUGE_SIZE, won ? GOLD : RED,
              Anchor::center);
     }

@@ -84,7 +84,7 @@ void Player::update(double dt, const Vector& wish, const Obstacles& obstacles) {
         // Normalised so that diagonal walking is no faster than straight walking.
         const Vector unit = wish.normalize();
         aim = unit;
-        if (attack_pose <= 0) facing = direction_name(unit);
+        if (attack_pose <= 0) facing = facing_of(unit);
         const double step = attack_pose > 0 ? speed * ATTACK_SLOWDOWN : speed;
         move(unit * step * dt, obstacles);
     }
@@ -99,10 +99,10 @@ std::optional<Vector> Player::try_attack(const std::optional<Vector>& target) {
     Vector direction = aim;
     if (is_melee(w.kind)) {
         // Blows land straight down, up, left or right.
-        facing = direction_name(aim);
+        facing = facing_of(aim);
         direction = dir_vector(facing);
     }
-    facing = direction_name(direction);
+    facing = facing_of(direction);
     cooldown = w.cooldown * cooldown_mult;
     attack_pose = ATTACK_POSE;
     return direction;
@@ -119,10 +119,8 @@ Rect Player::melee_box(const Vector& direction) const {
 }
 
 void Player::animate(double dt) {
-    auto set = frames.find(facing);
-    if (set == frames.end()) set = frames.find("down");
-    if (set == frames.end()) return;
-    const assets::CharacterFrames& f = set->second;
+    const assets::CharacterFrames& f = frames[facing];
+    if (f.walk.empty() || f.attack.empty()) return;
     Surface frame;
     if (attack_pose > 0) {
         frame = f.attack.front();

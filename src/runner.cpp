@@ -43,12 +43,12 @@ std::string Runner::status_line() const {
     std::vector<Printed> foes;
     g.enemies.each([&](const auto& e) {
         if (foes.size() < STATUS_FOES)
-            foes.push_back(
-                Printed::tuple({e->kind, e->state, round_int(e->pos.x), round_int(e->pos.y)}));
+            foes.push_back(Printed::tuple({std::string(name(e->kind)), std::string(name(e->state)),
+                                           round_int(e->pos.x), round_int(e->pos.y)}));
     });
     const auto queued = g.spawner ? static_cast<std::int64_t>(g.spawner->queue.size()) : 0;
     return "[" + std::to_string(counter_) + "] wave=" + std::to_string(g.wave) +
-           " state=" + g.state + " hp=" + std::to_string(hero.hp) +
+           " state=" + std::string(name(g.state)) + " hp=" + std::to_string(hero.hp) +
            " queue=" + std::to_string(queued) + " player=(" +
            std::to_string(round_int(hero.pos.x)) + "," + std::to_string(round_int(hero.pos.y)) +
            ") foes=" + Printed::list(foes).str() + "\n";

@@ -13,8 +13,8 @@ constexpr std::array<int, 4> GROUP_SIZES = {1, 1, 2, 3};
 constexpr double SCATTER = 10;
 
 // The heavy ones come alone.
-bool alone(std::string_view kind) {
-    return kind == "cyclop" || kind == "boss";
+bool alone(EnemyKind kind) {
+    return kind == EnemyKind::cyclop || kind == EnemyKind::boss;
 }
 
 }  // namespace
@@ -25,13 +25,13 @@ double hp_multiplier(int wave) {
 
 Spawner::Spawner(int wave_, Rng& rng) : wave(wave_), rng_(rng) {
     if (wave < 1 || wave > WAVES_TOTAL) return;
-    std::vector<std::string> plan;
+    std::vector<EnemyKind> plan;
     for (const WaveGroup& g : WAVES[wave - 1])
         for (int i = 0; i < g.count; ++i) plan.emplace_back(g.kind);
     rng.shuffle(plan);
     // Cyclopes close the wave; everyone else keeps the shuffled order.
-    std::stable_sort(plan.begin(), plan.end(), [](const std::string& a, const std::string& b) {
-        return a != "cyclop" && b == "cyclop";
+    std::stable_sort(plan.begin(), plan.end(), [](EnemyKind a, EnemyKind b) {
+        return a != EnemyKind::cyclop && b == EnemyKind::cyclop;
     });
     queue.assign(plan.begin(), plan.end());
 }
@@ -58,7 +58,7 @@ std::vector<Release> Spawner::update(double dt, int alive, const Vector& hero_po
     for (std::size_t i = 0; i < size; ++i) {
         const double dx = rng.uniform(-SCATTER, SCATTER);
         const double dy = rng.uniform(-SCATTER, SCATTER);
-        out.push_back({std::move(queue.front()), point + Vector(dx, dy)});
+        out.push_back({queue.front(), point + Vector(dx, dy)});
         queue.pop_front();
     }
     return out;

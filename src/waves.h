@@ -9,36 +9,40 @@
 #include <vector>
 
 #include "config.h"
+#include "enemies.h"
 #include "geometry.h"
 #include "random.h"
 
 namespace vontrel {
 
 struct WaveGroup {
-    std::string_view kind;
+    EnemyKind kind;
     int count;
 };
 
 // One row per wave; the order of the kinds within a row fixes the queue before shuffling.
-inline const std::array<std::vector<WaveGroup>, WAVES_TOTAL> WAVES = {{
-    {{"slime", 8}},
-    {{"slime", 10}, {"bat", 5}},
-    {{"slime", 8}, {"ninja", 6}},
-    {{"bat", 8}, {"ninja", 7}, {"skeleton", 3}},
-    {{"slime", 10}, {"ninja", 6}, {"skeleton", 5}, {"cyclop", 1}},
-    {{"bat", 10}, {"ninja", 9}, {"skeleton", 6}},
-    {{"slime", 14}, {"bat", 8}, {"skeleton", 5}, {"cyclop", 2}},
-    {{"ninja", 12}, {"skeleton", 8}, {"bat", 8}, {"cyclop", 1}},
-    {{"slime", 10}, {"bat", 8}, {"ninja", 12}, {"skeleton", 8}, {"cyclop", 3}},
-    {{"boss", 1}},
-}};
+inline const std::array<std::vector<WaveGroup>, WAVES_TOTAL> WAVES = [] {
+    using enum EnemyKind;
+    return std::array<std::vector<WaveGroup>, WAVES_TOTAL>{{
+        {{slime, 8}},
+        {{slime, 10}, {bat, 5}},
+        {{slime, 8}, {ninja, 6}},
+        {{bat, 8}, {ninja, 7}, {skeleton, 3}},
+        {{slime, 10}, {ninja, 6}, {skeleton, 5}, {cyclop, 1}},
+        {{bat, 10}, {ninja, 9}, {skeleton, 6}},
+        {{slime, 14}, {bat, 8}, {skeleton, 5}, {cyclop, 2}},
+        {{ninja, 12}, {skeleton, 8}, {bat, 8}, {cyclop, 1}},
+        {{slime, 10}, {bat, 8}, {ninja, 12}, {skeleton, 8}, {cyclop, 3}},
+        {{boss, 1}},
+    }};
+}();
 
 // Hit points of ordinary enemies grow by 8% a wave.
 double hp_multiplier(int wave);
 
 // One enemy for the match to bring into play.
 struct Release {
-    std::string kind;
+    EnemyKind kind;
     Vector pos;
 };
 
@@ -59,7 +63,7 @@ class Spawner {
                                 const std::vector<Vector>& spawn_points);
 
     int wave;
-    std::deque<std::string> queue;  // head first
+    std::deque<EnemyKind> queue;  // head first
     double timer = FIRST_DELAY;
 
   private:

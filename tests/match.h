@@ -42,14 +42,14 @@ class MatchTest : public AppTest {
     }
     // Straight into the fight with nothing left to release.
     void fight() {
-        g().state = "fight";
+        g().state = MatchState::fight;
         g().spawner->queue.clear();
     }
     // An enemy past its spawn, at `pos`.
-    std::shared_ptr<Enemy> place(const std::string& kind, Vector pos) {
+    std::shared_ptr<Enemy> place(EnemyKind kind, Vector pos) {
         g().add_enemy(kind, pos);
         auto e = g().enemies.sprites().back();
-        e->state = "move";
+        e->state = EnemyState::move;
         e->timer = 0;
         return e;
     }

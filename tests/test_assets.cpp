@@ -161,13 +161,20 @@ TEST_F(AssetTest, EveryCatalogueImageKeepsItsLayout) {
         EXPECT_EQ(assets::image(std::string("chars/") + name).get_size(), std::make_pair(64, 112))
             << name;
         const auto set = assets::character(name);
-        for (const char* dir : DIRECTIONS) {
-            EXPECT_EQ(set.at(dir).walk.size(), 4u);
-            EXPECT_EQ(set.at(dir).attack.size(), 1u);
-            EXPECT_EQ(set.at(dir).walk[0].get_size(), std::make_pair(16, 16));
+        const Surface& sheet = assets::image(std::string("chars/") + name);
+        for (Facing facing : FACINGS) {
+            EXPECT_EQ(set[facing].walk.size(), 4u);
+            EXPECT_EQ(set[facing].attack.size(), 1u);
+            EXPECT_EQ(set[facing].walk[0].get_size(), std::make_pair(16, 16));
+            // Each facing is cut from its own sheet column: walk rows 0-3, the attack row 4.
+            const int column = static_cast<int>(facing) * 16;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    ASSERT_EQ(set[facing].walk[1].get_at(x, y), sheet.get_at(column + x, 16 + y));
+                    ASSERT_EQ(set[facing].attack[0].get_at(x, y), sheet.get_at(column + x, 64 + y));
+                }
         }
         // Rows 5 and 6 are unused and stay transparent.
-        const Surface& sheet = assets::image(std::string("chars/") + name);
         for (int y = 80; y < 112; ++y)
             for (int x = 0; x < 64; ++x)
                 ASSERT_EQ(sheet.get_at(x, y).a, 0) << name << " " << x << "," << y;
@@ -175,7 +182,7 @@ TEST_F(AssetTest, EveryCatalogueImageKeepsItsLayout) {
     for (const char* name : {"slime.png", "bat.png"}) {
         EXPECT_EQ(assets::image(std::string("chars/") + name).get_size(), std::make_pair(64, 64))
             << name;
-        EXPECT_EQ(assets::monster(name).at("right").walk.size(), 4u);
+        for (const auto& column : assets::monster(name)) EXPECT_EQ(column.walk.size(), 4u);
     }
     struct StripRule {
         const char* name;

@@ -2,6 +2,7 @@
 
 #include "boss.h"
 #include "match.h"
+#include "names.h"
 
 namespace vontrel {
 namespace {
@@ -15,11 +16,11 @@ class BossTest : public MatchTest {
         g().wave = WAVES_TOTAL;
         fight();
         hero().place_at({300, 270});
-        g().add_enemy("boss", {500, 270});
+        g().add_enemy(EnemyKind::boss, {500, 270});
         boss = g().boss;
     }
     void awake() {
-        boss->state = "move";
+        boss->state = EnemyState::move;
         boss->timer = 0;
     }
     void step(double dt = FRAME) { boss->update(dt, g()); }
@@ -31,52 +32,52 @@ TEST_F(BossTest, StartsAsTheFixedFinalEnemyWithoutRandomDraws) {
     Boss fresh({100, 100});
     Rng after = g().ambient, untouched = before;
     EXPECT_EQ(after.random(), untouched.random());
-    EXPECT_DOUBLE_EQ(fresh.hp, BOSS_HP);
+    EXPECT_DOUBLE_EQ(fresh.hp, stats(EnemyKind::boss).hp);
     EXPECT_DOUBLE_EQ(fresh.speed, 34);
     EXPECT_EQ(fresh.contact, 2);
     EXPECT_EQ(fresh.score, 3000);
     EXPECT_EQ(fresh.hitbox.size(), std::make_pair(30, 16));
     EXPECT_TRUE(fresh.boss && fresh.heavy && !fresh.flying);
-    EXPECT_EQ(fresh.state, "spawn");
+    EXPECT_EQ(fresh.state, EnemyState::spawn);
     EXPECT_DOUBLE_EQ(fresh.timer, 1.4);
 }
 
 TEST_F(BossTest, PhasesBeginAtSixtyAndThirtyPercentWithOneRoarEach) {
     awake();
-    EXPECT_TRUE(boss->hurt(BOSS_HP - 1560, {}, 0));
+    EXPECT_TRUE(boss->hurt(stats(EnemyKind::boss).hp - 1560, {}, 0));
     EXPECT_EQ(boss->phase, 2);
-    EXPECT_EQ(boss->state, "roar");
+    EXPECT_EQ(boss->state, EnemyState::roar);
     EXPECT_EQ(boss->knock, Vector());  // no knockback ever
     awake();
     EXPECT_TRUE(boss->hurt(1560 - 780, {}, 0));
     EXPECT_EQ(boss->phase, 3);
-    EXPECT_EQ(boss->state, "roar");
+    EXPECT_EQ(boss->state, EnemyState::roar);
 }
 
 TEST_F(BossTest, ADeepBlowJumpsToTheLastPhaseWithOneRoar) {
     awake();
-    boss->hurt(BOSS_HP - 700, {}, 0);
+    boss->hurt(stats(EnemyKind::boss).hp - 700, {}, 0);
     EXPECT_EQ(boss->phase, 3);
-    EXPECT_EQ(boss->state, "roar");
+    EXPECT_EQ(boss->state, EnemyState::roar);
     step(Boss::ROAR);
-    EXPECT_EQ(boss->state, "move");
+    EXPECT_EQ(boss->state, EnemyState::move);
     boss->hurt(100, {}, 0);
-    EXPECT_EQ(boss->state, "move");
+    EXPECT_EQ(boss->state, EnemyState::move);
 }
 
 TEST_F(BossTest, AKillingBlowNeverRoars) {
     awake();
-    EXPECT_TRUE(boss->hurt(BOSS_HP, {}, 0));
-    EXPECT_EQ(boss->state, "move");
+    EXPECT_TRUE(boss->hurt(stats(EnemyKind::boss).hp, {}, 0));
+    EXPECT_EQ(boss->state, EnemyState::move);
     EXPECT_EQ(boss->phase, 1);
 }
 
 TEST_F(BossTest, CannotBeHurtWhileSpawningOrRoaring) {
     EXPECT_FALSE(boss->hurt(100, {}, 0));
     awake();
-    boss->state = "roar";
+    boss->state = EnemyState::roar;
     EXPECT_FALSE(boss->hurt(100, {}, 0));
-    EXPECT_DOUBLE_EQ(boss->hp, BOSS_HP);
+    EXPECT_DOUBLE_EQ(boss->hp, stats(EnemyKind::boss).hp);
     EXPECT_EQ(boss->flash, 0.0);
 }
 
@@ -86,11 +87,11 @@ TEST_F(BossTest, ARoarCutsADashShortWithoutItsRing) {
     boss->dash_cooldown = 0;
     boss->cooldown = 5;
     step();
-    ASSERT_EQ(boss->state, "dash_windup");
+    ASSERT_EQ(boss->state, EnemyState::dash_windup);
     step(Boss::DASH_WINDUP);
-    ASSERT_EQ(boss->state, "dash");
-    boss->hurt(BOSS_HP - 780, {}, 0);  // into the roar of phase 3
-    ASSERT_EQ(boss->state, "roar");
+    ASSERT_EQ(boss->state, EnemyState::dash);
+    boss->hurt(stats(EnemyKind::boss).hp - 780, {}, 0);  // into the roar of phase 3
+    ASSERT_EQ(boss->state, EnemyState::roar);
     step(Boss::ROAR);
     EXPECT_TRUE(g().enemy_shots.empty());
     // The dash cooldown was never renewed: it can begin again at once.
@@ -102,7 +103,7 @@ TEST_F(BossTest, SlashesOnlyWithinItsReachAndStandsStillUpClose) {
     boss->cooldown = 0;
     boss->place_at(hero().pos + Vector(52, 0));
     step();
-    EXPECT_EQ(boss->state, "move");             // exactly 52 px: no slash
+    EXPECT_EQ(boss->state, EnemyState::move);   // exactly 52 px: no slash
     EXPECT_LT(boss->pos.x, hero().pos.x + 52);  // but it walked closer
 
     boss->place_at(hero().pos + Vector(34, 0));
@@ -111,24 +112,24 @@ TEST_F(BossTest, SlashesOnlyWithinItsReachAndStandsStillUpClose) {
     EXPECT_EQ(boss->pos, hero().pos + Vector(34, 0));
     boss->cooldown = 0;
     step();
-    EXPECT_EQ(boss->state, "slash_windup");
-    EXPECT_EQ(boss->side, "left");
+    EXPECT_EQ(boss->state, EnemyState::slash_windup);
+    EXPECT_EQ(boss->side, Side::left);
 }
 
 TEST_F(BossTest, TheSlashBoxReachesAheadOfTheFacingSide) {
     boss->place_at({400, 300});
     ASSERT_EQ(Vector(boss->hitbox.center()), Vector(400, 300));
-    boss->side = "right";
+    boss->side = Side::right;
     EXPECT_EQ(boss->slash_box(), Rect(394, 266, 58, 44));
-    boss->side = "left";
+    boss->side = Side::left;
     EXPECT_EQ(boss->slash_box(), Rect(348, 266, 58, 44));
 }
 
 TEST_F(BossTest, ASlashLandsOnceAfterItsFirstMoments) {
     awake();
     boss->place_at(hero().pos + Vector(30, 0));
-    boss->side = "left";
-    boss->state = "slash";
+    boss->side = Side::left;
+    boss->state = EnemyState::slash;
     boss->timer = Boss::SLASH;
     step(0.05);
     EXPECT_EQ(hero().hp, 12);
@@ -139,7 +140,7 @@ TEST_F(BossTest, ASlashLandsOnceAfterItsFirstMoments) {
     step(0.05);
     EXPECT_EQ(hero().hp, 12 - 3);
     step(0.25);
-    EXPECT_EQ(boss->state, "move");
+    EXPECT_EQ(boss->state, EnemyState::move);
     EXPECT_DOUBLE_EQ(boss->cooldown, 1.3);
 }
 
@@ -148,11 +149,11 @@ TEST_F(BossTest, AStuckDashStillEndsWithShakeAndARingOfEight) {
     boss->phase = 2;
     const Rect& wall = g().world.walls[3];
     boss->place_at({wall.left() - 15.0, 270});
-    boss->state = "dash";
+    boss->state = EnemyState::dash;
     boss->timer = Boss::DASH;
     boss->dir = Vector(1, 0);
     step();
-    EXPECT_EQ(boss->state, "move");
+    EXPECT_EQ(boss->state, EnemyState::move);
     EXPECT_DOUBLE_EQ(boss->dash_cooldown, 4.5);
     EXPECT_DOUBLE_EQ(g().shake.power, 3);
     EXPECT_EQ(g().enemy_shots.size(), 8u);

@@ -7,6 +7,7 @@
 #include "boss.h"
 #include "bot.h"
 #include "match.h"
+#include "names.h"
 #include "runner.h"
 
 namespace vontrel {
@@ -30,7 +31,9 @@ class BotTest : public MatchTest {
         fight();
     }
     // A foe `d` pixels to the right of the hero.
-    std::shared_ptr<Enemy> foe_at(double d) { return place("slime", hero().pos + Vector(d, 0)); }
+    std::shared_ptr<Enemy> foe_at(double d) {
+        return place(EnemyKind::slime, hero().pos + Vector(d, 0));
+    }
     Bot bot{3};
 };
 
@@ -76,15 +79,15 @@ TEST_F(BotTest, EachWeaponHasItsDistanceToCloseInStandOrBackOff) {
 }
 
 TEST_F(BotTest, AgainstTheBossTheHeroNeverStandsStill) {
-    g().add_enemy("boss", hero().pos + Vector(20, 0));
-    g().boss->state = "move";
+    g().add_enemy(EnemyKind::boss, hero().pos + Vector(20, 0));
+    g().boss->state = EnemyState::move;
     const Controls got = bot.controls(g());
     EXPECT_EQ(got.move, Vector(-20, 0) + Vector(0, 20) * Bot::CIRCLE);
     EXPECT_TRUE(got.attack);
 }
 
 TEST_F(BotTest, ArrivingFoesAreNotFoes) {
-    g().add_enemy("slime", hero().pos + Vector(20, 0));  // still spawning
+    g().add_enemy(EnemyKind::slime, hero().pos + Vector(20, 0));  // still spawning
     const Controls got = bot.controls(g());
     EXPECT_EQ(got.move, Vector());
     EXPECT_FALSE(got.attack);
@@ -185,12 +188,12 @@ TEST_F(BotTest, ItsDrivingStartsMatchesTakesCardsAndRecordsEachEndOnce) {
     EXPECT_EQ(&app->game->rng, &bot.rng) << "the bot's generator runs the match";
 
     Game& match = *app->game;
-    match.state = "upgrade";
+    match.state = MatchState::upgrade;
     match.offer = {"speed", "lance", "heart"};
     bot.drive(*app);
     EXPECT_EQ(match.taken.times("heart"), 1);
 
-    match.end("victory");
+    match.end(Outcome::victory);
     app->show_results(match);
     for (int i = 0; i < 5; ++i) app->frame(FRAME);
     ASSERT_EQ(bot.finished.size(), 1u);
@@ -204,7 +207,7 @@ TEST_F(BotTest, ARestartingBotRecordsEveryEndEvenWhenScreensComeAndGo) {
     app->bot = &again;
     for (int i = 1; i <= 3; ++i) {
         Game& match = *app->game;
-        match.end(i == 2 ? "victory" : "dead");
+        match.end(i == 2 ? Outcome::victory : Outcome::dead);
         app->show_results(match);
         app->frame(FRAME);
         ASSERT_EQ(again.finished.size(), static_cast<std::size_t>(i));
@@ -218,7 +221,7 @@ TEST_F(BotTest, ARestartingBotRecordsEveryEndEvenWhenScreensComeAndGo) {
 TEST_F(BotTest, TheStatusLineListsAtMostSixFoesAtRoundedPositions) {
     g().enemies.clear();
     hero().pos = Vector(100.5, 201.5);
-    for (int i = 0; i < 7; ++i) place("bat", Vector(50.5 + i, 60.5));
+    for (int i = 0; i < 7; ++i) place(EnemyKind::bat, Vector(50.5 + i, 60.5));
     Options options;
     options.bot = options.fast = true;
     Runner runner(*app, options, &bot);

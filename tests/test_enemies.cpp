@@ -2,6 +2,7 @@
 
 #include "enemies.h"
 #include "match.h"
+#include "names.h"
 
 namespace vontrel {
 namespace {
@@ -19,28 +20,31 @@ class EnemyTest : public MatchTest {
 };
 
 TEST_F(EnemyTest, EveryKindStartsFromItsRowWithAmbientJitterDrawnSpeedFirst) {
-    for (const EnemyKind& row : KINDS) {
+    for (std::size_t i = 0; i < KINDS.size(); ++i) {
+        const auto kind = static_cast<EnemyKind>(i);
+        if (kind == EnemyKind::boss) continue;
+        const KindInfo& row = stats(kind);
         Rng ambient(11);
         Rng expected(11);
-        auto e = make(row.kind, {100, 100}, ambient, 1.5);
-        ASSERT_TRUE(e) << row.kind;
-        EXPECT_EQ(e->kind, row.kind);
+        auto e = make_enemy(kind, {100, 100}, ambient, 1.5);
+        ASSERT_TRUE(e) << row.name;
+        EXPECT_EQ(e->kind, kind);
         EXPECT_DOUBLE_EQ(e->hp, row.hp * 1.5);
         EXPECT_DOUBLE_EQ(e->max_hp, row.hp * 1.5);
         EXPECT_DOUBLE_EQ(e->speed, row.speed * expected.uniform(0.9, 1.1));
         EXPECT_DOUBLE_EQ(e->cooldown, expected.uniform(0.5, 1.5));
         EXPECT_EQ(e->hitbox.size(), std::make_pair(row.hit_w, row.hit_h));
-        EXPECT_EQ(e->state, "spawn");
+        EXPECT_EQ(e->state, EnemyState::spawn);
         EXPECT_DOUBLE_EQ(e->timer, SPAWN_TIME);
         EXPECT_FALSE(e->active());
     }
-    EXPECT_FALSE(make("boss", {0, 0}, g().ambient));
-    EXPECT_TRUE(make("bat", {0, 0}, g().ambient)->flying);
-    EXPECT_TRUE(make("cyclop", {0, 0}, g().ambient)->heavy);
+    EXPECT_FALSE(make_enemy(EnemyKind::boss, {0, 0}, g().ambient));
+    EXPECT_TRUE(make_enemy(EnemyKind::bat, {0, 0}, g().ambient)->flying);
+    EXPECT_TRUE(make_enemy(EnemyKind::cyclop, {0, 0}, g().ambient)->heavy);
 }
 
 TEST_F(EnemyTest, ABlowDuringTheSpawnChangesNothing) {
-    auto e = make("slime", {300, 270}, g().ambient);
+    auto e = make_enemy(EnemyKind::slime, {300, 270}, g().ambient);
     EXPECT_FALSE(e->hurt(10, {290, 270}, 160));
     EXPECT_DOUBLE_EQ(e->hp, 22);
     EXPECT_EQ(e->flash, 0.0);
@@ -48,8 +52,8 @@ TEST_F(EnemyTest, ABlowDuringTheSpawnChangesNothing) {
 }
 
 TEST_F(EnemyTest, HeavyEnemiesTakeAQuarterOfTheKnockback) {
-    auto slime = place("slime", {300, 270});
-    auto cyclop = place("cyclop", {300, 300});
+    auto slime = place(EnemyKind::slime, {300, 270});
+    auto cyclop = place(EnemyKind::cyclop, {300, 300});
     EXPECT_TRUE(slime->hurt(1, {290, 270}, 160));
     EXPECT_TRUE(cyclop->hurt(1, {290, 300}, 160));
     EXPECT_EQ(slime->knock, Vector(160, 0));
@@ -58,7 +62,7 @@ TEST_F(EnemyTest, HeavyEnemiesTakeAQuarterOfTheKnockback) {
 }
 
 TEST_F(EnemyTest, AnEnemyOnTheHerosSpotIsNotPushedAndDoesNotChase) {
-    auto e = place("slime", hero().pos);
+    auto e = place(EnemyKind::slime, hero().pos);
     e->dir = Vector(1, 0);
     EXPECT_TRUE(e->hurt(1, hero().pos, 160));
     EXPECT_EQ(e->knock, Vector());
@@ -68,14 +72,14 @@ TEST_F(EnemyTest, AnEnemyOnTheHerosSpotIsNotPushedAndDoesNotChase) {
 }
 
 TEST_F(EnemyTest, TheSpawnEndsWithoutAStepAndShowsTheShadowLate) {
-    g().add_enemy("slime", {300, 270});
+    g().add_enemy(EnemyKind::slime, {300, 270});
     auto e = g().enemies.sprites().back();
     step(*e, 0.2);
     EXPECT_EQ(e->image.get_width(), 1);  // nothing to see yet
     step(*e, 0.2);
     EXPECT_EQ(e->image.id(), assets::image("chars/shadow.png").id());
     step(*e, 0.35);
-    EXPECT_EQ(e->state, "move");
+    EXPECT_EQ(e->state, EnemyState::move);
     EXPECT_EQ(e->pos, Vector(300, 270));
     step(*e);
     EXPECT_GT(e->pos.x, 300);
@@ -83,7 +87,7 @@ TEST_F(EnemyTest, TheSpawnEndsWithoutAStepAndShowsTheShadowLate) {
 
 TEST_F(EnemyTest, SkeletonsKeepTheirDistance) {
     auto skeleton = [&](Vector at) {
-        auto s = std::static_pointer_cast<Skeleton>(place("skeleton", at));
+        auto s = std::static_pointer_cast<Skeleton>(place(EnemyKind::skeleton, at));
         s->cooldown = 10;  // no throw unless a case wants one
         return s;
     };
@@ -91,13 +95,13 @@ TEST_F(EnemyTest, SkeletonsKeepTheirDistance) {
     auto circling = skeleton(hero().pos + Vector(-100, 0));
     step(*circling);
     EXPECT_EQ(circling->dir, Vector(0, 1) * circling->side() * 0.6);
-    EXPECT_EQ(circling->facing, "right");  // looks at the hero all the same
+    EXPECT_EQ(circling->facing, Facing::right);  // looks at the hero all the same
 
     // 80 px in the open: backs away.
     auto backing = skeleton(hero().pos + Vector(-80, 0));
     step(*backing);
     EXPECT_EQ(backing->dir, Vector(-1, 0));
-    EXPECT_EQ(backing->facing, "right");
+    EXPECT_EQ(backing->facing, Facing::right);
 
     // 80 px with its back to the trees: steps aside toward the arena's middle.
     const Rect& inner = g().world.inner;
@@ -119,30 +123,30 @@ TEST_F(EnemyTest, SkeletonsKeepTheirDistance) {
 }
 
 TEST_F(EnemyTest, SkeletonsArrivingOneAfterAnotherCircleOppositeWays) {
-    auto a = std::static_pointer_cast<Skeleton>(place("skeleton", {200, 200}));
-    auto b = std::static_pointer_cast<Skeleton>(place("skeleton", {220, 200}));
+    auto a = std::static_pointer_cast<Skeleton>(place(EnemyKind::skeleton, {200, 200}));
+    auto b = std::static_pointer_cast<Skeleton>(place(EnemyKind::skeleton, {220, 200}));
     EXPECT_EQ(a->side(), -b->side());
 }
 
 TEST_F(EnemyTest, AChargingCyclopStopsWhenItRunsIntoSomething) {
     const Rect& wall = g().world.walls[3];
-    auto cyclop = place("cyclop", {wall.left() - 12.0, 270});
-    cyclop->state = "charge";
+    auto cyclop = place(EnemyKind::cyclop, {wall.left() - 12.0, 270});
+    cyclop->state = EnemyState::charge;
     cyclop->timer = Cyclop::CHARGE;
     cyclop->dir = Vector(1, 0);
     step(*cyclop);
-    EXPECT_EQ(cyclop->state, "move");
+    EXPECT_EQ(cyclop->state, EnemyState::move);
     EXPECT_DOUBLE_EQ(cyclop->cooldown, Cyclop::REST);
 }
 
 TEST_F(EnemyTest, ACyclopWindsUpThenChargesWithAStomp) {
-    auto cyclop = place("cyclop", hero().pos + Vector(-100, 0));
+    auto cyclop = place(EnemyKind::cyclop, hero().pos + Vector(-100, 0));
     cyclop->cooldown = 0;
     step(*cyclop);
-    ASSERT_EQ(cyclop->state, "windup");
+    ASSERT_EQ(cyclop->state, EnemyState::windup);
     EXPECT_EQ(cyclop->dir, Vector(1, 0));
     step(*cyclop, Cyclop::WINDUP);
-    EXPECT_EQ(cyclop->state, "charge");
+    EXPECT_EQ(cyclop->state, EnemyState::charge);
     EXPECT_DOUBLE_EQ(g().shake.power, 2);
     const double x = cyclop->pos.x;
     step(*cyclop, 0.1);
@@ -150,14 +154,14 @@ TEST_F(EnemyTest, ACyclopWindsUpThenChargesWithAStomp) {
 }
 
 TEST_F(EnemyTest, ANinjasLungeHurtsOnceAndRunsToItsEnd) {
-    auto ninja = place("ninja", hero().pos + Vector(-20, 0));
+    auto ninja = place(EnemyKind::ninja, hero().pos + Vector(-20, 0));
     ninja->cooldown = 0;
     step(*ninja);
-    ASSERT_EQ(ninja->state, "windup");
+    ASSERT_EQ(ninja->state, EnemyState::windup);
     step(*ninja, Ninja::WINDUP);
-    ASSERT_EQ(ninja->state, "strike");
+    ASSERT_EQ(ninja->state, EnemyState::strike);
     int frames = 0;
-    while (ninja->state == "strike" && frames < 60) {
+    while (ninja->state == EnemyState::strike && frames < 60) {
         step(*ninja);
         ++frames;
     }
@@ -171,8 +175,8 @@ TEST_F(EnemyTest, BatsFlyOverPropsThatStopSlimes) {
     for (int y = 150; y <= 400; y += 10)
         g().world.props.add(std::make_shared<Prop>(PropKind::rock, picture, 360, y));
     g().obstacles = g().world.obstacles();
-    auto bat = place("bat", {330, 270});
-    auto slime = place("slime", {330, 280});
+    auto bat = place(EnemyKind::bat, {330, 270});
+    auto slime = place(EnemyKind::slime, {330, 280});
     for (int i = 0; i < 120; ++i) {
         step(*bat);
         step(*slime);

@@ -7,6 +7,7 @@
 
 #include "assets.h"
 #include "entity.h"
+#include "names.h"
 
 using namespace vontrel;
 
@@ -31,28 +32,32 @@ std::shared_ptr<Entity> body(double x, double y, int w = 10, int h = 8) {
 // ---- Directions -------------------------------------------------------------------------
 
 TEST(EntityDirections, NearestFacingWithDiagonalsVertical) {
+    using enum Facing;
     struct Case {
         Vector v;
-        const char* name;
+        Facing facing;
     };
     const Case cases[] = {
-        {{1, 1}, "down"},    {{1, -1}, "up"},   {{0, 0}, "down"},    {{-2, 1}, "left"},
-        {{3, -2}, "right"},  {{-1, -1}, "up"},  {{0, -0.5}, "up"},   {{-1e-9, 0}, "left"},
-        {{0.2, 0}, "right"}, {{-3, 3}, "down"}, {{0.1, -0.2}, "up"},
+        {{1, 1}, down},    {{1, -1}, up},   {{0, 0}, down},    {{-2, 1}, left},
+        {{3, -2}, right},  {{-1, -1}, up},  {{0, -0.5}, up},   {{-1e-9, 0}, left},
+        {{0.2, 0}, right}, {{-3, 3}, down}, {{0.1, -0.2}, up},
     };
-    for (const Case& c : cases) EXPECT_EQ(direction_name(c.v), c.name) << c.v.x << ", " << c.v.y;
+    for (const Case& c : cases)
+        EXPECT_EQ(name(facing_of(c.v)), name(c.facing)) << c.v.x << ", " << c.v.y;
 }
 
 TEST(EntityDirections, VectorsInSheetColumnOrder) {
-    ASSERT_EQ(DIR_VECTORS.size(), DIRECTIONS.size());
-    for (std::size_t i = 0; i < DIR_VECTORS.size(); ++i) {
-        EXPECT_EQ(DIR_VECTORS[i].name, DIRECTIONS[i]);
-        // Each vector is named by its own facing and is found again by name.
-        EXPECT_EQ(direction_name(DIR_VECTORS[i].vector), DIR_VECTORS[i].name);
-        EXPECT_EQ(dir_vector(DIR_VECTORS[i].name), DIR_VECTORS[i].vector);
+    const std::array<std::string_view, 4> columns = {"down", "up", "left", "right"};
+    const std::array<Vector, 4> vectors = {{{0, 1}, {0, -1}, {-1, 0}, {1, 0}}};
+    ASSERT_EQ(FACINGS.size(), columns.size());
+    for (std::size_t i = 0; i < FACINGS.size(); ++i) {
+        const Facing f = FACINGS[i];
+        EXPECT_EQ(static_cast<std::size_t>(f), i);
+        EXPECT_EQ(name(f), columns[i]);
+        EXPECT_EQ(dir_vector(f), vectors[i]) << columns[i];
+        // Each vector's nearest facing is its own.
+        EXPECT_EQ(facing_of(dir_vector(f)), f) << columns[i];
     }
-    EXPECT_EQ(dir_vector("left"), Vector(-1, 0));
-    EXPECT_EQ(dir_vector("sideways"), Vector(0, 1));
 }
 
 // ---- Construction and the invariant -----------------------------------------------------
@@ -71,7 +76,7 @@ TEST(EntityBody, StartsCentredOnTheRoundedPositionHalvesToEven) {
         EXPECT_EQ(e->pos, Vector(c.x, c.y));  // the position itself is kept as given
     }
     auto e = body(100, 100);
-    EXPECT_EQ(e->facing, "down");
+    EXPECT_EQ(e->facing, Facing::down);
     EXPECT_EQ(e->knock, Vector());
     EXPECT_EQ(e->detour_side, 1);
     EXPECT_EQ(e->rect, Rect(0, 0, 1, 1));

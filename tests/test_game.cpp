@@ -4,6 +4,7 @@
 
 #include "boss.h"
 #include "match.h"
+#include "names.h"
 
 namespace vontrel {
 namespace {
@@ -12,27 +13,27 @@ namespace {
 
 TEST_F(MatchTest, WavesGoFromIntroToFightToClearToCardsToTheNextIntro) {
     EXPECT_EQ(g().wave, 1);
-    EXPECT_EQ(g().state, "intro");
+    EXPECT_EQ(g().state, MatchState::intro);
     EXPECT_EQ(g().spawner->queue.size(), 8u);
     idle(1.0);
-    EXPECT_EQ(g().state, "intro");
+    EXPECT_EQ(g().state, MatchState::intro);
     idle(0.8);
-    EXPECT_EQ(g().state, "fight");
+    EXPECT_EQ(g().state, MatchState::fight);
 
     // The queue is released and the field is clear: the wave is booked at once.
     g().spawner->queue.clear();
     g().wave_time = 30.7;
     idle(0.0);
-    EXPECT_EQ(g().state, "clear");
+    EXPECT_EQ(g().state, MatchState::clear);
     EXPECT_DOUBLE_EQ(g().timer, WAVE_BREAK);
     ASSERT_EQ(g().log.size(), 1u);
     EXPECT_EQ(g().log[0], (WaveRecord{1, 30.7, 12}));
     EXPECT_EQ(g().score, 100 + 59 * 3);
 
     idle(2.4);
-    EXPECT_EQ(g().state, "clear");
+    EXPECT_EQ(g().state, MatchState::clear);
     idle(0.2);
-    EXPECT_EQ(g().state, "upgrade");
+    EXPECT_EQ(g().state, MatchState::upgrade);
     EXPECT_EQ(g().offer.size(), 3u);
     EXPECT_EQ(g().card, 0);
 
@@ -44,11 +45,11 @@ TEST_F(MatchTest, WavesGoFromIntroToFightToClearToCardsToTheNextIntro) {
 
     const std::string first = g().offer[0];
     g().choose(5);  // outside the offer: nothing
-    EXPECT_EQ(g().state, "upgrade");
+    EXPECT_EQ(g().state, MatchState::upgrade);
     g().choose(0);
     EXPECT_EQ(g().taken.times(first), 1);
     EXPECT_EQ(g().wave, 2);
-    EXPECT_EQ(g().state, "intro");
+    EXPECT_EQ(g().state, MatchState::intro);
     EXPECT_EQ(g().spawner->queue.size(), 15u);
 }
 
@@ -59,8 +60,8 @@ TEST_F(MatchTest, ClearingTheLastWaveWinsWithoutCardsAndPaysForTheHeartsLeft) {
     hero().hp = 7;
     g().wave_time = 100;
     idle(0.0);
-    ASSERT_EQ(g().result, "victory");
-    EXPECT_EQ(g().state, "fight");
+    ASSERT_EQ(g().result, Outcome::victory);
+    EXPECT_EQ(g().state, MatchState::fight);
     EXPECT_EQ(g().score, 100 * WAVES_TOTAL + 2000 + 7 * 50);
     EXPECT_TRUE(g().offer.empty());
 }
@@ -80,14 +81,14 @@ TEST_F(MatchTest, WaveBonusCountsWholeSecondsUnderNinety) {
 }
 
 TEST_F(MatchTest, TheOutcomeIsFixedOnce) {
-    g().end("dead");
-    EXPECT_EQ(g().result, "dead");
+    g().end(Outcome::dead);
+    EXPECT_EQ(g().result, Outcome::dead);
     EXPECT_DOUBLE_EQ(g().end_timer, Game::END_TIME);
     EXPECT_EQ(g().effects.size(), 1u);  // the smoke where the hero fell
     g().end_timer = 1.0;
     const auto score = g().score;
-    g().end("victory");
-    EXPECT_EQ(g().result, "dead");
+    g().end(Outcome::victory);
+    EXPECT_EQ(g().result, Outcome::dead);
     EXPECT_EQ(g().score, score);
     EXPECT_DOUBLE_EQ(g().end_timer, 1.0);
     // Nothing hurts the hero any more.
@@ -95,7 +96,7 @@ TEST_F(MatchTest, TheOutcomeIsFixedOnce) {
 }
 
 TEST_F(MatchTest, AfterTheOutcomeTheWorldRunsSlowlyForTwoRealSecondsThenShowsResults) {
-    g().end("dead");
+    g().end(Outcome::dead);
     for (int i = 0; i < 7; ++i) {
         play().update(0.25);
         ASSERT_FALSE(g().finished) << i;
@@ -111,27 +112,27 @@ TEST_F(MatchTest, AfterTheOutcomeTheWorldRunsSlowlyForTwoRealSecondsThenShowsRes
 
 TEST_F(MatchTest, ADeadHeroDoesNotFinishTheWave) {
     fight();
-    g().end("dead");
+    g().end(Outcome::dead);
     idle();
-    EXPECT_EQ(g().state, "fight");
+    EXPECT_EQ(g().state, MatchState::fight);
     EXPECT_TRUE(g().log.empty());
 }
 
 TEST_F(MatchTest, AWaveWithEnemiesStillSpawningIsNotFinished) {
     fight();
-    g().add_enemy("slime", {200, 200});
+    g().add_enemy(EnemyKind::slime, {200, 200});
     idle();
-    EXPECT_EQ(g().state, "fight");
+    EXPECT_EQ(g().state, MatchState::fight);
 }
 
 // ---- Events -----------------------------------------------------------------------------
 
 TEST_F(MatchTest, PauseTakesEveryEventBeforeTheCards) {
-    g().state = "upgrade";
+    g().state = MatchState::upgrade;
     g().offer = {"heart", "speed", "damage"};
     play().handle(key(Key::escape));
     EXPECT_TRUE(g().paused);
-    EXPECT_EQ(g().state, "upgrade");  // the cards stay
+    EXPECT_EQ(g().state, MatchState::upgrade);  // the cards stay
     play().handle(key(Key::num1));
     EXPECT_EQ(g().wave, 1);
     idle();
@@ -145,7 +146,7 @@ TEST_F(MatchTest, PauseTakesEveryEventBeforeTheCards) {
 
 TEST_F(MatchTest, CardsTakeTheNumberKeysAndWeaponKeysWorkElsewhere) {
     hero().unlock("lance");
-    g().state = "upgrade";
+    g().state = MatchState::upgrade;
     g().offer = {"heart", "speed"};
     play().handle(key(Key::left));  // wraps over the two cards present
     EXPECT_EQ(g().card, 1);
@@ -154,7 +155,7 @@ TEST_F(MatchTest, CardsTakeTheNumberKeysAndWeaponKeysWorkElsewhere) {
     play().handle(key(Key::q));  // no weapon switch on the cards
     EXPECT_EQ(hero().weapon, "lance");
     play().handle(key(Key::num3));  // no third card
-    EXPECT_EQ(g().state, "upgrade");
+    EXPECT_EQ(g().state, MatchState::upgrade);
     play().handle(key(Key::keypad1));
     EXPECT_EQ(g().taken.times("heart"), 1);
     EXPECT_EQ(hero().weapon, "lance");
@@ -169,7 +170,7 @@ TEST_F(MatchTest, CardsTakeTheNumberKeysAndWeaponKeysWorkElsewhere) {
 }
 
 TEST_F(MatchTest, CardsFollowThePointerAndAClickTakesOne) {
-    g().state = "upgrade";
+    g().state = MatchState::upgrade;
     g().offer = {"heart", "speed", "damage"};
     const std::vector<Rect> rects = card_rects(3);
     Event move;
@@ -182,11 +183,11 @@ TEST_F(MatchTest, CardsFollowThePointerAndAClickTakesOne) {
     click.button = 1;
     click.pos = Vector(rects[0].left() - 5.0, rects[0].top() - 5.0);
     play().handle(click);
-    EXPECT_EQ(g().state, "upgrade");
+    EXPECT_EQ(g().state, MatchState::upgrade);
     click.pos = Vector(rects[1].center());
     play().handle(click);
     EXPECT_EQ(g().taken.times("speed"), 1);
-    EXPECT_EQ(g().state, "intro");
+    EXPECT_EQ(g().state, MatchState::intro);
 }
 
 TEST_F(MatchTest, OrdersWaitWhilePausedAndWeaponsWaitWhileTheCardsAreUp) {
@@ -196,7 +197,7 @@ TEST_F(MatchTest, OrdersWaitWhilePausedAndWeaponsWaitWhileTheCardsAreUp) {
     g().command({Type::weapon_slot, 0});
     EXPECT_EQ(hero().weapon, "lance") << "paused";
     g().command({Type::resume});
-    g().state = "upgrade";
+    g().state = MatchState::upgrade;
     g().offer = {"heart", "speed"};
     g().command({Type::previous_weapon});
     EXPECT_EQ(hero().weapon, "lance") << "the cards are up";
@@ -233,7 +234,7 @@ TEST_F(MatchTest, LosingFocusPausesQuietlyUnlessTheMatchIsDecided) {
     EXPECT_TRUE(g().paused);
     EXPECT_EQ(play().pause_menu.index, 1);
     g().paused = false;
-    g().end("dead");
+    g().end(Outcome::dead);
     app->scene->pause_for_focus_loss();
     EXPECT_FALSE(g().paused);
     play().handle(key(Key::escape));  // nor does the pause key once the outcome is known
@@ -260,10 +261,10 @@ class CombatTest : public MatchTest {
 };
 
 TEST_F(CombatTest, ASwordStrokeHitsEveryEnemyInItsBox) {
-    auto a = place("slime", right_of_hero(12));
-    auto b = place("slime", right_of_hero(14, -10));
-    auto c = place("slime", right_of_hero(18, 8));
-    auto far = place("slime", right_of_hero(60));
+    auto a = place(EnemyKind::slime, right_of_hero(12));
+    auto b = place(EnemyKind::slime, right_of_hero(14, -10));
+    auto c = place(EnemyKind::slime, right_of_hero(18, 8));
+    auto far = place(EnemyKind::slime, right_of_hero(60));
     g().attack(right_of_hero(50));
     for (const auto& e : {a, b, c}) EXPECT_DOUBLE_EQ(e->hp, 22 - 12);
     EXPECT_DOUBLE_EQ(far->hp, 22);
@@ -273,11 +274,11 @@ TEST_F(CombatTest, ASwordStrokeHitsEveryEnemyInItsBox) {
 
 TEST_F(CombatTest, ABoltHitsOnlyTheFirstActiveEnemyAndPassesSpawningOnes) {
     hero().unlock("wand");
-    auto spawning = place("slime", right_of_hero(25));
-    spawning->state = "spawn";
+    auto spawning = place(EnemyKind::slime, right_of_hero(25));
+    spawning->state = EnemyState::spawn;
     spawning->timer = SPAWN_TIME;
-    auto first = place("slime", right_of_hero(45));
-    auto second = place("slime", right_of_hero(50));
+    auto first = place(EnemyKind::slime, right_of_hero(45));
+    auto second = place(EnemyKind::slime, right_of_hero(50));
     g().attack(right_of_hero(100));
     ASSERT_EQ(g().shots.size(), 1u);
     fly_shots();
@@ -299,7 +300,7 @@ TEST_F(CombatTest, TripleShotFansThreeBoltsWithWeakerSides) {
 }
 
 TEST_F(CombatTest, SpawningEnemiesCannotBeHurtAndDoNoHarm) {
-    g().add_enemy("slime", right_of_hero(10));
+    g().add_enemy(EnemyKind::slime, right_of_hero(10));
     auto e = g().enemies.sprites().back();
     g().attack(right_of_hero(50));
     EXPECT_DOUBLE_EQ(e->hp, 22);
@@ -312,7 +313,7 @@ TEST_F(CombatTest, SpawningEnemiesCannotBeHurtAndDoNoHarm) {
 TEST_F(CombatTest, AKillThatRaisesTwoLevelsMultipliesDamageTwiceAndHealsSix) {
     hero().xp = 11;
     hero().hp = 4;
-    auto cyclop = place("cyclop", right_of_hero(80));
+    auto cyclop = place(EnemyKind::cyclop, right_of_hero(80));
     Rng before = rng;
     g().kill_enemy(*cyclop);
     EXPECT_EQ(hero().level, 3);
@@ -329,7 +330,7 @@ TEST_F(CombatTest, AKillThatRaisesTwoLevelsMultipliesDamageTwiceAndHealsSix) {
 
 TEST_F(CombatTest, LifeStealDrawsOnlyWithTheUpgrade) {
     hero().vampire = 0.12;
-    auto slime = place("slime", right_of_hero(80));
+    auto slime = place(EnemyKind::slime, right_of_hero(80));
     Rng before = rng;
     g().kill_enemy(*slime);
     before.random();
@@ -379,10 +380,10 @@ TEST_F(CombatTest, AShurikenMeetingAnInvulnerableHeroVanishesHarmlessly) {
 }
 
 TEST_F(CombatTest, CrowdsPartButCoincidentEnemiesStayTogether) {
-    auto a = place("slime", {200, 200});
-    auto b = place("slime", {200, 200});
-    auto c = place("slime", {206, 300});
-    auto d = place("slime", {200, 300});
+    auto a = place(EnemyKind::slime, {200, 200});
+    auto b = place(EnemyKind::slime, {200, 200});
+    auto c = place(EnemyKind::slime, {206, 300});
+    auto d = place(EnemyKind::slime, {200, 300});
     g().separate();
     EXPECT_EQ(a->pos, b->pos);
     EXPECT_DOUBLE_EQ(c->pos.x, 209);
@@ -390,44 +391,44 @@ TEST_F(CombatTest, CrowdsPartButCoincidentEnemiesStayTogether) {
 }
 
 TEST_F(CombatTest, AChargingCyclopHitsHarder) {
-    auto cyclop = place("cyclop", hero().pos);
-    cyclop->state = "charge";
+    auto cyclop = place(EnemyKind::cyclop, hero().pos);
+    cyclop->state = EnemyState::charge;
     g().contact_damage();
     EXPECT_EQ(hero().hp, 12 - 4);
 }
 
 TEST_F(CombatTest, TheBossFallClearsTheFieldAndWinsTheLastWave) {
     g().wave = WAVES_TOTAL;
-    g().add_enemy("boss", right_of_hero(100));
+    g().add_enemy(EnemyKind::boss, right_of_hero(100));
     ASSERT_TRUE(g().boss);
-    auto bat = place("bat", right_of_hero(-60));
+    auto bat = place(EnemyKind::bat, right_of_hero(-60));
     auto boss = g().boss;
-    boss->state = "move";
+    boss->state = EnemyState::move;
     g().kill_enemy(*boss);
     EXPECT_FALSE(bat->alive());
     EXPECT_FALSE(g().boss);
     EXPECT_EQ(g().kills, 1);
     EXPECT_EQ(g().score, 3000);
     idle(0.0);
-    EXPECT_EQ(g().result, "victory");
+    EXPECT_EQ(g().result, Outcome::victory);
 }
 
 TEST_F(CombatTest, SummonsStayInsideTheArena) {
     const Rect& inner = g().world.inner;
-    const std::array<std::string_view, 3> help = {"ninja", "bat", "bat"};
+    const std::array<EnemyKind, 3> help = {EnemyKind::ninja, EnemyKind::bat, EnemyKind::bat};
     g().summon(help, Vector(inner.left() + 10.0, 300));
     ASSERT_EQ(g().enemies.size(), 3u);
     for (const auto& e : g().enemies.sprites()) EXPECT_GE(e->pos.x, inner.left() + 8.0);
-    EXPECT_EQ(g().enemies.sprites()[1]->kind, "bat");
+    EXPECT_EQ(g().enemies.sprites()[1]->kind, EnemyKind::bat);
 }
 
 TEST_F(CombatTest, EnemiesOfLaterWavesAreTougher) {
     g().wave = 9;
-    g().add_enemy("slime", {200, 200});
+    g().add_enemy(EnemyKind::slime, {200, 200});
     EXPECT_DOUBLE_EQ(g().enemies.sprites().back()->hp, 22 * 1.64);
     g().wave = 10;
-    g().add_enemy("boss", {300, 300});
-    EXPECT_DOUBLE_EQ(g().boss->hp, BOSS_HP);
+    g().add_enemy(EnemyKind::boss, {300, 300});
+    EXPECT_DOUBLE_EQ(g().boss->hp, stats(EnemyKind::boss).hp);
 }
 
 // ---- Camera and drawing -----------------------------------------------------------------
@@ -461,7 +462,7 @@ TEST_F(MatchTest, EqualDepthsDrawPropsThenEnemiesThenHeartsThenTheHero) {
     auto prop = std::make_shared<Prop>(PropKind::rock, solid({255, 0, 0}), 192, 189);
     prop->rect = spot;
     g().world.props.add(prop);
-    auto enemy = place("slime", {200, 200});
+    auto enemy = place(EnemyKind::slime, {200, 200});
     enemy->image = solid({0, 255, 0});
     enemy->rect = spot;
     auto heart = std::make_shared<Heart>(Vector(200, 200), g().ambient);

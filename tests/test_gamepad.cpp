@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "match.h"
+#include "names.h"
 
 namespace vontrel {
 namespace {
@@ -120,7 +121,7 @@ TEST_F(Gamepad, TheRightStickAimsAndStrikesTheButtonsStrikeAlongTheAim) {
 
     // A real blow: the stick pointing up at a slime above the hero.
     fight();
-    auto slime = place("slime", hero().pos + Vector(0, -16));
+    auto slime = place(EnemyKind::slime, hero().pos + Vector(0, -16));
     const double hp = slime->hp;
     axis(SDL_CONTROLLER_AXIS_RIGHTY, -1.0);
     frame();
@@ -156,7 +157,7 @@ TEST_F(Gamepad, ShouldersSwitchWeaponsAndStartPausesAndResumes) {
 }
 
 TEST_F(Gamepad, TheCardsAnswerLeftRightAndTheSouthButton) {
-    g().state = "upgrade";
+    g().state = MatchState::upgrade;
     g().offer = {"heart", "damage", "speed"};
     g().card = 0;
     press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
@@ -172,7 +173,7 @@ TEST_F(Gamepad, TheCardsAnswerLeftRightAndTheSouthButton) {
     EXPECT_EQ(g().card, 1);
     press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(g().taken.times("damage"), 1);
-    EXPECT_EQ(g().state, "intro");
+    EXPECT_EQ(g().state, MatchState::intro);
 }
 
 TEST_F(Gamepad, MenusMoveOneRowPerPushAndEastGoesBackWhereEscapeDoes) {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "match.h"
+#include "names.h"
 
 namespace vontrel {
 namespace {
@@ -30,7 +31,7 @@ Controls pilot(const Game& g) {
     return c;
 }
 
-struct Outcome {
+struct Played {
     int wave;
     int kills;
     std::int64_t score;
@@ -38,16 +39,16 @@ struct Outcome {
     int level;
     std::vector<WaveRecord> log;
     long frames;
-    friend bool operator==(const Outcome&, const Outcome&) = default;
+    friend bool operator==(const Played&, const Played&) = default;
 };
 
 class MatchRun : public MatchTest {
   protected:
     // Plays until wave `last` is cleared, the match is decided or the frames run out.
-    Outcome play(int last, long max_frames) {
+    Played play(int last, long max_frames) {
         long frame = 0;
         for (; frame < max_frames && !g().result && g().wave <= last; ++frame) {
-            if (g().state == "upgrade") g().choose(0);
+            if (g().state == MatchState::upgrade) g().choose(0);
             g().update(FRAME, pilot(g()));
             g().draw_world(app->view);
             if (frame % 8 == 0) {
@@ -60,7 +61,7 @@ class MatchRun : public MatchTest {
 };
 
 TEST_F(MatchRun, APilotFightsThroughTheFirstWavesAndASecondRunRepeatsIt) {
-    const Outcome first = play(3, 60 * 60 * 6);
+    const Played first = play(3, 60 * 60 * 6);
     EXPECT_GE(first.log.size(), 2u);
     EXPECT_GT(first.kills, 20);
     EXPECT_GT(first.level, 1);
@@ -70,7 +71,7 @@ TEST_F(MatchRun, APilotFightsThroughTheFirstWavesAndASecondRunRepeatsIt) {
     app->ambient_seed = 5;
     app->new_game(&rng);
     game = app->game;
-    const Outcome second = play(3, 60 * 60 * 6);
+    const Played second = play(3, 60 * 60 * 6);
     EXPECT_EQ(second, first);
 }
 
@@ -85,7 +86,7 @@ TEST_F(MatchRun, AStrongHeroClearsTheMixedLateWaves) {
     hero().max_hp = hero().hp = 60;
     hero().damage_mult = 3;
     hero().unlock("lance");
-    const Outcome out = play(8, 60 * 60 * 6);
+    const Played out = play(8, 60 * 60 * 6);
     EXPECT_EQ(out.log.size(), 2u);
     EXPECT_EQ(out.kills, 29 + 29);
 }
@@ -95,9 +96,9 @@ TEST_F(MatchRun, TheBossWaveIsFoughtToAnOutcome) {
     g().start_wave();
     hero().max_hp = hero().hp = 40;
     hero().damage_mult = 4;
-    const Outcome out = play(WAVES_TOTAL, 60 * 60 * 4);
+    const Played out = play(WAVES_TOTAL, 60 * 60 * 4);
     ASSERT_TRUE(g().result);
-    if (*g().result == "victory") {
+    if (*g().result == Outcome::victory) {
         EXPECT_EQ(out.log.size(), 1u);
         EXPECT_EQ(g().boss, nullptr);
         EXPECT_TRUE(g().enemies.empty());

@@ -8,6 +8,7 @@
 #include "app.h"
 #include "game.h"
 #include "headless.h"
+#include "names.h"
 #include "random.h"
 #include "save.h"
 
@@ -231,7 +232,7 @@ class Results : public Menus {
         match->kills = 123;
         match->score = 4560;
         match->time = 61.5;
-        match->result = "dead";
+        match->result = Outcome::dead;
     }
     void TearDown() override {
         match.reset();
@@ -260,7 +261,7 @@ TEST_F(Results, ABetterScoreIsStoredBeforeTheScreenIsDrawn) {
 
 TEST_F(Results, AnEqualScoreIsNoRecord) {
     app->data.best = 4560;
-    match->result = "victory";
+    match->result = Outcome::victory;
     app->show_results(*match);
     auto* r = on<ResultsScene>();
     EXPECT_TRUE(r->victory);

@@ -5,6 +5,7 @@
 
 #include "assets.h"
 #include "headless.h"
+#include "names.h"
 #include "platform.h"
 #include "player.h"
 #include "upgrades.h"
@@ -38,7 +39,7 @@ TEST_F(PlayerTest, FreshHeroStandsFacingDownWithTheSword) {
     EXPECT_DOUBLE_EQ(p().damage(), 12);
     EXPECT_EQ(p().hitbox, Rect(95, 96, 10, 8));
     // Drawn from the first frame: the standing "down" picture, its foot 3 px below the box.
-    EXPECT_EQ(p().image.id(), p().frames.at("down").walk[0].id());
+    EXPECT_EQ(p().image.id(), p().frames[Facing::down].walk[0].id());
     EXPECT_EQ(p().rect.midbottom(), std::make_pair(100, 107));
 }
 
@@ -140,13 +141,13 @@ TEST_F(PlayerTest, UnlockKeepsSlotOrderAndSelectsTheNewWeapon) {
 TEST_F(PlayerTest, MeleeStrikesStraightAndBoltsFlyAtAnyAngle) {
     // A fresh hero strikes down.
     EXPECT_EQ(p().try_attack(), Vector(0, 1));
-    EXPECT_EQ(p().facing, "down");
+    EXPECT_EQ(p().facing, Facing::down);
     EXPECT_DOUBLE_EQ(p().attack_pose, 0.18);
 
     // Aimed exactly diagonally up-left, the sword strikes up.
     p().cooldown = 0;
     EXPECT_EQ(p().try_attack(p().pos + Vector(-7, -7)), Vector(0, -1));
-    EXPECT_EQ(p().facing, "up");
+    EXPECT_EQ(p().facing, Facing::up);
 
     // The wand aimed 3 right and 4 down fires along (0.6, 0.8) and the hero faces down.
     p().unlock("wand");
@@ -155,7 +156,7 @@ TEST_F(PlayerTest, MeleeStrikesStraightAndBoltsFlyAtAnyAngle) {
     ASSERT_TRUE(bolt);
     EXPECT_NEAR(bolt->x, 0.6, 1e-12);
     EXPECT_NEAR(bolt->y, 0.8, 1e-12);
-    EXPECT_EQ(p().facing, "down");
+    EXPECT_EQ(p().facing, Facing::down);
 
     // A target on the hero itself keeps the last aim.
     p().cooldown = 0;
@@ -167,7 +168,7 @@ TEST_F(PlayerTest, UnaimedAttackFollowsTheLastWalk) {
     p().update(FRAME, Vector(0, 0), {});
     EXPECT_FALSE(p().moving);
     EXPECT_EQ(p().try_attack(), Vector(-1, 0));
-    EXPECT_EQ(p().facing, "left");
+    EXPECT_EQ(p().facing, Facing::left);
 }
 
 TEST_F(PlayerTest, CooldownRefusesAttacksAndHasteShortensIt) {
@@ -224,7 +225,7 @@ TEST_F(PlayerTest, WalkingIsNormalisedSlowedWhileAttackingAndSlidesAlongWalls) {
     p().update(0.5, Vector(3, 3), {});
     EXPECT_NEAR(p().pos.distance_to(Vector(100, 100)), 46, 1e-9);
     EXPECT_NEAR(p().aim.length(), 1, 1e-12);
-    EXPECT_EQ(p().facing, "down");
+    EXPECT_EQ(p().facing, Facing::down);
     EXPECT_TRUE(p().moving);
 
     // In the attack pose the hero walks at 45% and keeps facing where it struck.
@@ -232,7 +233,7 @@ TEST_F(PlayerTest, WalkingIsNormalisedSlowedWhileAttackingAndSlidesAlongWalls) {
     ASSERT_TRUE(q.try_attack(q.pos + Vector(0, -10)));
     q.update(0.1, Vector(1, 0), {});
     EXPECT_NEAR(q.pos.x, 100 + 92 * 0.45 * 0.1, 1e-9);
-    EXPECT_EQ(q.facing, "up");
+    EXPECT_EQ(q.facing, Facing::up);
     EXPECT_EQ(q.aim, Vector(1, 0));
 
     // A diagonal walk into a wall keeps its free component.
@@ -244,7 +245,7 @@ TEST_F(PlayerTest, WalkingIsNormalisedSlowedWhileAttackingAndSlidesAlongWalls) {
 }
 
 TEST_F(PlayerTest, FramesFollowWalkAttackFlashAndBlink) {
-    const auto& down = p().frames.at("down");
+    const auto& down = p().frames[Facing::down];
     // Eight walk frames per second: 1/8 s of walking shows frame 1.
     p().update(0.125, Vector(0, 1), {});
     EXPECT_DOUBLE_EQ(p().anim, 1.0);
@@ -259,11 +260,11 @@ TEST_F(PlayerTest, FramesFollowWalkAttackFlashAndBlink) {
     // The attack pose shows the attack frame of the struck direction.
     ASSERT_TRUE(p().try_attack(p().pos + Vector(10, 0)));
     p().update(FRAME, Vector(0, 0), {});
-    EXPECT_EQ(p().image.id(), p().frames.at("right").attack[0].id());
+    EXPECT_EQ(p().image.id(), p().frames[Facing::right].attack[0].id());
 
     // A fresh hit flashes white, without blinking.
     p().attack_pose = 0;
-    p().facing = "down";
+    p().facing = Facing::down;
     ASSERT_TRUE(p().hurt(1, p().pos));
     p().update(FRAME, {}, {});
     EXPECT_EQ(p().image.id(), assets::white(down.walk[0]).id());

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "names.h"
 #include "waves.h"
 
 namespace vontrel {
@@ -11,9 +12,9 @@ namespace {
 
 constexpr double FRAME = 1.0 / 60;
 
-std::map<std::string, int> tally(const std::deque<std::string>& queue) {
-    std::map<std::string, int> n;
-    for (const std::string& k : queue) ++n[k];
+std::map<EnemyKind, int> tally(const std::deque<EnemyKind>& queue) {
+    std::map<EnemyKind, int> n;
+    for (EnemyKind k : queue) ++n[k];
     return n;
 }
 
@@ -27,7 +28,7 @@ TEST(Waves, TableSizesAndHitPointGrowth) {
         for (const WaveGroup& g : WAVES[w - 1]) sum += g.count;
         EXPECT_EQ(sum, totals[w - 1]) << "wave " << w;
     }
-    EXPECT_EQ(WAVES.back().front().kind, "boss");
+    EXPECT_EQ(WAVES.back().front().kind, EnemyKind::boss);
     EXPECT_DOUBLE_EQ(hp_multiplier(1), 1.0);
     EXPECT_DOUBLE_EQ(hp_multiplier(9), 1.64);
     EXPECT_DOUBLE_EQ(hp_multiplier(10), 1.72);
@@ -37,13 +38,13 @@ TEST(Waves, QueueHoldsTheRowShuffledWithCyclopesLast) {
     for (int w = 1; w <= WAVES_TOTAL; ++w) {
         Rng rng(100 + w);
         const Spawner s(w, rng);
-        std::map<std::string, int> want;
-        for (const WaveGroup& g : WAVES[w - 1]) want[std::string(g.kind)] = g.count;
+        std::map<EnemyKind, int> want;
+        for (const WaveGroup& g : WAVES[w - 1]) want[g.kind] = g.count;
         EXPECT_EQ(tally(s.queue), want) << "wave " << w;
         EXPECT_DOUBLE_EQ(s.timer, 0.6);
-        const auto first_cyclop = std::find(s.queue.begin(), s.queue.end(), "cyclop");
+        const auto first_cyclop = std::find(s.queue.begin(), s.queue.end(), EnemyKind::cyclop);
         EXPECT_TRUE(std::all_of(first_cyclop, s.queue.end(),
-                                [](const std::string& k) { return k == "cyclop"; }))
+                                [](EnemyKind k) { return k == EnemyKind::cyclop; }))
             << "wave " << w;
     }
     // The same seed gives the same queue; the shuffle really mixes the row's kinds.
@@ -51,9 +52,8 @@ TEST(Waves, QueueHoldsTheRowShuffledWithCyclopesLast) {
     const Spawner sa(9, a), sb(9, b), sc(9, c);
     EXPECT_EQ(sa.queue, sb.queue);
     EXPECT_NE(sa.queue, sc.queue);
-    std::deque<std::string> row_order;
-    for (const WaveGroup& g : WAVES[8])
-        row_order.insert(row_order.end(), g.count, std::string(g.kind));
+    std::deque<EnemyKind> row_order;
+    for (const WaveGroup& g : WAVES[8]) row_order.insert(row_order.end(), g.count, g.kind);
     EXPECT_NE(sa.queue, row_order);
 }
 
@@ -64,13 +64,12 @@ TEST(Waves, QueueIsTheRowInTableOrderShuffledOnceThenCyclopesMovedBack) {
         for (std::uint64_t seed = 1; seed <= 3; ++seed) {
             Rng rng(seed), twin(seed);
             const Spawner s(w, rng);
-            std::vector<std::string> plan;
-            for (const WaveGroup& g : WAVES[w - 1])
-                plan.insert(plan.end(), g.count, std::string(g.kind));
+            std::vector<EnemyKind> plan;
+            for (const WaveGroup& g : WAVES[w - 1]) plan.insert(plan.end(), g.count, g.kind);
             twin.shuffle(plan);
             std::stable_partition(plan.begin(), plan.end(),
-                                  [](const std::string& k) { return k != "cyclop"; });
-            EXPECT_EQ(s.queue, std::deque<std::string>(plan.begin(), plan.end()))
+                                  [](EnemyKind k) { return k != EnemyKind::cyclop; });
+            EXPECT_EQ(s.queue, std::deque<EnemyKind>(plan.begin(), plan.end()))
                 << "wave " << w << " seed " << seed;
             EXPECT_EQ(rng.random(), twin.random()) << "wave " << w;  // nothing else drawn
         }
@@ -101,7 +100,7 @@ TEST(Waves, WaveOneReleasesEightSlimesInSmallGroupsAfterTheFirstDelay) {
             sizes.insert(group.size());
             ASSERT_LE(group.size(), 3u);
             for (const Release& r : group) {
-                EXPECT_EQ(r.kind, "slime");
+                EXPECT_EQ(r.kind, EnemyKind::slime);
                 // Every member lands within 10 px of one spawn point on each axis.
                 const bool near_point =
                     std::any_of(FAR_POINTS.begin(), FAR_POINTS.end(), [&](const Vector& p) {
@@ -172,9 +171,9 @@ TEST(Waves, DrawOrderIntervalSizePointThenOffsetsAndLoneCyclopes) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         Rng rng(seed);
         Spawner s(1, rng);
-        s.queue = {"cyclop", "slime", "slime", "cyclop"};
+        s.queue = {EnemyKind::cyclop, EnemyKind::slime, EnemyKind::slime, EnemyKind::cyclop};
         Mirror m{Rng(seed)};
-        std::vector<std::string> plan(8);  // the construction's shuffle of wave 1
+        std::vector<EnemyKind> plan(8);  // the construction's shuffle of wave 1
         m.rng.shuffle(plan);
 
         // A cyclop at the head comes alone and draws no group size.
@@ -182,7 +181,7 @@ TEST(Waves, DrawOrderIntervalSizePointThenOffsetsAndLoneCyclopes) {
         EXPECT_DOUBLE_EQ(s.timer, m.interval(1));
         Vector point = m.point(FAR_POINTS);
         ASSERT_EQ(group.size(), 1u);
-        EXPECT_EQ(group[0].kind, "cyclop");
+        EXPECT_EQ(group[0].kind, EnemyKind::cyclop);
         EXPECT_EQ(group[0].pos, m.member(point));
 
         // An ordinary head draws its size and may carry the cyclop from the tail along;
@@ -192,7 +191,8 @@ TEST(Waves, DrawOrderIntervalSizePointThenOffsetsAndLoneCyclopes) {
         const std::size_t size = std::min<std::size_t>(3, m.size());
         point = m.point(FAR_POINTS);
         ASSERT_EQ(group.size(), size);
-        const std::vector<std::string> kinds = {"slime", "slime", "cyclop"};
+        const std::vector<EnemyKind> kinds = {EnemyKind::slime, EnemyKind::slime,
+                                              EnemyKind::cyclop};
         for (std::size_t i = 0; i < size; ++i) {
             EXPECT_EQ(group[i].kind, kinds[i]);
             EXPECT_EQ(group[i].pos, m.member(point));
@@ -206,7 +206,7 @@ TEST(Waves, GroupNeverOutgrowsTheQueue) {
     for (std::uint64_t seed = 1; seed <= 60; ++seed) {
         Rng rng(seed);
         Spawner s(3, rng);
-        s.queue = {"ninja", "slime"};
+        s.queue = {EnemyKind::ninja, EnemyKind::slime};
         const auto group = s.update(1.0, 0, {0, 0}, FAR_POINTS);
         ASSERT_LE(group.size(), 2u);
         sizes.insert(group.size());
@@ -223,7 +223,7 @@ TEST(Waves, SpawnPointsNearTheHeroAreAvoidedWhileFartherOnesExist) {
         Spawner s(10, rng);
         const auto group = s.update(1.0, 0, {0, 0}, points);
         ASSERT_EQ(group.size(), 1u);
-        EXPECT_EQ(group[0].kind, "boss");
+        EXPECT_EQ(group[0].kind, EnemyKind::boss);
         EXPECT_TRUE(s.done());
         const Vector& p = group[0].pos;
         const bool at_111 = std::abs(p.x - 111) <= 10 && std::abs(p.y) <= 10;

@@ -135,7 +135,7 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
     long blow_age = 0;  // frames since the last attack began
     std::string blow_weapon;
     for (long frame = 0; frame < MAX_FRAMES; ++frame) {
-        if (g.state == "upgrade" && cam.saved("upgrade")) g.choose(0);
+        if (g.state == MatchState::upgrade && cam.saved("upgrade")) g.choose(0);
         // Each weapon gets its turn once the previous one has been seen; the lance stays.
         if (cam.saved("sword") && hero.weapons.size() == 1) hero.unlock("lance");
         if (cam.saved("lance") && hero.weapons.size() == 2) hero.unlock("wand");
@@ -164,28 +164,29 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
             return shots.find([&](const auto& s) { return s->t >= age && in_view(g, *s); });
         };
         const bool charging = g.enemies.find([&](const auto& e) {
-            return e->kind == "cyclop" && e->state == "charge" && e->timer < 0.55 && in_view(g, *e);
+            return e->kind == EnemyKind::cyclop && e->state == EnemyState::charge &&
+                   e->timer < 0.55 && in_view(g, *e);
         }) != nullptr;
 
-        if (g.state == "intro" && g.wave_time >= 0.5) cam.take("intro", g, frame);
-        if (g.state == "fight" && crowd >= CROWD) cam.take("fight", g, frame);
+        if (g.state == MatchState::intro && g.wave_time >= 0.5) cam.take("intro", g, frame);
+        if (g.state == MatchState::fight && crowd >= CROWD) cam.take("fight", g, frame);
         if (blow_age == 2 && blow_weapon == "sword") cam.take("sword", g, frame);
         if (blow_age == 4 && blow_weapon == "lance") cam.take("lance", g, frame);
         if (flying(g.shots, 0.1)) cam.take("wand", g, frame);
         if (flying(g.enemy_shots, 0.2)) cam.take("shuriken", g, frame);
         if (charging) cam.take("charge", g, frame);
-        if (g.state == "upgrade") cam.take("upgrade", g, frame);
+        if (g.state == MatchState::upgrade) cam.take("upgrade", g, frame);
         if (g.boss && g.boss->active() && in_view(g, *g.boss)) cam.take("boss", g, frame);
         if (const Boss* b = g.boss.get(); b && in_view(g, *b)) {
             const int summons = static_cast<int>(g.enemies.size()) - 1;
-            if (b->state == "slash" && b->timer < 0.1) cam.take("boss_slash", g, frame);
-            if (b->state == "roar" && b->timer < 0.6)
+            if (b->state == EnemyState::slash && b->timer < 0.1) cam.take("boss_slash", g, frame);
+            if (b->state == EnemyState::roar && b->timer < 0.6)
                 cam.take(b->phase == 2 ? "boss_roar2" : "boss_roar3", g, frame);
-            if (b->state == "dash" && b->timer < 0.3) cam.take("boss_dash", g, frame);
+            if (b->state == EnemyState::dash && b->timer < 0.3) cam.take("boss_dash", g, frame);
             if (b->phase == 3 && summons >= 3 && b->active()) cam.take("boss_phase3", g, frame);
         }
         if (g.result && g.end_timer <= Game::END_TIME - SHOWN_END) {
-            cam.take(*g.result, g, frame);
+            cam.take(name(*g.result), g, frame);
             return;
         }
         // The pause comes over the first busy fight, on the frame after it.

@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     int step = 0;
     bool paused_shot = false, switched = false;
     for (int frame = 0; frame < 60 * 90 && g && app->game.get() == g; ++frame) {
-        if (g->state == "upgrade") {
+        if (g->state == MatchState::upgrade) {
             d.shot("08_cards");
             d.press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
             d.shot("09_card_highlight");
@@ -160,8 +160,8 @@ int main(int argc, char** argv) {
             d.press(SDL_CONTROLLER_BUTTON_START);
         }
     }
-    std::printf("wave %d, kills %d, state %s, weapon %s\n", g->wave, g->kills, g->state.c_str(),
-                g->player->weapon.c_str());
+    std::printf("wave %d, kills %d, state %s, weapon %s\n", g->wave, g->kills,
+                std::string(name(g->state)).c_str(), g->player->weapon.c_str());
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
     d.frames(2);

@@ -1,0 +1,32 @@
+// Failed checks print the game's enums by the names the console uses, not as raw bytes.
+#pragma once
+
+#include <ostream>
+
+#include "boss.h"
+#include "enemies.h"
+#include "facing.h"
+#include "game.h"
+
+namespace vontrel {
+
+inline void PrintTo(EnemyKind kind, std::ostream* os) {
+    *os << name(kind);
+}
+inline void PrintTo(EnemyState state, std::ostream* os) {
+    *os << name(state);
+}
+inline void PrintTo(MatchState state, std::ostream* os) {
+    *os << name(state);
+}
+inline void PrintTo(Outcome outcome, std::ostream* os) {
+    *os << name(outcome);
+}
+inline void PrintTo(Facing facing, std::ostream* os) {
+    *os << name(facing);
+}
+inline void PrintTo(Side side, std::ostream* os) {
+    *os << (side == Side::left ? "left" : "right");
+}
+
+}  // namespace vontrel
