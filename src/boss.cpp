@@ -24,7 +24,7 @@ constexpr Facing facing_of(Side side) {
 Boss::Boss(const Vector& pos, double hp_mult) : Enemy(EnemyKind::boss, pos) {
     max_hp = hp = stats(EnemyKind::boss).hp * hp_mult;
     timer = SPAWN;
-    cooldown = 1.5;
+    cooldown = FIRST_SLASH;
     boss = true;
     heavy = true;
     frames(Pose::walk) = assets::strip("chars/boss_walk.png", FRAME_W);
@@ -94,7 +94,7 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
         }
     } else if (state == EnemyState::move) {
         side = facing_side;
-        const double step = phase == 3 ? speed * 1.3 : speed;
+        const double step = phase == 3 ? speed * PACE_3 : speed;
         if (dist > STAND) chase(dt, game, obstacles, step);
         if (dist < SLASH_RANGE && cooldown <= 0) {
             state = EnemyState::slash_windup;
@@ -104,11 +104,11 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
             timer = DASH_WINDUP;
             dir = t;
         } else if (phase == 3 && summon_cooldown <= 0) {
-            summon_cooldown = 9.0;
+            summon_cooldown = SUMMON_REST;
             game.summon(HELP, pos);
         } else if (phase == 3 && burst_cooldown <= 0) {
-            burst_cooldown = 5.0;
-            burst(game, 12);
+            burst_cooldown = BURST_REST;
+            burst(game, BURST_STARS);
         }
     } else if (state == EnemyState::slash_windup) {
         timer -= dt;
@@ -125,7 +125,7 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
             slash_hit = game.damage_player(SLASH_DAMAGE, pos);
         if (timer <= 0) {
             state = EnemyState::move;
-            cooldown = phase == 3 ? 0.9 : 1.3;
+            cooldown = phase == 3 ? SLASH_REST_3 : SLASH_REST;
         }
     } else if (state == EnemyState::dash_windup) {
         timer -= dt;
@@ -141,9 +141,9 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
         move(dir * DASH_SPEED * dt, obstacles);
         if (timer <= 0 || pos.distance_squared_to(before) < STUCK) {
             state = EnemyState::move;
-            dash_cooldown = phase == 3 ? 3.2 : 4.5;
+            dash_cooldown = phase == 3 ? DASH_REST_3 : DASH_REST;
             game.shake.add(3);
-            burst(game, 8);
+            burst(game, DASH_STARS);
         }
     }
 }

@@ -37,6 +37,19 @@ class Boss : public Enemy {
     static constexpr double DASH = 0.55;
     static constexpr double DASH_SPEED = 260;
     static constexpr double STAR_SPEED = 95;
+    // Seconds before the first slash, dash, summons and ring may come.
+    static constexpr double FIRST_SLASH = 1.5;
+    static constexpr double FIRST_DASH = 4.0;
+    static constexpr double FIRST_SUMMON = 6.0;
+    static constexpr double FIRST_BURST = 5.0;
+    // Seconds of rest after each, in phases 1 and 2, and in phase 3.
+    static constexpr double SLASH_REST = 1.3, SLASH_REST_3 = 0.9;
+    static constexpr double DASH_REST = 4.5, DASH_REST_3 = 3.2;
+    static constexpr double SUMMON_REST = 9.0;
+    static constexpr double BURST_REST = 5.0;
+    static constexpr double PACE_3 = 1.3;  // walking speed factor in phase 3
+    static constexpr int BURST_STARS = 12;
+    static constexpr int DASH_STARS = 8;  // the ring that ends a dash
 
     explicit Boss(const Vector& pos, double hp_mult = 1.0);
 
@@ -49,9 +62,9 @@ class Boss : public Enemy {
     // The phase for a given number of hit points.
     int phase_for(double hit_points) const;
 
-    double dash_cooldown = 4.0;
-    double summon_cooldown = 6.0;
-    double burst_cooldown = 5.0;
+    double dash_cooldown = FIRST_DASH;
+    double summon_cooldown = FIRST_SUMMON;
+    double burst_cooldown = FIRST_BURST;
     Side side = Side::right;
     int phase = 1;
     bool slash_hit = false;

@@ -64,7 +64,7 @@ void Game::start_wave() {
 
 void Game::finish_wave() {
     log.push_back({wave, rounded_tenth(wave_time), player->hp});
-    const std::int64_t bonus = 100 * wave + std::max(0, trunc_int(90 - wave_time)) * 3;
+    const std::int64_t bonus = wave_bonus(wave, wave_time);
     score += bonus;
     texts.add(std::make_shared<FloatText>("+" + std::to_string(bonus), player->pos + Vector(0, -30),
                                           GOLD, 20, 1.4));
@@ -96,7 +96,7 @@ void Game::end(Outcome outcome) {
     result = outcome;
     end_timer = END_TIME;
     if (outcome == Outcome::victory) {
-        score += 2000 + player->hp * 50;
+        score += victory_bonus(player->hp);
         audio.play("victory");
     } else {
         audio.play("game_over");

@@ -14,10 +14,6 @@ namespace {
 constexpr std::array<double, 3> FAN = {-14, 0, 14};  // degrees of a triple shot
 constexpr double SIDE_BOLT = 0.6;                    // damage share of the fan's outer bolts
 constexpr double CROWD = 12;                         // enemies closer than this push apart
-constexpr double LEVEL_DAMAGE = 1.02;                // damage factor per level
-constexpr int LEVEL_HEAL = 3;                        // quarters healed per level
-constexpr double CYCLOP_HEART = 0.5;
-constexpr double ROCK_HEART = 0.2;
 
 // The body that the hero's blows and bolts test: reaching up toward the drawn figure.
 Rect hit_body(const Enemy& enemy) {
@@ -135,8 +131,8 @@ void Game::kill_enemy(Enemy& enemy) {
     // No draw at all without the upgrade, so a match without it keeps its own sequence.
     if (player->vampire > 0 && rng.random() < player->vampire && player->heal(1))
         texts.add(std::make_shared<FloatText>("+", player->pos + Vector(0, -18), GREEN));
-    const double chance = enemy.kind == EnemyKind::cyclop ? CYCLOP_HEART : HEART_DROP_CHANCE;
-    if (rng.random() < chance) hearts.add(std::make_shared<Heart>(enemy.pos, ambient));
+    if (rng.random() < stats(enemy.kind).heart)
+        hearts.add(std::make_shared<Heart>(enemy.pos, ambient));
 }
 
 void Game::break_rock(Prop& prop) {
@@ -144,7 +140,8 @@ void Game::break_rock(Prop& prop) {
     world.props.remove(&prop);
     obstacles = world.obstacles();
     audio.play("rock_break");
-    score += 5;
+    const PropInfo& info = prop_info(prop.kind);
+    score += info.score;
     const Vector centre(prop.hitbox.center());
     for (int i = 0; i < 6; ++i) {
         const double angle = rng.random() * 2 * std::numbers::pi;
@@ -153,7 +150,7 @@ void Game::break_rock(Prop& prop) {
         const Vector velocity = Vector(std::cos(angle), std::sin(angle) - 0.8) * speed;
         effects.add(std::make_shared<Particle>(bit, centre, velocity));
     }
-    if (rng.random() < ROCK_HEART) hearts.add(std::make_shared<Heart>(centre, ambient));
+    if (rng.random() < info.heart) hearts.add(std::make_shared<Heart>(centre, ambient));
 }
 
 void Game::separate() {

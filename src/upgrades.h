@@ -80,7 +80,10 @@ std::vector<std::string> offer(const Player& hero, const Taken& taken, int wave,
 // Counts the key and applies its effect; false, changing nothing, for an unknown key.
 bool apply(std::string_view key, Player& hero, Taken& taken);
 
-// Experience that completes `level`: 12 for the first, 8 more for each after.
+// Experience that completes `level`: XP_BASE for the first, XP_STEP more for each after.
 int xp_needed(int level);
+// What each level gained gives the hero: a damage factor and quarters healed.
+inline constexpr double LEVEL_DAMAGE = 1.02;
+inline constexpr int LEVEL_HEAL = 3;
 
 }  // namespace vontrel

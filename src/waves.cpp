@@ -7,11 +7,6 @@ namespace vontrel {
 
 namespace {
 
-// Sizes of a group of ordinary enemies, drawn alike: 1 half of the time, 2 or 3 a quarter.
-constexpr std::array<int, 4> GROUP_SIZES = {1, 1, 2, 3};
-// How far members of one group land from its spawn point, on each axis.
-constexpr double SCATTER = 10;
-
 // The heavy ones come alone.
 bool alone(EnemyKind kind) {
     return kind == EnemyKind::cyclop || kind == EnemyKind::boss;
@@ -20,7 +15,15 @@ bool alone(EnemyKind kind) {
 }  // namespace
 
 double hp_multiplier(int wave) {
-    return 1 + 0.08 * (wave - 1);
+    return 1 + HP_GROWTH * (wave - 1);
+}
+
+int wave_bonus(int wave, double seconds) {
+    return WAVE_BONUS * wave + std::max(0, trunc_int(PAR_TIME - seconds)) * SPEED_BONUS;
+}
+
+int victory_bonus(int hp) {
+    return VICTORY_BONUS + hp * VICTORY_HP_BONUS;
 }
 
 Spawner::Spawner(int wave_, Rng& rng) : wave(wave_), rng_(rng) {
@@ -41,7 +44,8 @@ std::vector<Release> Spawner::update(double dt, int alive, const Vector& hero_po
     timer -= dt;
     if (queue.empty() || timer > 0 || alive >= MAX_ALIVE || spawn_points.empty()) return {};
     Rng& rng = rng_.get();
-    timer = std::max(0.35, 1.3 - 0.08 * wave) * rng.uniform(0.7, 1.3);
+    timer = std::max(INTERVAL_MIN, INTERVAL - INTERVAL_STEP * wave) *
+            rng.uniform(JITTER_LOW, JITTER_HIGH);
 
     std::vector<Vector> far;
     for (const Vector& p : spawn_points)

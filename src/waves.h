@@ -37,8 +37,21 @@ inline const std::array<std::vector<WaveGroup>, WAVES_TOTAL> WAVES = [] {
     }};
 }();
 
-// Hit points of ordinary enemies grow by 8% a wave.
+// Hit points of ordinary enemies grow by this share of their row's a wave.
+inline constexpr double HP_GROWTH = 0.08;
 double hp_multiplier(int wave);
+
+// A cleared wave scores WAVE_BONUS per wave number, and SPEED_BONUS for every whole second it
+// took less than PAR_TIME.
+inline constexpr int WAVE_BONUS = 100;
+inline constexpr double PAR_TIME = 90;
+inline constexpr int SPEED_BONUS = 3;
+int wave_bonus(int wave, double seconds);
+
+// The victory scores VICTORY_BONUS, and VICTORY_HP_BONUS for every quarter heart left.
+inline constexpr int VICTORY_BONUS = 2000;
+inline constexpr int VICTORY_HP_BONUS = 50;
+int victory_bonus(int hp);
 
 // One enemy for the match to bring into play.
 struct Release {
@@ -49,6 +62,16 @@ struct Release {
 class Spawner {
   public:
     static constexpr double FIRST_DELAY = 0.6;
+    // Seconds between releases: INTERVAL less INTERVAL_STEP a wave but never below
+    // INTERVAL_MIN, times a draw between JITTER_LOW and JITTER_HIGH.
+    static constexpr double INTERVAL = 1.3;
+    static constexpr double INTERVAL_STEP = 0.08;
+    static constexpr double INTERVAL_MIN = 0.35;
+    static constexpr double JITTER_LOW = 0.7, JITTER_HIGH = 1.3;
+    // Sizes of a group of ordinary enemies, drawn alike: 1 half of the time, 2 or 3 a quarter.
+    static constexpr std::array<int, 4> GROUP_SIZES = {1, 1, 2, 3};
+    // How far members of one group land from its spawn point, on each axis.
+    static constexpr double SCATTER = 10;
 
     // The queue of a wave from 1 to WAVES_TOTAL, shuffled by the match generator; any other
     // number gives an empty queue.

@@ -61,7 +61,7 @@ class Taken {
 }  // namespace
 
 Prop::Prop(PropKind k, const Surface& picture, int px, int py) : kind(k) {
-    const PropInfo& info = PROP_KINDS[static_cast<std::size_t>(k)];
+    const PropInfo& info = prop_info(k);
     image = picture;
     rect = Rect(px, py, picture.get_width(), picture.get_height());
     hitbox = Rect(px + info.hit_x, py + info.hit_y, info.hit_w, info.hit_h);

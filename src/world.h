@@ -17,21 +17,27 @@ namespace vontrel {
 
 enum class PropKind { tree, stump, rock };
 
-// Pictures and bodies of the three prop kinds; the hit box is given relative to the prop's
-// top-left tile corner.
+// Pictures, bodies and rewards of the three prop kinds; the hit box is given relative to the
+// prop's top-left tile corner.
 struct PropInfo {
     const char* name;
     int size;  // picture side in tiles
     int hit_x, hit_y, hit_w, hit_h;
     bool breakable;
+    int score;     // for breaking one
+    double heart;  // chance that breaking one drops a heart
 };
 inline constexpr std::array<PropInfo, 3> PROP_KINDS = {{
-    // name  | tiles | hit x | hit y | hit w | hit h | breakable
-    {"tree", 2, 8, 20, 16, 10, false},
-    {"stump", 1, 2, 5, 12, 10, false},
-    {"rock", 1, 2, 4, 12, 11, true},
+    // name  | tiles | hit x | hit y | hit w | hit h | breakable | score | heart
+    {"tree", 2, 8, 20, 16, 10, false, 0, 0},
+    {"stump", 1, 2, 5, 12, 10, false, 0, 0},
+    {"rock", 1, 2, 4, 12, 11, true, 5, 0.2},
 }};
 static_assert(PROP_KINDS.size() == static_cast<std::size_t>(PropKind::rock) + 1);
+
+constexpr const PropInfo& prop_info(PropKind kind) {
+    return PROP_KINDS[static_cast<std::size_t>(kind)];
+}
 
 // A tree, stump or rock: drawn from its tile corner, blocking with its smaller hit box.
 class Prop : public Sprite {
