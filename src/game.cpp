@@ -216,7 +216,8 @@ void Game::update(double dt, const Controls& controls) {
         start_wave();
     }
 
-    for (const auto& e : enemies.sprites()) e->update(dt, *this);
+    for (const auto& e : enemies.sprites())
+        if (e->alive()) e->update(dt, *this);  // the walk is over a snapshot: only foes in play
     separate();
     player->keep_inside(world.inner);
     enemies.each([&](const auto& e) { e->keep_inside(world.inner); });

@@ -67,7 +67,8 @@ void Game::attack(const std::optional<Vector>& target) {
     const Rect box = player->melee_box(*direction);
     melee_effect(*direction, box, weapon.kind);
     for (const auto& enemy : enemies.sprites()) {
-        if (!box.colliderect(hit_body(*enemy))) continue;
+        // A foe an earlier blow of this stroke removed, as the boss's fall does, is spared.
+        if (!enemy->alive() || !box.colliderect(hit_body(*enemy))) continue;
         if (enemy->hurt(player->damage(), player->pos, weapon.knock * player->knock_mult))
             on_enemy_hit(*enemy);
     }

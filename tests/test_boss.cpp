@@ -174,5 +174,26 @@ TEST_F(BossTest, TheLastPhaseSummonsThenFiresARingOnTheNextFrame) {
     EXPECT_DOUBLE_EQ(boss->summon_cooldown, 9.0 - FRAME);
 }
 
+TEST_F(BossTest, AKillingBlowSparesTheFoesItsFallClears) {
+    awake();
+    boss->hp = 1;
+    boss->place_at(hero().pos + Vector(22, 0));
+    // A summon behind the boss in the same stroke, weak enough to fall to it.
+    auto bat = place(EnemyKind::bat, hero().pos + Vector(18, 6));
+    bat->hp = 1;
+    ASSERT_EQ(g().enemies.sprites().front(), boss);
+    const Rng before = rng;
+    g().attack(hero().pos + Vector(50, 0));
+    EXPECT_FALSE(boss->alive());
+    EXPECT_FALSE(bat->alive());
+    EXPECT_EQ(g().kills, 1);
+    EXPECT_EQ(g().score, stats(EnemyKind::boss).score);
+    EXPECT_DOUBLE_EQ(bat->hp, 1);
+    EXPECT_EQ(bat->flash, 0.0);
+    EXPECT_TRUE(g().hearts.empty());
+    Rng untouched = before;  // no draw for a heart or anything else
+    EXPECT_EQ(rng.random(), untouched.random());
+}
+
 }  // namespace
 }  // namespace vontrel
