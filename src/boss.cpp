@@ -13,7 +13,6 @@ namespace {
 
 constexpr int FRAME_W = 96;
 constexpr double STUCK = 0.5;  // squared px: a dash that moved less has hit something
-constexpr std::array<EnemyKind, 3> HELP = {EnemyKind::ninja, EnemyKind::bat, EnemyKind::bat};
 
 constexpr Facing facing_of(Side side) {
     return side == Side::left ? Facing::left : Facing::right;

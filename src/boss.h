@@ -3,6 +3,7 @@
 // new phase.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "enemies.h"
@@ -50,6 +51,9 @@ class Boss : public Enemy {
     static constexpr double PACE_3 = 1.3;  // walking speed factor in phase 3
     static constexpr int BURST_STARS = 12;
     static constexpr int DASH_STARS = 8;  // the ring that ends a dash
+    // Called in together in the last phase.
+    static constexpr std::array<EnemyKind, 3> HELP = {EnemyKind::ninja, EnemyKind::bat,
+                                                      EnemyKind::bat};
 
     explicit Boss(const Vector& pos, double hp_mult = 1.0);
 

@@ -27,36 +27,46 @@ class BossTest : public MatchTest {
     std::shared_ptr<Boss> boss;
 };
 
-TEST_F(BossTest, StartsAsTheFixedFinalEnemyWithoutRandomDraws) {
+TEST_F(BossTest, StartsFromItsRowWithoutRandomDraws) {
     const Rng before = g().ambient;
     Boss fresh({100, 100});
     Rng after = g().ambient, untouched = before;
     EXPECT_EQ(after.random(), untouched.random());
-    EXPECT_DOUBLE_EQ(fresh.hp, stats(EnemyKind::boss).hp);
-    EXPECT_DOUBLE_EQ(fresh.speed, 34);
-    EXPECT_EQ(fresh.contact, 2);
-    EXPECT_EQ(fresh.score, 3000);
-    EXPECT_EQ(fresh.hitbox.size(), std::make_pair(30, 16));
+    const KindInfo& row = stats(EnemyKind::boss);
+    EXPECT_EQ(fresh.kind, EnemyKind::boss);
+    EXPECT_EQ(fresh.hp, row.hp);
+    EXPECT_EQ(fresh.max_hp, row.hp);
+    EXPECT_EQ(fresh.speed, row.speed);  // no jitter
+    EXPECT_EQ(fresh.contact, row.contact);
+    EXPECT_EQ(fresh.score, row.score);
+    EXPECT_EQ(fresh.xp, row.xp);
+    EXPECT_EQ(fresh.hitbox.size(), std::make_pair(row.hit_w, row.hit_h));
     EXPECT_TRUE(fresh.boss && fresh.heavy && !fresh.flying);
     EXPECT_EQ(fresh.state, EnemyState::spawn);
-    EXPECT_DOUBLE_EQ(fresh.timer, 1.4);
+    EXPECT_EQ(fresh.timer, Boss::SPAWN);
+    EXPECT_DOUBLE_EQ(Boss({0, 0}, 1.5).max_hp, row.hp * 1.5);
 }
 
-TEST_F(BossTest, PhasesBeginAtSixtyAndThirtyPercentWithOneRoarEach) {
+TEST_F(BossTest, PhasesBeginAtTheirSharesOfTheMostHitPointsWithOneRoarEach) {
+    const double most = boss->max_hp;
+    EXPECT_EQ(boss->phase_for(Boss::PHASE_2 * most + 1), 1);
+    EXPECT_EQ(boss->phase_for(Boss::PHASE_2 * most), 2);
+    EXPECT_EQ(boss->phase_for(Boss::PHASE_3 * most + 1), 2);
+    EXPECT_EQ(boss->phase_for(Boss::PHASE_3 * most), 3);
     awake();
-    EXPECT_TRUE(boss->hurt(stats(EnemyKind::boss).hp - 1560, {}, 0));
+    EXPECT_TRUE(boss->hurt(most - Boss::PHASE_2 * most, {}, 0));
     EXPECT_EQ(boss->phase, 2);
     EXPECT_EQ(boss->state, EnemyState::roar);
     EXPECT_EQ(boss->knock, Vector());  // no knockback ever
     awake();
-    EXPECT_TRUE(boss->hurt(1560 - 780, {}, 0));
+    EXPECT_TRUE(boss->hurt(boss->hp - Boss::PHASE_3 * most, {}, 0));
     EXPECT_EQ(boss->phase, 3);
     EXPECT_EQ(boss->state, EnemyState::roar);
 }
 
 TEST_F(BossTest, ADeepBlowJumpsToTheLastPhaseWithOneRoar) {
     awake();
-    boss->hurt(stats(EnemyKind::boss).hp - 700, {}, 0);
+    boss->hurt(boss->max_hp * (1 - Boss::PHASE_3 / 2), {}, 0);
     EXPECT_EQ(boss->phase, 3);
     EXPECT_EQ(boss->state, EnemyState::roar);
     step(Boss::ROAR);
@@ -67,7 +77,7 @@ TEST_F(BossTest, ADeepBlowJumpsToTheLastPhaseWithOneRoar) {
 
 TEST_F(BossTest, AKillingBlowNeverRoars) {
     awake();
-    EXPECT_TRUE(boss->hurt(stats(EnemyKind::boss).hp, {}, 0));
+    EXPECT_TRUE(boss->hurt(boss->max_hp, {}, 0));
     EXPECT_EQ(boss->state, EnemyState::move);
     EXPECT_EQ(boss->phase, 1);
 }
@@ -77,7 +87,7 @@ TEST_F(BossTest, CannotBeHurtWhileSpawningOrRoaring) {
     awake();
     boss->state = EnemyState::roar;
     EXPECT_FALSE(boss->hurt(100, {}, 0));
-    EXPECT_DOUBLE_EQ(boss->hp, stats(EnemyKind::boss).hp);
+    EXPECT_DOUBLE_EQ(boss->hp, boss->max_hp);
     EXPECT_EQ(boss->flash, 0.0);
 }
 
@@ -90,7 +100,7 @@ TEST_F(BossTest, ARoarCutsADashShortWithoutItsRing) {
     ASSERT_EQ(boss->state, EnemyState::dash_windup);
     step(Boss::DASH_WINDUP);
     ASSERT_EQ(boss->state, EnemyState::dash);
-    boss->hurt(stats(EnemyKind::boss).hp - 780, {}, 0);  // into the roar of phase 3
+    boss->hurt(boss->hp - Boss::PHASE_3 * boss->max_hp, {}, 0);  // into the roar of phase 3
     ASSERT_EQ(boss->state, EnemyState::roar);
     step(Boss::ROAR);
     EXPECT_TRUE(g().enemy_shots.empty());
@@ -101,15 +111,15 @@ TEST_F(BossTest, ARoarCutsADashShortWithoutItsRing) {
 TEST_F(BossTest, SlashesOnlyWithinItsReachAndStandsStillUpClose) {
     awake();
     boss->cooldown = 0;
-    boss->place_at(hero().pos + Vector(52, 0));
+    boss->place_at(hero().pos + Vector(Boss::SLASH_RANGE, 0));
     step();
-    EXPECT_EQ(boss->state, EnemyState::move);   // exactly 52 px: no slash
-    EXPECT_LT(boss->pos.x, hero().pos.x + 52);  // but it walked closer
+    EXPECT_EQ(boss->state, EnemyState::move);                  // exactly at its reach: no slash
+    EXPECT_LT(boss->pos.x, hero().pos.x + Boss::SLASH_RANGE);  // but it walked closer
 
-    boss->place_at(hero().pos + Vector(34, 0));
+    boss->place_at(hero().pos + Vector(Boss::STAND, 0));
     boss->cooldown = 5;
     step();
-    EXPECT_EQ(boss->pos, hero().pos + Vector(34, 0));
+    EXPECT_EQ(boss->pos, hero().pos + Vector(Boss::STAND, 0));
     boss->cooldown = 0;
     step();
     EXPECT_EQ(boss->state, EnemyState::slash_windup);
@@ -131,20 +141,22 @@ TEST_F(BossTest, ASlashLandsOnceAfterItsFirstMoments) {
     boss->side = Side::left;
     boss->state = EnemyState::slash;
     boss->timer = Boss::SLASH;
-    step(0.05);
-    EXPECT_EQ(hero().hp, 12);
-    step(0.05);
-    EXPECT_EQ(hero().hp, 12 - 3);
+    const int full = hero().hp;
+    const double early = Boss::SLASH - Boss::SLASH_LATE;  // the blade is not down yet
+    step(early - 0.01);
+    EXPECT_EQ(hero().hp, full);
+    step(0.02);
+    EXPECT_EQ(hero().hp, full - Boss::SLASH_DAMAGE);
     EXPECT_TRUE(boss->slash_hit);
     hero().invulnerable = 0;
     step(0.05);
-    EXPECT_EQ(hero().hp, 12 - 3);
-    step(0.25);
+    EXPECT_EQ(hero().hp, full - Boss::SLASH_DAMAGE);
+    step(Boss::SLASH_LATE);
     EXPECT_EQ(boss->state, EnemyState::move);
-    EXPECT_DOUBLE_EQ(boss->cooldown, 1.3);
+    EXPECT_EQ(boss->cooldown, Boss::SLASH_REST);
 }
 
-TEST_F(BossTest, AStuckDashStillEndsWithShakeAndARingOfEight) {
+TEST_F(BossTest, AStuckDashStillEndsWithShakeAndItsRing) {
     awake();
     boss->phase = 2;
     const Rect& wall = g().world.walls[3];
@@ -154,9 +166,9 @@ TEST_F(BossTest, AStuckDashStillEndsWithShakeAndARingOfEight) {
     boss->dir = Vector(1, 0);
     step();
     EXPECT_EQ(boss->state, EnemyState::move);
-    EXPECT_DOUBLE_EQ(boss->dash_cooldown, 4.5);
+    EXPECT_EQ(boss->dash_cooldown, Boss::DASH_REST);
     EXPECT_DOUBLE_EQ(g().shake.power, 3);
-    EXPECT_EQ(g().enemy_shots.size(), 8u);
+    EXPECT_EQ(g().enemy_shots.size(), static_cast<std::size_t>(Boss::DASH_STARS));
 }
 
 TEST_F(BossTest, TheLastPhaseSummonsThenFiresARingOnTheNextFrame) {
@@ -167,11 +179,14 @@ TEST_F(BossTest, TheLastPhaseSummonsThenFiresARingOnTheNextFrame) {
     boss->summon_cooldown = 0;
     boss->burst_cooldown = 0;
     step();
-    EXPECT_EQ(g().enemies.size(), 4u);
+    const auto field = g().enemies.sprites();
+    ASSERT_EQ(field.size(), 1 + Boss::HELP.size());
+    for (std::size_t i = 0; i < Boss::HELP.size(); ++i)
+        EXPECT_EQ(field[1 + i]->kind, Boss::HELP[i]);
     EXPECT_TRUE(g().enemy_shots.empty());
     step();
-    EXPECT_EQ(g().enemy_shots.size(), 12u);
-    EXPECT_DOUBLE_EQ(boss->summon_cooldown, 9.0 - FRAME);
+    EXPECT_EQ(g().enemy_shots.size(), static_cast<std::size_t>(Boss::BURST_STARS));
+    EXPECT_DOUBLE_EQ(boss->summon_cooldown, Boss::SUMMON_REST - FRAME);
 }
 
 TEST_F(BossTest, AKillingBlowSparesTheFoesItsFallClears) {

@@ -46,7 +46,7 @@ TEST_F(EnemyTest, EveryKindStartsFromItsRowWithAmbientJitterDrawnSpeedFirst) {
 TEST_F(EnemyTest, ABlowDuringTheSpawnChangesNothing) {
     auto e = make_enemy(EnemyKind::slime, {300, 270}, g().ambient);
     EXPECT_FALSE(e->hurt(10, {290, 270}, 160));
-    EXPECT_DOUBLE_EQ(e->hp, 22);
+    EXPECT_DOUBLE_EQ(e->hp, e->max_hp);
     EXPECT_EQ(e->flash, 0.0);
     EXPECT_EQ(e->knock, Vector());
 }

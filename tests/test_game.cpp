@@ -28,7 +28,7 @@ TEST_F(MatchTest, WavesGoFromIntroToFightToClearToCardsToTheNextIntro) {
     EXPECT_DOUBLE_EQ(g().timer, WAVE_BREAK);
     ASSERT_EQ(g().log.size(), 1u);
     EXPECT_EQ(g().log[0], (WaveRecord{1, 30.7, 12}));
-    EXPECT_EQ(g().score, 100 + 59 * 3);
+    EXPECT_EQ(g().score, wave_bonus(1, 30.7));
 
     idle(2.4);
     EXPECT_EQ(g().state, MatchState::clear);
@@ -62,22 +62,27 @@ TEST_F(MatchTest, ClearingTheLastWaveWinsWithoutCardsAndPaysForTheHeartsLeft) {
     idle(0.0);
     ASSERT_EQ(g().result, Outcome::victory);
     EXPECT_EQ(g().state, MatchState::fight);
-    EXPECT_EQ(g().score, 100 * WAVES_TOTAL + 2000 + 7 * 50);
+    EXPECT_EQ(g().score, wave_bonus(WAVES_TOTAL, 100) + victory_bonus(7));
     EXPECT_TRUE(g().offer.empty());
 }
 
-TEST_F(MatchTest, WaveBonusCountsWholeSecondsUnderNinety) {
+TEST_F(MatchTest, WaveBonusCountsWholeSecondsUnderPar) {
+    // Whole seconds under par: a wave of par time less 59.3 s took 59 of them.
     const struct {
-        double time;
-        std::int64_t bonus;
-    } cases[] = {{30.7, 300 + 59 * 3}, {88.5, 300 + 3}, {89.99, 300}, {90.0, 300}, {250.0, 300}};
+        double under_par;
+        int seconds;
+    } cases[] = {{59.3, 59}, {1.5, 1}, {0.99, 0}, {0, 0}, {-160, 0}};
     for (const auto& c : cases) {
         g().score = 0;
         g().wave = 3;
-        g().wave_time = c.time;
+        g().wave_time = PAR_TIME - c.under_par;
         g().finish_wave();
-        EXPECT_EQ(g().score, c.bonus) << c.time;
+        EXPECT_EQ(g().score, 3 * WAVE_BONUS + c.seconds * SPEED_BONUS) << c.under_par;
     }
+    // The victory pays its bonus and a share for every quarter heart left.
+    EXPECT_EQ(victory_bonus(0), VICTORY_BONUS);
+    for (int hp : {0, 1, 7, 31})
+        EXPECT_EQ(victory_bonus(hp + 1) - victory_bonus(hp), VICTORY_HP_BONUS);
 }
 
 TEST_F(MatchTest, TheOutcomeIsFixedOnce) {
@@ -265,9 +270,10 @@ TEST_F(CombatTest, ASwordStrokeHitsEveryEnemyInItsBox) {
     auto b = place(EnemyKind::slime, right_of_hero(14, -10));
     auto c = place(EnemyKind::slime, right_of_hero(18, 8));
     auto far = place(EnemyKind::slime, right_of_hero(60));
+    const double blow = hero().damage();
     g().attack(right_of_hero(50));
-    for (const auto& e : {a, b, c}) EXPECT_DOUBLE_EQ(e->hp, 22 - 12);
-    EXPECT_DOUBLE_EQ(far->hp, 22);
+    for (const auto& e : {a, b, c}) EXPECT_DOUBLE_EQ(e->hp, e->max_hp - blow);
+    EXPECT_DOUBLE_EQ(far->hp, far->max_hp);
     EXPECT_GT(a->knock.x, 0);
     EXPECT_EQ(g().effects.size(), 4u + 1);  // four arrival puffs and the slash
 }
@@ -279,12 +285,13 @@ TEST_F(CombatTest, ABoltHitsOnlyTheFirstActiveEnemyAndPassesSpawningOnes) {
     spawning->timer = SPAWN_TIME;
     auto first = place(EnemyKind::slime, right_of_hero(45));
     auto second = place(EnemyKind::slime, right_of_hero(50));
+    const double bolt = hero().damage();
     g().attack(right_of_hero(100));
     ASSERT_EQ(g().shots.size(), 1u);
     fly_shots();
-    EXPECT_DOUBLE_EQ(spawning->hp, 22);
-    EXPECT_DOUBLE_EQ(first->hp, 22 - 9);
-    EXPECT_DOUBLE_EQ(second->hp, 22);
+    EXPECT_DOUBLE_EQ(spawning->hp, spawning->max_hp);
+    EXPECT_DOUBLE_EQ(first->hp, first->max_hp - bolt);
+    EXPECT_DOUBLE_EQ(second->hp, second->max_hp);
 }
 
 TEST_F(CombatTest, TripleShotFansThreeBoltsWithWeakerSides) {
@@ -303,7 +310,7 @@ TEST_F(CombatTest, SpawningEnemiesCannotBeHurtAndDoNoHarm) {
     g().add_enemy(EnemyKind::slime, right_of_hero(10));
     auto e = g().enemies.sprites().back();
     g().attack(right_of_hero(50));
-    EXPECT_DOUBLE_EQ(e->hp, 22);
+    EXPECT_DOUBLE_EQ(e->hp, e->max_hp);
     EXPECT_EQ(e->flash, 0.0);
     e->place_at(hero().pos);
     g().contact_damage();
@@ -318,14 +325,24 @@ TEST_F(CombatTest, AKillThatRaisesTwoLevelsMultipliesDamageTwiceAndHealsSix) {
     g().kill_enemy(*cyclop);
     EXPECT_EQ(hero().level, 3);
     EXPECT_EQ(hero().xp, 1);
-    EXPECT_DOUBLE_EQ(hero().damage_mult, 1.02 * 1.02);
-    EXPECT_EQ(hero().hp, 10);
+    EXPECT_DOUBLE_EQ(hero().damage_mult, LEVEL_DAMAGE * LEVEL_DAMAGE);
+    EXPECT_EQ(hero().hp, 4 + 2 * LEVEL_HEAL);
     EXPECT_EQ(g().kills, 1);
-    EXPECT_EQ(g().score, 250);
+    EXPECT_EQ(g().score, stats(EnemyKind::cyclop).score);
     EXPECT_FALSE(cyclop->alive());
     // Without life steal the kill drew once, for the heart drop.
     before.random();
     EXPECT_EQ(rng.random(), before.random());
+}
+
+TEST_F(CombatTest, KillsDropHeartsAtTheirKindsChance) {
+    for (EnemyKind kind : {EnemyKind::slime, EnemyKind::cyclop}) {
+        g().hearts.clear();
+        const int n = 2000;
+        for (int i = 0; i < n; ++i) g().kill_enemy(*place(kind, right_of_hero(80)));
+        EXPECT_NEAR(static_cast<double>(g().hearts.size()) / n, stats(kind).heart, 0.04)
+            << name(kind);
+    }
 }
 
 TEST_F(CombatTest, LifeStealDrawsOnlyWithTheUpgrade) {
@@ -347,7 +364,7 @@ TEST_F(CombatTest, ABoltStopsAtARockAndBreaksIt) {
     fly_shots();
     EXPECT_FALSE(rock->alive());
     EXPECT_EQ(g().obstacles.size(), 4u);
-    EXPECT_EQ(g().score, 5);
+    EXPECT_EQ(g().score, prop_info(PropKind::rock).score);
     int debris = 0;
     for (const auto& fx : g().effects.sprites()) debris += dynamic_cast<Particle*>(fx.get()) != 0;
     EXPECT_EQ(debris, 6);
@@ -363,7 +380,7 @@ TEST_F(CombatTest, ASwingBreaksEveryRockInItsBoxButNoTree) {
     EXPECT_FALSE(upper->alive());
     EXPECT_FALSE(lower->alive());
     EXPECT_TRUE(tree->alive());
-    EXPECT_EQ(g().score, 10);
+    EXPECT_EQ(g().score, 2 * prop_info(PropKind::rock).score);
 }
 
 TEST_F(CombatTest, AShurikenMeetingAnInvulnerableHeroVanishesHarmlessly) {
@@ -408,7 +425,7 @@ TEST_F(CombatTest, TheBossFallClearsTheFieldAndWinsTheLastWave) {
     EXPECT_FALSE(bat->alive());
     EXPECT_FALSE(g().boss);
     EXPECT_EQ(g().kills, 1);
-    EXPECT_EQ(g().score, 3000);
+    EXPECT_EQ(g().score, stats(EnemyKind::boss).score);
     idle(0.0);
     EXPECT_EQ(g().result, Outcome::victory);
 }
@@ -425,7 +442,8 @@ TEST_F(CombatTest, SummonsStayInsideTheArena) {
 TEST_F(CombatTest, EnemiesOfLaterWavesAreTougher) {
     g().wave = 9;
     g().add_enemy(EnemyKind::slime, {200, 200});
-    EXPECT_DOUBLE_EQ(g().enemies.sprites().back()->hp, 22 * 1.64);
+    EXPECT_DOUBLE_EQ(g().enemies.sprites().back()->hp,
+                     stats(EnemyKind::slime).hp * hp_multiplier(9));
     g().wave = 10;
     g().add_enemy(EnemyKind::boss, {300, 300});
     EXPECT_DOUBLE_EQ(g().boss->hp, stats(EnemyKind::boss).hp);

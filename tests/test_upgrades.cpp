@@ -34,40 +34,58 @@ class UpgradeTest : public HeadlessTest {
     Taken taken;
 };
 
-TEST_F(UpgradeTest, KeysJoinTheOfferFromTheirFirstWave) {
-    EXPECT_EQ(available(p(), taken, 1), (Keys{"heart", "damage", "speed", "haste", "reach"}));
-    // The offer after wave 1 is drawn for wave 2.
-    p().hp = 11;
-    EXPECT_EQ(available(p(), taken, 2),
-              (Keys{"heart", "damage", "speed", "haste", "heal", "reach", "lance", "knockback"}));
-    EXPECT_EQ(available(p(), taken, 3), (Keys{"heart", "damage", "speed", "haste", "heal", "reach",
-                                              "lance", "wand", "vampire", "knockback"}));
-    // Three bolts only once the wand is owned.
-    EXPECT_EQ(available(p(), taken, 4), available(p(), taken, 3));
-    apply("wand", p(), taken);
-    EXPECT_EQ(available(p(), taken, 4), (Keys{"heart", "damage", "speed", "haste", "heal", "reach",
-                                              "lance", "multishot", "vampire", "knockback"}));
+// The keys of POOL, in its order, whose first wave is `wave` or earlier.
+Keys keys_from_their_first_wave(int wave) {
+    Keys keys;
+    for (const Upgrade& u : POOL)
+        if (u.first_wave <= wave) keys.emplace_back(u.key);
+    return keys;
 }
 
-TEST_F(UpgradeTest, LimitsFullHealthAndEightHeartsHoldKeysBack) {
-    const Keys wave5_full = {"heart", "damage", "speed",   "haste",    "reach",
-                             "lance", "wand",   "vampire", "knockback"};
-    EXPECT_EQ(available(p(), taken, 5), wave5_full);  // full health: no "heal"
-    taken = {{"damage", 4}, {"speed", 2}, {"vampire", 2}, {"lance", 1}};
-    EXPECT_EQ(available(p(), taken, 5),
-              (Keys{"heart", "speed", "haste", "reach", "wand", "knockback"}));
-    // Eight hearts never see "heart", whatever was taken.
-    p().max_hp = PLAYER_MAX_HEARTS * 4;
+bool holds(const Keys& keys, std::string_view key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+TEST_F(UpgradeTest, KeysJoinTheOfferFromTheirFirstWave) {
+    // Hurt and holding the wand, the hero may be offered every key from its first wave on.
     p().hp = p().max_hp - 1;
-    taken.clear();
-    const Keys keys = available(p(), taken, 5);
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), "heart"), 0);
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), "heal"), 1);
-    // Four hearts taken from three reach seven; the limit then stops the fifth.
-    p().max_hp = 12;
-    for (int i = 0; i < 4; ++i) apply("heart", p(), taken);
-    EXPECT_EQ(p().max_hp, 28);
-    EXPECT_EQ(available(p(), taken, 5).front(), "damage");
+    p().unlock("wand");
+    for (int wave = 1; wave <= WAVES_TOTAL; ++wave)
+        EXPECT_EQ(available(p(), taken, wave), keys_from_their_first_wave(wave)) << "wave " << wave;
+}
+
+TEST_F(UpgradeTest, FullHealthNoWandAndTheMostHeartsHoldTheirKeysBack) {
+    const Keys all = keys_from_their_first_wave(WAVES_TOTAL);
+    ASSERT_TRUE(holds(all, "heal") && holds(all, "multishot") && holds(all, "heart"));
+    // Full health: no "heal". Three bolts need a wand to fire them.
+    Keys keys = available(p(), taken, WAVES_TOTAL);
+    EXPECT_FALSE(holds(keys, "heal"));
+    EXPECT_FALSE(holds(keys, "multishot"));
+    p().hp = p().max_hp - 1;
+    p().unlock("wand");
+    keys = available(p(), taken, WAVES_TOTAL);
+    EXPECT_TRUE(holds(keys, "heal"));
+    EXPECT_TRUE(holds(keys, "multishot"));
+    // The most hearts never see "heart", whatever was taken.
+    p().max_hp = PLAYER_MAX_HEARTS * 4;
+    EXPECT_FALSE(holds(available(p(), taken, WAVES_TOTAL), "heart"));
+}
+
+TEST_F(UpgradeTest, EveryKeyIsOfferedUntilTakenUpToItsLimit) {
+    p().hp = p().max_hp - 1;
+    p().unlock("wand");
+    for (const Upgrade& u : POOL) {
+        Taken t;
+        t[u.key] = u.limit - 1;
+        EXPECT_TRUE(holds(available(p(), t, WAVES_TOTAL), u.key)) << u.key;
+        t[u.key] = u.limit;
+        EXPECT_FALSE(holds(available(p(), t, WAVES_TOTAL), u.key)) << u.key;
+    }
+    // The heart's limit stops the hero at the most hearts at the latest.
+    const Upgrade& heart = *find_upgrade("heart");
+    for (int i = 0; i < heart.limit; ++i) apply("heart", p(), taken);
+    EXPECT_EQ(p().max_hp, (PLAYER_HEARTS + heart.limit) * 4);
+    EXPECT_LE(p().max_hp, PLAYER_MAX_HEARTS * 4);
 }
 
 // The draws left on `rng` are those of a twin that made `draws` draws.
@@ -92,15 +110,15 @@ TEST_F(UpgradeTest, OfferHoldsUpToThreeDistinctAvailableKeysOneDrawEach) {
 }
 
 TEST_F(UpgradeTest, EachPickDrawsOverTheKeysAndWeightsStillLeft) {
-    // Wave 3, hurt: both weapons (weight 3) among eight others; a twin generator repeats the
-    // draws with every picked key and its weight taken out.
+    // Wave 3, hurt: both weapons among eight others; a twin generator repeats the draws with
+    // every picked key and its weight taken out.
     p().hp = 7;
     const Keys pool = available(p(), taken, 3);
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         Rng rng(seed), twin(seed);
         Keys keys = pool;
         std::vector<double> weights;
-        for (const std::string& k : keys) weights.push_back(k == "lance" || k == "wand" ? 3 : 1);
+        for (const std::string& k : keys) weights.push_back(find_upgrade(k)->weight);
         Keys want;
         for (int card = 0; card < 3; ++card) {
             const std::size_t i = twin.weighted_index(weights);
@@ -116,76 +134,96 @@ TEST_F(UpgradeTest, ShortAndEmptyOffers) {
     // Every key at its limit but "heart" and "damage", at full health: two cards.
     for (const Upgrade& u : POOL) taken[u.key] = u.limit;
     taken["heart"] = 0;
-    taken["damage"] = 3;
+    taken["damage"] = find_upgrade("damage")->limit - 1;
     Rng rng(9);
     Keys offered = offer(p(), taken, 9, rng);
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, (Keys{"damage", "heart"}));
     expect_draws(rng, 9, 2);
     // Nothing left: an empty offer, and no draw made.
-    taken["heart"] = 4;
-    taken["damage"] = 4;
+    taken["heart"] = find_upgrade("heart")->limit;
+    taken["damage"] = find_upgrade("damage")->limit;
     Rng empty(9);
     EXPECT_TRUE(offer(p(), taken, 9, empty).empty());
     expect_draws(empty, 9, 0);
 }
 
-TEST_F(UpgradeTest, WeaponsAreThreeTimesAsLikelyAsAnyOtherKey) {
-    // Wave 2, hurt: seven keys of weight 1 and the lance of weight 3 (ten in all).
+TEST_F(UpgradeTest, FirstCardsComeInTheSharesOfTheirWeights) {
+    // Wave 2, hurt: the lance among the plain keys.
     p().hp = 6;
+    const Keys keys = available(p(), taken, 2);
+    ASSERT_TRUE(holds(keys, "lance"));
+    double total = 0;
+    for (const std::string& k : keys) total += find_upgrade(k)->weight;
     std::map<std::string, int> first;
     Rng rng(77);
     const int n = 40000;
     for (int i = 0; i < n; ++i) ++first[offer(p(), taken, 2, rng).front()];
-    EXPECT_NEAR(first["lance"] / double(n), 0.3, 0.015);
-    for (const char* k : {"heart", "damage", "speed", "haste", "heal", "reach", "knockback"})
-        EXPECT_NEAR(first[k] / double(n), 0.1, 0.01) << k;
+    for (const std::string& k : keys)
+        EXPECT_NEAR(first[k] / double(n), find_upgrade(k)->weight / total, 0.012) << k;
 }
 
-TEST_F(UpgradeTest, ApplyCountsTheKeyAndChangesTheHero) {
+TEST_F(UpgradeTest, EachCardStacksItsOwnEffect) {
+    // Cards that scale a stat scale it by the same factor every time, the promised way.
+    struct Case {
+        const char* key;
+        double Player::*stat;
+        bool grows;
+    };
+    const Case cases[] = {
+        {"damage", &Player::damage_mult, true},   {"speed", &Player::speed, true},
+        {"haste", &Player::cooldown_mult, false}, {"reach", &Player::reach_mult, true},
+        {"knockback", &Player::knock_mult, true},
+    };
+    for (const Case& c : cases) {
+        const double before = p().*c.stat;
+        apply(c.key, p(), taken);
+        const double once = p().*c.stat;
+        apply(c.key, p(), taken);
+        const double twice = p().*c.stat;
+        EXPECT_NE(once, before) << c.key;
+        EXPECT_EQ(once > before, c.grows) << c.key;
+        EXPECT_DOUBLE_EQ(twice / once, once / before) << c.key;
+    }
+    // Life steal adds the same chance every time.
+    apply("vampire", p(), taken);
+    const double steal = p().vampire;
+    apply("vampire", p(), taken);
+    EXPECT_GT(steal, 0);
+    EXPECT_DOUBLE_EQ(p().vampire, 2 * steal);
+    // A heart card adds a full heart.
     p().hp = 10;
+    const int most = p().max_hp;
     apply("heart", p(), taken);
-    EXPECT_EQ(p().max_hp, 16);
+    EXPECT_EQ(p().max_hp, most + 4);
     EXPECT_EQ(p().hp, 14);
-    apply("damage", p(), taken);
-    apply("damage", p(), taken);
-    EXPECT_DOUBLE_EQ(p().damage_mult, 1.15 * 1.15);
-    apply("speed", p(), taken);
-    EXPECT_DOUBLE_EQ(p().speed, 92 * 1.12);
-    apply("haste", p(), taken);
-    EXPECT_DOUBLE_EQ(p().cooldown_mult, 0.88);
-    apply("reach", p(), taken);
-    EXPECT_DOUBLE_EQ(p().reach_mult, 1.2);
-    apply("knockback", p(), taken);
-    EXPECT_DOUBLE_EQ(p().knock_mult, 1.4);
-    apply("vampire", p(), taken);
-    apply("vampire", p(), taken);
-    EXPECT_DOUBLE_EQ(p().vampire, 0.24);
+    // Healing fills every heart.
+    p().hp = 1;
+    apply("heal", p(), taken);
+    EXPECT_EQ(p().hp, p().max_hp);
     apply("multishot", p(), taken);
     EXPECT_TRUE(p().multishot);
+    // A weapon card hands over and selects its weapon, slots kept in their order.
     apply("wand", p(), taken);
     apply("lance", p(), taken);
     EXPECT_EQ(p().weapons, (Keys{"sword", "lance", "wand"}));
     EXPECT_EQ(p().weapon, "lance");
-    p().hp = 1;
-    apply("heal", p(), taken);
-    EXPECT_EQ(p().hp, 16);
+}
+
+TEST_F(UpgradeTest, ApplyCountsKeysInTheOrderFirstTaken) {
+    for (const char* key : {"heart", "damage", "damage", "vampire", "wand", "damage", "heal"})
+        EXPECT_TRUE(apply(key, p(), taken)) << key;
     // Counted in the order first taken, as the summary lists them.
-    EXPECT_EQ(taken, (Taken{{"heart", 1},
-                            {"damage", 2},
-                            {"speed", 1},
-                            {"haste", 1},
-                            {"reach", 1},
-                            {"knockback", 1},
-                            {"vampire", 2},
-                            {"multishot", 1},
-                            {"wand", 1},
-                            {"lance", 1},
-                            {"heal", 1}}));
+    EXPECT_EQ(taken,
+              (Taken{{"heart", 1}, {"damage", 3}, {"vampire", 1}, {"wand", 1}, {"heal", 1}}));
     // An unknown key is neither counted nor applied.
+    const int most = p().max_hp;
+    const double damage = p().damage_mult;
     EXPECT_FALSE(apply("wings", p(), taken));
     EXPECT_EQ(taken.times("wings"), 0);
-    EXPECT_EQ(taken.size(), 11u);
+    EXPECT_EQ(taken.size(), 5u);
+    EXPECT_EQ(p().max_hp, most);
+    EXPECT_EQ(p().damage_mult, damage);
 }
 
 TEST_F(UpgradeTest, EveryCardHasItsTextsAndIcon) {
@@ -197,11 +235,10 @@ TEST_F(UpgradeTest, EveryCardHasItsTextsAndIcon) {
     }
 }
 
-TEST(Experience, EachLevelNeedsEightMoreThanTheLast) {
-    EXPECT_EQ(xp_needed(1), 12);
-    EXPECT_EQ(xp_needed(2), 20);
-    EXPECT_EQ(xp_needed(3), 28);
-    EXPECT_EQ(xp_needed(10), 84);
+TEST(Experience, EachLevelNeedsAStepMoreThanTheLast) {
+    EXPECT_EQ(xp_needed(1), XP_BASE);
+    for (int level = 1; level < 30; ++level)
+        EXPECT_EQ(xp_needed(level + 1) - xp_needed(level), XP_STEP) << "level " << level;
 }
 
 }  // namespace

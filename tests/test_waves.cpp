@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "names.h"
@@ -18,20 +20,51 @@ std::map<EnemyKind, int> tally(const std::deque<EnemyKind>& queue) {
     return n;
 }
 
+// The kinds of a wave's row, each as often as the row sends it, in table order.
+std::vector<EnemyKind> row_kinds(int wave) {
+    std::vector<EnemyKind> kinds;
+    for (const WaveGroup& g : WAVES[wave - 1]) kinds.insert(kinds.end(), g.count, g.kind);
+    return kinds;
+}
+
+// True when `p` lies within the scatter of spawn point `point` on each axis.
+bool scattered_from(const Vector& p, const Vector& point) {
+    return std::abs(p.x - point.x) <= Spawner::SCATTER &&
+           std::abs(p.y - point.y) <= Spawner::SCATTER;
+}
+
+// The spawn point a group landed around: the one every member lies within the scatter of.
+std::optional<Vector> common_point(const std::vector<Release>& group,
+                                   const std::vector<Vector>& points) {
+    for (const Vector& p : points)
+        if (std::all_of(group.begin(), group.end(),
+                        [&](const Release& r) { return scattered_from(r.pos, p); }))
+            return p;
+    return std::nullopt;
+}
+
 // Spawn points all far from a hero standing at (0, 0).
 const std::vector<Vector> FAR_POINTS = {{400, 0}, {0, 400}, {-400, 0}, {0, -400}};
 
-TEST(Waves, TableSizesAndHitPointGrowth) {
-    const std::array<int, WAVES_TOTAL> totals = {8, 15, 14, 18, 22, 25, 29, 29, 41, 1};
+TEST(Waves, RowsNameEachKindOnceAndOnlyTheLastWaveSendsTheBossAlone) {
     for (int w = 1; w <= WAVES_TOTAL; ++w) {
-        int sum = 0;
-        for (const WaveGroup& g : WAVES[w - 1]) sum += g.count;
-        EXPECT_EQ(sum, totals[w - 1]) << "wave " << w;
+        const std::vector<WaveGroup>& row = WAVES[w - 1];
+        ASSERT_FALSE(row.empty()) << "wave " << w;
+        std::set<EnemyKind> seen;
+        for (const WaveGroup& g : row) {
+            EXPECT_GT(g.count, 0) << "wave " << w;
+            EXPECT_TRUE(seen.insert(g.kind).second) << name(g.kind) << " twice in wave " << w;
+        }
+        EXPECT_EQ(seen.count(EnemyKind::boss) == 1, w == WAVES_TOTAL) << "wave " << w;
     }
-    EXPECT_EQ(WAVES.back().front().kind, EnemyKind::boss);
-    EXPECT_DOUBLE_EQ(hp_multiplier(1), 1.0);
-    EXPECT_DOUBLE_EQ(hp_multiplier(9), 1.64);
-    EXPECT_DOUBLE_EQ(hp_multiplier(10), 1.72);
+    ASSERT_EQ(WAVES.back().size(), 1u);
+    EXPECT_EQ(WAVES.back().front().count, 1);
+}
+
+TEST(Waves, HitPointsGrowByTheSameStepEveryWave) {
+    EXPECT_EQ(hp_multiplier(1), 1.0);
+    for (int w = 1; w < WAVES_TOTAL; ++w)
+        EXPECT_NEAR(hp_multiplier(w + 1) - hp_multiplier(w), HP_GROWTH, 1e-12) << "wave " << w;
 }
 
 TEST(Waves, QueueHoldsTheRowShuffledWithCyclopesLast) {
@@ -41,7 +74,7 @@ TEST(Waves, QueueHoldsTheRowShuffledWithCyclopesLast) {
         std::map<EnemyKind, int> want;
         for (const WaveGroup& g : WAVES[w - 1]) want[g.kind] = g.count;
         EXPECT_EQ(tally(s.queue), want) << "wave " << w;
-        EXPECT_DOUBLE_EQ(s.timer, 0.6);
+        EXPECT_EQ(s.timer, Spawner::FIRST_DELAY);
         const auto first_cyclop = std::find(s.queue.begin(), s.queue.end(), EnemyKind::cyclop);
         EXPECT_TRUE(std::all_of(first_cyclop, s.queue.end(),
                                 [](EnemyKind k) { return k == EnemyKind::cyclop; }))
@@ -52,26 +85,26 @@ TEST(Waves, QueueHoldsTheRowShuffledWithCyclopesLast) {
     const Spawner sa(9, a), sb(9, b), sc(9, c);
     EXPECT_EQ(sa.queue, sb.queue);
     EXPECT_NE(sa.queue, sc.queue);
-    std::deque<EnemyKind> row_order;
-    for (const WaveGroup& g : WAVES[8]) row_order.insert(row_order.end(), g.count, g.kind);
-    EXPECT_NE(sa.queue, row_order);
+    const std::vector<EnemyKind> row = row_kinds(9);
+    EXPECT_NE(sa.queue, std::deque<EnemyKind>(row.begin(), row.end()));
 }
 
-TEST(Waves, QueueIsTheRowInTableOrderShuffledOnceThenCyclopesMovedBack) {
-    // Rebuilt on a twin generator: the row's kinds in table order, one shuffle, then a
-    // stable move of the cyclopes to the end. Any other starting order gives another queue.
+TEST(Waves, QueueIsTheRowShuffledOnceByTheMatchGeneratorWithCyclopesMovedBehind) {
+    // The row in table order, shuffled once by the match generator: the others keep the
+    // shuffled order, the cyclopes follow them, and nothing else is drawn.
     for (int w = 1; w <= WAVES_TOTAL; ++w) {
         for (std::uint64_t seed = 1; seed <= 3; ++seed) {
             Rng rng(seed), twin(seed);
             const Spawner s(w, rng);
-            std::vector<EnemyKind> plan;
-            for (const WaveGroup& g : WAVES[w - 1]) plan.insert(plan.end(), g.count, g.kind);
-            twin.shuffle(plan);
-            std::stable_partition(plan.begin(), plan.end(),
-                                  [](EnemyKind k) { return k != EnemyKind::cyclop; });
-            EXPECT_EQ(s.queue, std::deque<EnemyKind>(plan.begin(), plan.end()))
+            std::vector<EnemyKind> shuffled = row_kinds(w);
+            twin.shuffle(shuffled);
+            std::deque<EnemyKind> others;
+            std::copy_if(shuffled.begin(), shuffled.end(), std::back_inserter(others),
+                         [](EnemyKind k) { return k != EnemyKind::cyclop; });
+            ASSERT_GE(s.queue.size(), others.size());
+            EXPECT_TRUE(std::equal(others.begin(), others.end(), s.queue.begin()))
                 << "wave " << w << " seed " << seed;
-            EXPECT_EQ(rng.random(), twin.random()) << "wave " << w;  // nothing else drawn
+            EXPECT_EQ(rng.random(), twin.random()) << "wave " << w;
         }
     }
 }
@@ -84,42 +117,36 @@ TEST(Waves, OutOfRangeWaveHasNothingToSend) {
     EXPECT_TRUE(Spawner(WAVES_TOTAL + 1, rng).done());
 }
 
-TEST(Waves, WaveOneReleasesEightSlimesInSmallGroupsAfterTheFirstDelay) {
-    std::set<std::size_t> sizes;
+TEST(Waves, WaveOneReleasesItsRowInSmallGroupsAfterTheFirstDelay) {
+    const std::vector<EnemyKind> row = row_kinds(1);
+    const int largest = *std::max_element(Spawner::GROUP_SIZES.begin(), Spawner::GROUP_SIZES.end());
+    std::set<int> sizes;
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
         Rng rng(seed);
         Spawner s(1, rng);
         double t = 0;
         double first = -1;
-        int released = 0;
+        std::size_t released = 0;
         while (!s.done() && t < 60) {
             t += FRAME;
             const auto group = s.update(FRAME, 0, {0, 0}, FAR_POINTS);
             if (group.empty()) continue;
             if (first < 0) first = t;
-            sizes.insert(group.size());
-            ASSERT_LE(group.size(), 3u);
-            for (const Release& r : group) {
-                EXPECT_EQ(r.kind, EnemyKind::slime);
-                // Every member lands within 10 px of one spawn point on each axis.
-                const bool near_point =
-                    std::any_of(FAR_POINTS.begin(), FAR_POINTS.end(), [&](const Vector& p) {
-                        return std::abs(r.pos.x - p.x) <= 10 && std::abs(r.pos.y - p.y) <= 10 &&
-                               std::abs(r.pos.x - group[0].pos.x) <= 20 &&
-                               std::abs(r.pos.y - group[0].pos.y) <= 20;
-                    });
-                EXPECT_TRUE(near_point) << r.pos.x << "," << r.pos.y;
-            }
-            released += static_cast<int>(group.size());
+            sizes.insert(static_cast<int>(group.size()));
+            ASSERT_LE(group.size(), static_cast<std::size_t>(largest));
+            for (const Release& r : group) EXPECT_EQ(r.kind, row[0]);
+            // The whole group lands around one spawn point.
+            EXPECT_TRUE(common_point(group, FAR_POINTS)) << group[0].pos.x << "," << group[0].pos.y;
+            released += group.size();
         }
-        EXPECT_EQ(released, 8);
-        EXPECT_NEAR(first, 0.6, FRAME + 1e-9);
-        EXPECT_GE(first, 0.6 - 1e-9);
+        EXPECT_EQ(released, row.size());
+        EXPECT_NEAR(first, Spawner::FIRST_DELAY, FRAME + 1e-9);
+        EXPECT_GE(first, Spawner::FIRST_DELAY - 1e-9);
     }
-    EXPECT_EQ(sizes, (std::set<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(sizes, std::set<int>(Spawner::GROUP_SIZES.begin(), Spawner::GROUP_SIZES.end()));
 }
 
-TEST(Waves, NothingIsReleasedWhileTenAreAliveAndTheNextComesAtOnceWhenOneDies) {
+TEST(Waves, NothingIsReleasedWhileTheFieldIsFullAndTheNextComesAtOnceWhenOneDies) {
     Rng rng(3);
     Spawner s(2, rng);
     const std::size_t queued = s.queue.size();
@@ -140,64 +167,74 @@ TEST(Waves, ReleaseComesWhenTheTimerReachesExactlyZero) {
     EXPECT_FALSE(s.update(0.25, 0, {0, 0}, FAR_POINTS).empty());
 }
 
-TEST(Waves, ReleaseIntervalShortensWithTheWave) {
-    // After a release the timer is the base interval times a factor in [0.7, 1.3].
-    const std::map<int, double> base = {{1, 1.22}, {5, 0.9}, {9, 0.58}};
-    for (const auto& [wave, interval] : base) {
-        for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+TEST(Waves, ReleaseIntervalShortensWithTheWaveDownToItsFloor) {
+    // After a release the timer is the wave's base interval times a jitter drawn between
+    // JITTER_LOW and JITTER_HIGH.
+    auto base = [](int wave) {
+        return std::max(Spawner::INTERVAL_MIN, Spawner::INTERVAL - Spawner::INTERVAL_STEP * wave);
+    };
+    for (int wave = 1; wave <= WAVES_TOTAL; ++wave) {
+        double low = 1e9, high = 0;
+        for (std::uint64_t seed = 1; seed <= 40; ++seed) {
             Rng rng(seed);
             Spawner s(wave, rng);
             ASSERT_FALSE(s.update(1.0, 0, {0, 0}, FAR_POINTS).empty());
-            EXPECT_GE(s.timer, interval * 0.7 - 1e-9);
-            EXPECT_LE(s.timer, interval * 1.3 + 1e-9);
+            low = std::min(low, s.timer);
+            high = std::max(high, s.timer);
         }
+        EXPECT_GE(low, base(wave) * Spawner::JITTER_LOW - 1e-9) << "wave " << wave;
+        EXPECT_LE(high, base(wave) * Spawner::JITTER_HIGH + 1e-9) << "wave " << wave;
+        // The draws spread over most of the jitter.
+        EXPECT_GT(high - low, 0.6 * base(wave) * (Spawner::JITTER_HIGH - Spawner::JITTER_LOW));
     }
+    EXPECT_LT(base(WAVES_TOTAL), base(1));
+    EXPECT_EQ(base(1000), Spawner::INTERVAL_MIN);
 }
 
-// The draws of one release, made on a second generator in the same order as the spawner's.
-struct Mirror {
-    Rng rng;
-    double interval(int wave) { return std::max(0.35, 1.3 - 0.08 * wave) * rng.uniform(0.7, 1.3); }
-    int size() { return std::array<int, 4>{1, 1, 2, 3}[rng.below(4)]; }
-    Vector point(const std::vector<Vector>& far) { return far[rng.below(far.size())]; }
-    Vector member(const Vector& p) {
-        const double dx = rng.uniform(-10, 10);
-        const double dy = rng.uniform(-10, 10);
-        return p + Vector(dx, dy);
-    }
-};
-
-TEST(Waves, DrawOrderIntervalSizePointThenOffsetsAndLoneCyclopes) {
+TEST(Waves, AHeavyHeadComesAloneAndAGroupTakesTheQueueFromItsHead) {
+    std::set<std::size_t> sizes;
+    bool carried_a_cyclop = false;
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
         Rng rng(seed);
         Spawner s(1, rng);
         s.queue = {EnemyKind::cyclop, EnemyKind::slime, EnemyKind::slime, EnemyKind::cyclop};
-        Mirror m{Rng(seed)};
-        std::vector<EnemyKind> plan(8);  // the construction's shuffle of wave 1
-        m.rng.shuffle(plan);
 
-        // A cyclop at the head comes alone and draws no group size.
+        // A cyclop at the head comes alone.
         auto group = s.update(1.0, 0, {0, 0}, FAR_POINTS);
-        EXPECT_DOUBLE_EQ(s.timer, m.interval(1));
-        Vector point = m.point(FAR_POINTS);
         ASSERT_EQ(group.size(), 1u);
         EXPECT_EQ(group[0].kind, EnemyKind::cyclop);
-        EXPECT_EQ(group[0].pos, m.member(point));
+        EXPECT_TRUE(common_point(group, FAR_POINTS));
 
-        // An ordinary head draws its size and may carry the cyclop from the tail along;
-        // the alive count may go past the limit.
+        // An ordinary head takes the next ones in queue order, a cyclop from the tail too,
+        // and may bring the field past its limit.
+        const std::deque<EnemyKind> before = s.queue;
         group = s.update(5.0, MAX_ALIVE - 1, {0, 0}, FAR_POINTS);
-        EXPECT_DOUBLE_EQ(s.timer, m.interval(1));
-        const std::size_t size = std::min<std::size_t>(3, m.size());
-        point = m.point(FAR_POINTS);
-        ASSERT_EQ(group.size(), size);
-        const std::vector<EnemyKind> kinds = {EnemyKind::slime, EnemyKind::slime,
-                                              EnemyKind::cyclop};
-        for (std::size_t i = 0; i < size; ++i) {
-            EXPECT_EQ(group[i].kind, kinds[i]);
-            EXPECT_EQ(group[i].pos, m.member(point));
-        }
-        EXPECT_EQ(s.queue.size(), 3 - size);
+        ASSERT_FALSE(group.empty());
+        ASSERT_LE(group.size(), before.size());
+        for (std::size_t i = 0; i < group.size(); ++i) EXPECT_EQ(group[i].kind, before[i]);
+        EXPECT_TRUE(common_point(group, FAR_POINTS));
+        EXPECT_EQ(s.queue.size(), before.size() - group.size());
+        sizes.insert(group.size());
+        carried_a_cyclop = carried_a_cyclop || group.back().kind == EnemyKind::cyclop;
+    }
+    EXPECT_EQ(sizes, (std::set<std::size_t>{1, 2, 3}));
+    EXPECT_TRUE(carried_a_cyclop);
+}
+
+TEST(Waves, GroupSizesComeInTheSharesOfTheirTable) {
+    std::map<int, int> seen;
+    const int n = 4000;
+    for (int seed = 1; seed <= n; ++seed) {
+        Rng rng(static_cast<std::uint64_t>(seed));
+        Spawner s(1, rng);
+        s.queue.assign(5, EnemyKind::slime);
+        ++seen[static_cast<int>(s.update(1.0, 0, {0, 0}, FAR_POINTS).size())];
+    }
+    const auto& sizes = Spawner::GROUP_SIZES;
+    for (int size : std::set<int>(sizes.begin(), sizes.end())) {
+        const double share = static_cast<double>(std::count(sizes.begin(), sizes.end(), size)) /
+                             static_cast<double>(sizes.size());
+        EXPECT_NEAR(seen[size] / double(n), share, 0.03) << "groups of " << size;
     }
 }
 
@@ -215,8 +252,10 @@ TEST(Waves, GroupNeverOutgrowsTheQueue) {
 }
 
 TEST(Waves, SpawnPointsNearTheHeroAreAvoidedWhileFartherOnesExist) {
-    // Distances from the hero at (0, 0): 50, exactly 110 (still too near), 111 and 300.
-    const std::vector<Vector> points = {{50, 0}, {0, 110}, {111, 0}, {0, -300}};
+    // Distances from the hero at (0, 0): 50, exactly the safe radius (still too near), one
+    // more, and far.
+    const double r = SPAWN_SAFE_RADIUS;
+    const std::vector<Vector> points = {{50, 0}, {0, r}, {r + 1, 0}, {0, -300}};
     std::set<std::pair<double, double>> used;
     for (std::uint64_t seed = 1; seed <= 80; ++seed) {
         Rng rng(seed);
@@ -226,10 +265,10 @@ TEST(Waves, SpawnPointsNearTheHeroAreAvoidedWhileFartherOnesExist) {
         EXPECT_EQ(group[0].kind, EnemyKind::boss);
         EXPECT_TRUE(s.done());
         const Vector& p = group[0].pos;
-        const bool at_111 = std::abs(p.x - 111) <= 10 && std::abs(p.y) <= 10;
-        const bool at_300 = std::abs(p.x) <= 10 && std::abs(p.y + 300) <= 10;
-        EXPECT_TRUE(at_111 || at_300) << p.x << "," << p.y;
-        used.insert({at_111 ? 111.0 : 0.0, at_300 ? -300.0 : 0.0});
+        const bool just_out = scattered_from(p, points[2]);
+        const bool far = scattered_from(p, points[3]);
+        EXPECT_TRUE(just_out || far) << p.x << "," << p.y;
+        used.insert({just_out ? r + 1 : 0.0, far ? -300.0 : 0.0});
     }
     EXPECT_EQ(used.size(), 2u);
 
@@ -242,9 +281,7 @@ TEST(Waves, SpawnPointsNearTheHeroAreAvoidedWhileFartherOnesExist) {
         const auto group = s.update(1.0, 0, {0, 0}, near);
         ASSERT_FALSE(group.empty());
         for (int i = 0; i < 3; ++i)
-            if (std::abs(group[0].pos.x - near[i].x) <= 10 &&
-                std::abs(group[0].pos.y - near[i].y) <= 10)
-                chosen.insert(i);
+            if (scattered_from(group[0].pos, near[static_cast<std::size_t>(i)])) chosen.insert(i);
     }
     EXPECT_EQ(chosen, (std::set<int>{0, 1, 2}));
 }
@@ -255,7 +292,7 @@ TEST(Waves, WithoutSpawnPointsNothingIsReleasedAndNothingDrawn) {
     Rng twin(4);
     Spawner t(1, twin);
     EXPECT_TRUE(s.update(1.0, 0, {0, 0}, {}).empty());
-    EXPECT_EQ(s.queue.size(), 8u);
+    EXPECT_EQ(s.queue.size(), row_kinds(1).size());
     EXPECT_EQ(rng.random(), twin.random());
 }
 

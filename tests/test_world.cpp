@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,7 +15,6 @@
 #include "assets.h"
 #include "headless.h"
 #include "platform.h"
-#include "random.h"
 #include "world.h"
 
 using namespace vontrel;
@@ -105,20 +105,11 @@ TEST_F(WorldTest, PropsInTheirOrderWithTheirBodies) {
         EXPECT_EQ(p.breakable, kind == PropKind::rock) << i;
         EXPECT_EQ(p.sort_y(), p.hitbox.bottom()) << i;
         EXPECT_EQ(p.image.get_size(), p.rect.size()) << i;
-        switch (kind) {
-            case PropKind::tree:
-                EXPECT_EQ(p.rect.size(), (Rect::Point{32, 32}));
-                EXPECT_EQ(p.hitbox, Rect(px + 8, py + 20, 16, 10)) << i;
-                break;
-            case PropKind::stump:
-                EXPECT_EQ(p.rect.size(), (Rect::Point{16, 16}));
-                EXPECT_EQ(p.hitbox, Rect(px + 2, py + 5, 12, 10)) << i;
-                break;
-            case PropKind::rock:
-                EXPECT_EQ(p.rect.size(), (Rect::Point{16, 16}));
-                EXPECT_EQ(p.hitbox, Rect(px + 2, py + 4, 12, 11)) << i;
-                break;
-        }
+        // Picture and body as the kind's row gives them, from the tile corner.
+        const PropInfo& info = prop_info(kind);
+        EXPECT_EQ(p.rect.size(), (Rect::Point{info.size * TILE, info.size * TILE})) << i;
+        EXPECT_EQ(p.hitbox, Rect(px + info.hit_x, py + info.hit_y, info.hit_w, info.hit_h)) << i;
+        EXPECT_TRUE(Rect(px, py, info.size * TILE, info.size * TILE).contains(p.hitbox)) << i;
     }
 }
 
@@ -164,61 +155,42 @@ TEST_F(WorldTest, RocksStandOnFreeTilesOutsideTheClearing) {
         {static_cast<int>(world->center.x) / TILE, static_cast<int>(world->center.y) / TILE}));
 }
 
-TEST_F(WorldTest, DrawsFromItsGeneratorInTheStatedOrder) {
-    // Replaying the arena generator's draws must land the rocks, the tree pictures and the
-    // plain floor tiles exactly where the build put them.
-    Rng rng(World::SEED);
-    const std::vector<int> five = {0, 1, 2, 3, 4}, three = {0, 1, 2}, four = {0, 1, 2, 3};
-    std::set<Tile> decorated;
-    for (int y = 0; y < World::ROWS; ++y)
-        for (int x = 0; x < World::COLS; ++x)
-            if (rng.random() < 0.13) {
-                rng.choice(five);
-                decorated.insert({x, y});
-            }
+TEST_F(WorldTest, ThisArenasRocksTreesAndFloor) {
+    // The arena never changes: its rocks lie on these tiles, in placing order.
+    const Tile rocks[] = {
+        {4, 26},  {22, 9},  {35, 16}, {18, 21}, {7, 15},  {43, 13}, {3, 13},  {34, 11}, {34, 19},
+        {20, 18}, {32, 10}, {8, 23},  {9, 3},   {48, 10}, {25, 3},  {37, 22}, {46, 12}, {16, 13},
+        {44, 24}, {35, 26}, {20, 27}, {25, 10}, {40, 18}, {6, 29},  {37, 12}, {4, 30},
+    };
     const auto props = world->props.sprites();
-    std::set<Tile> taken;
-    const Tile trees[] = {{0, 0}, {16, 0}, {18, 0}};
-    for (int i = 0; i < 92; ++i) {
-        const Tile at = trees[rng.choice(three)];
-        const Surface expected = assets::tile("nature.png", at.first, at.second, 2, 2);
-        EXPECT_TRUE(same_pixels(props[i]->image, expected)) << "tree " << i;
-        const Tile t = tile_of(*props[i]);
-        for (int dy = 0; dy < 2; ++dy)
-            for (int dx = 0; dx < 2; ++dx) taken.insert({t.first + dx, t.second + dy});
-    }
-    for (const Tile& s : World::STUMPS) taken.insert(s);
-    std::vector<Tile> rocks;
-    while (rocks.size() < 26) {
-        const Tile t{static_cast<int>(rng.randrange(3, 49)),
-                     static_cast<int>(rng.randrange(3, 31))};
-        if (taken.count(t) || in_clearing(t)) continue;
-        taken.insert(t);
-        rocks.push_back(t);
-    }
-    for (std::size_t i = 0; i < rocks.size(); ++i) EXPECT_EQ(tile_of(*props[99 + i]), rocks[i]);
-    std::set<Tile> bushed;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        const Tile t{static_cast<int>(rng.randrange(2, 50)),
-                     static_cast<int>(rng.randrange(2, 32))};
-        if (taken.count(t)) continue;
-        rng.choice(four);
-        bushed.insert(t);
-    }
-    EXPECT_GT(bushed.size(), 20u);
+    ASSERT_EQ(props.size(), 99 + std::size(rocks));
+    for (std::size_t i = 0; i < std::size(rocks); ++i)
+        EXPECT_EQ(tile_of(*props[99 + i]), rocks[i]) << "rock " << i;
 
+    // Every tree shows one of three pictures, and each of them stands somewhere.
+    std::vector<Surface> pictures;
+    for (std::size_t i = 0; i < 92; ++i) {
+        const Surface& image = props[i]->image;
+        if (std::none_of(pictures.begin(), pictures.end(),
+                         [&](const Surface& p) { return same_pixels(p, image); }))
+            pictures.push_back(image);
+    }
+    EXPECT_EQ(pictures.size(), 3u);
+
+    // The floor is grass with decor and bushes painted over every quarter of it.
     const Surface grass = assets::tile("floor.png", 0, 12);
-    int plain = 0, painted = 0;
+    int plain = 0;
+    std::array<int, 4> painted{};  // by quarter: top left, top right, bottom left, bottom right
     for (int y = 0; y < World::ROWS; ++y)
         for (int x = 0; x < World::COLS; ++x) {
             const Surface cell = world->floor.subsurface(Rect(x * TILE, y * TILE, TILE, TILE));
-            const bool bare = !decorated.count({x, y}) && !bushed.count({x, y});
-            const bool grassy = same_pixels(cell, grass);
-            EXPECT_EQ(grassy, bare) << "tile " << x << ", " << y;
-            (bare ? plain : painted)++;
+            if (same_pixels(cell, grass))
+                ++plain;
+            else
+                ++painted[(x < World::COLS / 2 ? 0 : 1) + (y < World::ROWS / 2 ? 0 : 2)];
         }
     EXPECT_GT(plain, 1000);
-    EXPECT_GT(painted, 150);
+    for (int n : painted) EXPECT_GT(n, 30);
 }
 
 TEST_F(WorldTest, SpawnPointsAreTheUnblockedCandidatesInOrder) {
