@@ -34,10 +34,8 @@ void Bot::drive(App& app) {
     if (dynamic_cast<MenuScene*>(&scene)) {
         app.new_game(&rng);
     } else if (const auto* results = dynamic_cast<ResultsScene*>(&scene)) {
-        if (finished.empty() || finished.back().screen != results->serial) {
+        if (finished.empty() || finished.back().screen != results->serial)
             finished.push_back({results->serial, results->victory});
-            if (restart) app.new_game(&rng);
-        }
     } else if (const auto* play = dynamic_cast<PlayScene*>(&scene)) {
         Game& game = *play->game;
         if (game.state == MatchState::upgrade)

@@ -40,7 +40,7 @@ class Bot {
     static constexpr double ESCAPE_TURN = 80;       // degrees, times `side`
     static constexpr double ESCAPE_TIME = 0.6, ESCAPE_JITTER = 0.4;
 
-    explicit Bot(std::uint64_t seed = 1, bool restart = false) : rng(seed), restart(restart) {}
+    explicit Bot(std::uint64_t seed = 1) : rng(seed) {}
 
     // Once per frame, after the events and before the screen's update.
     void drive(App& app);
@@ -50,7 +50,6 @@ class Bot {
     Controls controls(const Game& game, double dt = STEP);
 
     Rng rng;  // also the match generator of every match the bot plays
-    bool restart;
     // A results screen seen: which one, and whether the match was won. Kept by value, since
     // the screen itself is gone once the next match starts.
     struct Outcome {

@@ -78,7 +78,7 @@ void Game::finish_wave() {
 }
 
 void Game::open_upgrades() {
-    offer = vontrel::offer(*player, taken, wave + 1, rng);
+    offer = deal_cards(*player, taken, wave + 1, rng);
     card = 0;
     state = offer.empty() ? MatchState::next : MatchState::upgrade;
 }

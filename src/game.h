@@ -154,7 +154,7 @@ class Game {
     Vector camera;
     std::pair<int, int> drawn_offset{0, 0};
     int wave;
-    Taken taken;
+    UpgradeCounts taken;
     int kills = 0;
     std::int64_t score = 0;
     std::vector<WaveRecord> log;

@@ -73,10 +73,10 @@ void Game::draw_ui(Surface& screen) {
                                          round_int((t->pos.y - oy) * SCALE)));
 
     const Player& hero = *player;
-    vontrel::hearts(screen, hero.hp, hero.max_hp, {12, 10});
+    draw_hearts(screen, hero.hp, hero.max_hp, {12, 10});
     text(screen, lang("level", {{"n", hero.level}}), {12, 46}, SMALL, GOLD);
     bar(screen, Rect(80, 52, 128, 12), static_cast<double>(hero.xp) / xp_needed(hero.level), BLUE);
-    weapon_slots(screen, hero.weapons, hero.weapon, {12, SCREEN_H - 66});
+    draw_weapon_slots(screen, hero.weapons, hero.weapon, {12, SCREEN_H - 66});
     if (hero.weapons.size() > 1)
         text(screen, "Q", {12 + static_cast<double>(hero.weapons.size()) * 44 + 4, SCREEN_H - 40},
              SMALL, GREY);
@@ -109,7 +109,7 @@ void Game::draw_ui(Surface& screen) {
     } else if (state == MatchState::upgrade) {
         dim(screen, 140);
         text(screen, lang("choose"), {SCREEN_W / 2, 80}, LARGE, GOLD, Anchor::center);
-        cards(screen, offer, lang, card);
+        draw_cards(screen, offer, lang, card);
         text(screen, lang("choose_hint"), {SCREEN_W / 2, SCREEN_H - 52}, SMALL, GREY,
              Anchor::center);
     }

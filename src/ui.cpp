@@ -145,7 +145,7 @@ void dim(Surface& surface, int alpha) {
 
 // ---- Heads-up display -------------------------------------------------------------------
 
-void hearts(Surface& surface, int hp, int max_hp, Vector pos) {
+void draw_hearts(Surface& surface, int hp, int max_hp, Vector pos) {
     // Empty, one to three quarters, full: doubled once and kept for the run.
     static AssetCache<std::vector<Surface>> cache;
     std::vector<Surface>& frames = cache.get();
@@ -171,8 +171,8 @@ void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color ba
     }
 }
 
-void weapon_slots(Surface& surface, std::span<const std::string> weapons,
-                  const std::string& current, Vector pos) {
+void draw_weapon_slots(Surface& surface, std::span<const std::string> weapons,
+                       const std::string& current, Vector pos) {
     // Doubled once per weapon and kept for the run: the slots are drawn every frame of a match.
     static AssetCache<std::map<std::string, Surface, std::less<>>> cache;
     auto& icons = cache.get();
@@ -202,7 +202,8 @@ std::vector<Rect> card_rects(int count) {
     return out;
 }
 
-void cards(Surface& surface, std::span<const std::string> keys, const Lang& lang, int selected) {
+void draw_cards(Surface& surface, std::span<const std::string> keys, const Lang& lang,
+                int selected) {
     const std::vector<Rect> rects = card_rects(static_cast<int>(keys.size()));
     for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
         const bool chosen = i == selected;

@@ -56,17 +56,18 @@ void panel(Surface& surface, const Rect& rect, Color color = PANEL, Color edge =
 void dim(Surface& surface, int alpha = DIM_ALPHA);
 
 // The hero's hearts from `pos` rightward; `hp` and `max_hp` are in quarters of a heart.
-void hearts(Surface& surface, int hp, int max_hp, Vector pos);
+void draw_hearts(Surface& surface, int hp, int max_hp, Vector pos);
 // A framed bar filled from the left to `ratio` (clamped to 1) of its inner width.
 void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color back = BAR_BACK);
 // One numbered slot per held weapon, the current one highlighted.
-void weapon_slots(Surface& surface, std::span<const std::string> weapons,
-                  const std::string& current, Vector pos);
+void draw_weapon_slots(Surface& surface, std::span<const std::string> weapons,
+                       const std::string& current, Vector pos);
 
 // Where `count` upgrade cards stand; pointer tests use these same rectangles.
 std::vector<Rect> card_rects(int count = 3);
 // The upgrade cards for `keys`, card `selected` raised and highlighted.
-void cards(Surface& surface, std::span<const std::string> keys, const Lang& lang, int selected);
+void draw_cards(Surface& surface, std::span<const std::string> keys, const Lang& lang,
+                int selected);
 
 // Greedy word wrap at `width` characters (not bytes); a word longer than that stands alone.
 std::vector<std::string> wrap(const std::string& value, int width);

@@ -26,7 +26,7 @@ const Upgrade* find_upgrade(std::string_view key) {
     return nullptr;
 }
 
-std::vector<std::string> available(const Player& hero, const Taken& taken, int wave) {
+std::vector<std::string> available(const Player& hero, const UpgradeCounts& taken, int wave) {
     std::vector<std::string> keys;
     for (const Upgrade& u : POOL) {
         if (taken.times(u.key) >= u.limit || wave < u.first_wave) continue;
@@ -39,7 +39,8 @@ std::vector<std::string> available(const Player& hero, const Taken& taken, int w
     return keys;
 }
 
-std::vector<std::string> offer(const Player& hero, const Taken& taken, int wave, Rng& rng) {
+std::vector<std::string> deal_cards(const Player& hero, const UpgradeCounts& taken, int wave,
+                                    Rng& rng) {
     std::vector<std::string> keys = available(hero, taken, wave);
     std::vector<double> weights;
     for (const std::string& k : keys) weights.push_back(find_upgrade(k)->weight);
@@ -53,7 +54,7 @@ std::vector<std::string> offer(const Player& hero, const Taken& taken, int wave,
     return picks;
 }
 
-bool apply(std::string_view key, Player& hero, Taken& taken) {
+bool apply(std::string_view key, Player& hero, UpgradeCounts& taken) {
     const Upgrade* u = find_upgrade(key);
     if (!u) return false;
     ++taken[key];

@@ -41,11 +41,11 @@ inline constexpr std::array<Upgrade, 11> POOL = {{
 
 // How often each upgrade was taken this match, in the order each was first taken: the
 // auto-player's summary lists them so. A missing key counts 0.
-class Taken {
+class UpgradeCounts {
   public:
     using Entry = std::pair<std::string, int>;
-    Taken() = default;
-    Taken(std::initializer_list<Entry> entries) {
+    UpgradeCounts() = default;
+    UpgradeCounts(std::initializer_list<Entry> entries) {
         for (const auto& [key, n] : entries) (*this)[key] = n;
     }
     // The count of `key`, entered at the end with 0 when new.
@@ -64,7 +64,7 @@ class Taken {
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     void clear() { entries_.clear(); }
-    friend bool operator==(const Taken&, const Taken&) = default;
+    friend bool operator==(const UpgradeCounts&, const UpgradeCounts&) = default;
 
   private:
     std::vector<Entry> entries_;
@@ -74,11 +74,12 @@ class Taken {
 const Upgrade* find_upgrade(std::string_view key);
 
 // The keys the hero may be offered for `wave`, in POOL order.
-std::vector<std::string> available(const Player& hero, const Taken& taken, int wave);
+std::vector<std::string> available(const Player& hero, const UpgradeCounts& taken, int wave);
 // Up to three distinct keys, weighted, in the order drawn on `rng` (one draw per card).
-std::vector<std::string> offer(const Player& hero, const Taken& taken, int wave, Rng& rng);
+std::vector<std::string> deal_cards(const Player& hero, const UpgradeCounts& taken, int wave,
+                                    Rng& rng);
 // Counts the key and applies its effect; false, changing nothing, for an unknown key.
-bool apply(std::string_view key, Player& hero, Taken& taken);
+bool apply(std::string_view key, Player& hero, UpgradeCounts& taken);
 
 // Experience that completes `level`: XP_BASE for the first, XP_STEP more for each after.
 int xp_needed(int level);

@@ -46,7 +46,7 @@ std::array<Surface, N> tiles(const char* sheet, const std::array<Tile, N>& at, i
 }
 
 // Tiles that trees, stumps and rocks stand on, only while the arena is built.
-class Taken {
+class OccupiedTiles {
   public:
     bool has(int x, int y) const { return cells_[index(x, y)]; }
     void mark(int x, int y) { cells_[index(x, y)] = true; }
@@ -88,12 +88,12 @@ World::World() {
                 floor.blit(rng.choice(std::span<const Surface>(decor)), x * TILE, y * TILE);
         }
 
-    Taken taken;
+    OccupiedTiles occupied;
     auto tree = [&](int cx, int cy) {
-        taken.mark(cx, cy);
-        taken.mark(cx + 1, cy);
-        taken.mark(cx, cy + 1);
-        taken.mark(cx + 1, cy + 1);
+        occupied.mark(cx, cy);
+        occupied.mark(cx + 1, cy);
+        occupied.mark(cx, cy + 1);
+        occupied.mark(cx + 1, cy + 1);
         const Surface& picture = rng.choice(std::span<const Surface>(trees));
         props.add(std::make_shared<Prop>(PropKind::tree, picture, cx * TILE, cy * TILE));
     };
@@ -108,7 +108,7 @@ World::World() {
     for (const Tile& t : GROVES) tree(t.first, t.second);
 
     for (const Tile& t : STUMPS) {
-        taken.mark(t.first, t.second);
+        occupied.mark(t.first, t.second);
         props.add(std::make_shared<Prop>(PropKind::stump, stump, t.first * TILE, t.second * TILE));
     }
 
@@ -116,13 +116,13 @@ World::World() {
         const bool in_clearing = std::abs(x - CLEARING.first) < CLEARING_REACH.first &&
                                  std::abs(y - CLEARING.second) < CLEARING_REACH.second;
         return x >= ROCK_MIN && x < ROCK_MAX_X && y >= ROCK_MIN && y < ROCK_MAX_Y &&
-               !taken.has(x, y) && !in_clearing;
+               !occupied.has(x, y) && !in_clearing;
     };
     for (int placed = 0; placed < ROCKS;) {
         const int x = static_cast<int>(rng.randrange(ROCK_MIN, ROCK_MAX_X));
         const int y = static_cast<int>(rng.randrange(ROCK_MIN, ROCK_MAX_Y));
         if (!free_for_rock(x, y)) continue;
-        taken.mark(x, y);
+        occupied.mark(x, y);
         props.add(std::make_shared<Prop>(PropKind::rock, rock, x * TILE, y * TILE));
         ++placed;
     }
@@ -130,7 +130,7 @@ World::World() {
     for (int attempt = 0; attempt < BUSH_TRIES; ++attempt) {
         const int x = static_cast<int>(rng.randrange(BUSH_MIN, BUSH_MAX_X));
         const int y = static_cast<int>(rng.randrange(BUSH_MIN, BUSH_MAX_Y));
-        if (taken.has(x, y)) continue;
+        if (occupied.has(x, y)) continue;
         floor.blit(rng.choice(std::span<const Surface>(bushes)), x * TILE, y * TILE);
     }
 

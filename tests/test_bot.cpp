@@ -202,18 +202,19 @@ TEST_F(BotTest, ItsDrivingStartsMatchesTakesCardsAndRecordsEachEndOnce) {
     app->bot = nullptr;
 }
 
-TEST_F(BotTest, ARestartingBotRecordsEveryEndEvenWhenScreensComeAndGo) {
-    Bot again(5, true);
+TEST_F(BotTest, ABotPlayingMatchAfterMatchRecordsEveryEndEvenWhenScreensComeAndGo) {
+    Bot again(5);
     app->bot = &again;
     for (int i = 1; i <= 3; ++i) {
         Game& match = *app->game;
         match.end(i == 2 ? Outcome::victory : Outcome::dead);
         app->show_results(match);
         app->frame(FRAME);
+        app->frame(FRAME);  // a results screen seen twice is one end
         ASSERT_EQ(again.finished.size(), static_cast<std::size_t>(i));
         EXPECT_EQ(again.finished.back().victory, i == 2);
-        ASSERT_TRUE(dynamic_cast<PlayScene*>(&app->current_scene())) << "a new match at once";
-        app->frame(FRAME);  // the old results screen is gone now
+        app->new_game(&again.rng);  // as a soak run goes on to the next match
+        app->frame(FRAME);          // the old results screen is gone now
     }
     app->bot = nullptr;
 }

@@ -172,7 +172,7 @@ TEST_F(PlayerTest, UnaimedAttackFollowsTheLastWalk) {
 }
 
 TEST_F(PlayerTest, CooldownRefusesAttacksAndHasteShortensIt) {
-    Taken taken;
+    UpgradeCounts taken;
     apply("haste", p(), taken);
     apply("haste", p(), taken);
     ASSERT_TRUE(p().try_attack());
@@ -213,7 +213,7 @@ TEST_F(PlayerTest, MeleeBoxesGrowWithReachTheSwordAlsoInWidth) {
         Player hero(c.pos);
         hero.unlock("lance");
         hero.switch_to(c.weapon == std::string("sword") ? 0 : 1);
-        Taken taken;
+        UpgradeCounts taken;
         for (int i = 0; i < c.reach_upgrades; ++i) apply("reach", hero, taken);
         EXPECT_EQ(hero.melee_box(c.direction), c.box)
             << c.weapon << " x" << c.reach_upgrades << " toward " << c.direction.x << ","

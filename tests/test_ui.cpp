@@ -355,7 +355,7 @@ TEST_F(UiTest, HeartsShowQuartersLeftToRight) {
     };
     for (const Case& c : cases) {
         screen.fill(BACKGROUND);
-        hearts(screen, c.hp, c.max_hp, {12, 10});
+        draw_hearts(screen, c.hp, c.max_hp, {12, 10});
         // Doubled frames are 32 wide at a pitch of 26: each overlaps the next a little.
         Surface expected = Surface::opaque(SCREEN_W, SCREEN_H);
         expected.fill(BACKGROUND);
@@ -398,7 +398,7 @@ TEST_F(UiTest, BarFillRoundsHalvesToEven) {
 
 TEST_F(UiTest, WeaponSlotsHighlightTheCurrentWeapon) {
     const std::vector<std::string> weapons = {"sword", "lance", "wand"};
-    weapon_slots(screen, weapons, "lance", {12, 474});
+    draw_weapon_slots(screen, weapons, "lance", {12, 474});
     for (int i = 0; i < 3; ++i) {
         const Rect slot(12 + 44 * i, 474, 40, 52);
         const bool current = i == 1;
@@ -466,8 +466,8 @@ TEST_F(OtherAssetsTest, WidgetsDrawWithTheCurrentFolderNotImagesKeptFromTheOneBe
     const Rect slot(12, 474, 40, 52);
     const Vector heart_at{12, 10};
     // Drawn once from the real folder, so that every kept image is there.
-    hearts(screen, 4, 4, heart_at);
-    weapon_slots(screen, sword, "sword", {double(slot.x()), double(slot.y())});
+    draw_hearts(screen, 4, 4, heart_at);
+    draw_weapon_slots(screen, sword, "sword", {double(slot.x()), double(slot.y())});
     const auto real_size = outlined("Ab", SMALL, WHITE).get_size();
 
     assets::set_root(dir.string());
@@ -476,9 +476,9 @@ TEST_F(OtherAssetsTest, WidgetsDrawWithTheCurrentFolderNotImagesKeptFromTheOneBe
     ASSERT_NE(std::make_pair(w + edge, h + edge), real_size) << "the faces must tell apart";
     EXPECT_EQ(outlined("Ab", SMALL, WHITE).get_size(), std::make_pair(w + edge, h + edge));
     screen.fill(BACKGROUND);
-    hearts(screen, 4, 4, heart_at);
+    draw_hearts(screen, 4, 4, heart_at);
     EXPECT_EQ(screen.get_at(int(heart_at.x) + 16, int(heart_at.y) + 16), HEART_COLOUR);
-    weapon_slots(screen, sword, "sword", {double(slot.x()), double(slot.y())});
+    draw_weapon_slots(screen, sword, "sword", {double(slot.x()), double(slot.y())});
     EXPECT_EQ(screen.get_at(slot.centerx(), slot.centery() - 2), SWORD_COLOUR);
 }
 
@@ -504,7 +504,7 @@ TEST_F(UiTest, SelectedCardStandsHigherAndEverythingStaysInside) {
         screen.fill(BACKGROUND);
         const Lang lang(code);
         const std::vector<std::string> keys = {"vampire", "wand", "lance"};
-        cards(screen, keys, lang, 1);
+        draw_cards(screen, keys, lang, 1);
         std::vector<Rect> drawn = card_rects(3);
         drawn[1].move_ip(0, -6);
         for (int i = 0; i < 3; ++i) {

@@ -31,7 +31,7 @@ class UpgradeTest : public HeadlessTest {
     }
     Player& p() { return *hero; }
     std::optional<Player> hero;
-    Taken taken;
+    UpgradeCounts taken;
 };
 
 // The keys of POOL, in its order, whose first wave is `wave` or earlier.
@@ -75,7 +75,7 @@ TEST_F(UpgradeTest, EveryKeyIsOfferedUntilTakenUpToItsLimit) {
     p().hp = p().max_hp - 1;
     p().unlock("wand");
     for (const Upgrade& u : POOL) {
-        Taken t;
+        UpgradeCounts t;
         t[u.key] = u.limit - 1;
         EXPECT_TRUE(holds(available(p(), t, WAVES_TOTAL), u.key)) << u.key;
         t[u.key] = u.limit;
@@ -99,7 +99,7 @@ TEST_F(UpgradeTest, OfferHoldsUpToThreeDistinctAvailableKeysOneDrawEach) {
     for (std::uint64_t seed = 1; seed <= 50; ++seed) {
         Rng rng(seed);
         p().hp = 5;
-        const Keys offered = offer(p(), taken, 3, rng);
+        const Keys offered = deal_cards(p(), taken, 3, rng);
         ASSERT_EQ(offered.size(), 3u);
         EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()).size(), 3u);
         const Keys pool = available(p(), taken, 3);
@@ -126,7 +126,7 @@ TEST_F(UpgradeTest, EachPickDrawsOverTheKeysAndWeightsStillLeft) {
             keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
             weights.erase(weights.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        EXPECT_EQ(offer(p(), taken, 3, rng), want) << "seed " << seed;
+        EXPECT_EQ(deal_cards(p(), taken, 3, rng), want) << "seed " << seed;
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(UpgradeTest, ShortAndEmptyOffers) {
     taken["heart"] = 0;
     taken["damage"] = find_upgrade("damage")->limit - 1;
     Rng rng(9);
-    Keys offered = offer(p(), taken, 9, rng);
+    Keys offered = deal_cards(p(), taken, 9, rng);
     std::sort(offered.begin(), offered.end());
     EXPECT_EQ(offered, (Keys{"damage", "heart"}));
     expect_draws(rng, 9, 2);
@@ -144,7 +144,7 @@ TEST_F(UpgradeTest, ShortAndEmptyOffers) {
     taken["heart"] = find_upgrade("heart")->limit;
     taken["damage"] = find_upgrade("damage")->limit;
     Rng empty(9);
-    EXPECT_TRUE(offer(p(), taken, 9, empty).empty());
+    EXPECT_TRUE(deal_cards(p(), taken, 9, empty).empty());
     expect_draws(empty, 9, 0);
 }
 
@@ -158,7 +158,7 @@ TEST_F(UpgradeTest, FirstCardsComeInTheSharesOfTheirWeights) {
     std::map<std::string, int> first;
     Rng rng(77);
     const int n = 40000;
-    for (int i = 0; i < n; ++i) ++first[offer(p(), taken, 2, rng).front()];
+    for (int i = 0; i < n; ++i) ++first[deal_cards(p(), taken, 2, rng).front()];
     for (const std::string& k : keys)
         EXPECT_NEAR(first[k] / double(n), find_upgrade(k)->weight / total, 0.012) << k;
 }
@@ -214,8 +214,8 @@ TEST_F(UpgradeTest, ApplyCountsKeysInTheOrderFirstTaken) {
     for (const char* key : {"heart", "damage", "damage", "vampire", "wand", "damage", "heal"})
         EXPECT_TRUE(apply(key, p(), taken)) << key;
     // Counted in the order first taken, as the summary lists them.
-    EXPECT_EQ(taken,
-              (Taken{{"heart", 1}, {"damage", 3}, {"vampire", 1}, {"wand", 1}, {"heal", 1}}));
+    EXPECT_EQ(taken, (UpgradeCounts{
+                         {"heart", 1}, {"damage", 3}, {"vampire", 1}, {"wand", 1}, {"heal", 1}}));
     // An unknown key is neither counted nor applied.
     const int most = p().max_hp;
     const double damage = p().damage_mult;

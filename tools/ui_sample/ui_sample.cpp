@@ -51,10 +51,10 @@ Surface menu_screen(const Lang& lang) {
 Surface match_screen(const Lang& lang) {
     Surface screen = ground();
     const std::vector<std::string> weapons = {"sword", "lance", "wand"};
-    hearts(screen, 7, 12, {12, 10});
+    draw_hearts(screen, 7, 12, {12, 10});
     text(screen, lang("level", {{"n", 4}}), {12, 46}, SMALL, GOLD);
     bar(screen, Rect(80, 52, 128, 12), 0.55, BLUE);
-    weapon_slots(screen, weapons, "lance", {12, SCREEN_H - 66.0});
+    draw_weapon_slots(screen, weapons, "lance", {12, SCREEN_H - 66.0});
     text(screen, "Q", {12 + 3 * 44 + 4.0, SCREEN_H - 40.0}, SMALL, GREY);
     text(screen, lang("wave", {{"n", 4}, {"total", WAVES_TOTAL}}), {SCREEN_W / 2.0, 10}, SMALL,
          WHITE, Anchor::midtop);
@@ -62,7 +62,7 @@ Surface match_screen(const Lang& lang) {
     dim(screen, 140);
     text(screen, lang("choose"), {SCREEN_W / 2.0, 80}, LARGE, GOLD, Anchor::center);
     const std::vector<std::string> offer = {"vampire", "lance", "multishot"};
-    cards(screen, offer, lang, 1);
+    draw_cards(screen, offer, lang, 1);
     text(screen, lang("choose_hint"), {SCREEN_W / 2.0, SCREEN_H - 52.0}, SMALL, GREY,
          Anchor::center);
     return screen;
