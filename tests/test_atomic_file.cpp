@@ -14,37 +14,14 @@
 #include <vector>
 
 #include "atomic_file.h"
+#include "folder_test.h"
 
 namespace vontrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder for one test, removed afterwards.
-class AtomicFileTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "vontrel-atomic-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static std::string contents(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir;
-};
+using AtomicFileTest = FolderTest;
 
 TEST_F(AtomicFileTest, ReplacesOnlyARegularFileOrAMissingOne) {
     enum class Made { nothing, file, folder, fifo };

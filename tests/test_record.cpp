@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config.h"
+#include "folder_test.h"
 #include "record.h"
 
 using namespace vontrel;
@@ -24,25 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A fresh folder for one test, removed afterwards.
-class RecorderTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        std::string templ = (fs::temp_directory_path() / "vontrel-rec-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir;
-};
+using RecorderTest = FolderTest;
 
 std::uint32_t rgb(Color c) {
     return (c.r << 16) | (c.g << 8) | c.b;
