@@ -1,6 +1,7 @@
 # Runs at install time: writes the menu entry with the full path of the installed executable.
-# Expects VONTREL_DESKTOP_IN and VONTREL_DESKTOP_OUT; CMAKE_INSTALL_PREFIX is the install prefix.
-set(exe "${CMAKE_INSTALL_PREFIX}/bin/vontrel")
+# Expects VONTREL_DESKTOP_IN, VONTREL_DESKTOP_OUT and VONTREL_INSTALL_BINDIR; CMAKE_INSTALL_PREFIX
+# is the install prefix.
+set(exe "${CMAKE_INSTALL_PREFIX}/${VONTREL_INSTALL_BINDIR}/vontrel")
 
 # TryExec is a plain string value: only a backslash needs escaping.
 string(REPLACE "\\" "\\\\" VONTREL_TRY_EXEC "${exe}")

@@ -1,13 +1,13 @@
-# What `cmake --install` puts under the prefix: the executable in bin, the assets in
-# share/vontrel/assets (where the game looks when there is no assets/ beside bin), a menu entry,
-# the icon at the hicolor sizes and the AppStream description that software centres show.
-# The paths are fixed rather than taken from GNUInstallDirs: the game finds its assets through
-# exactly this layout.
+# What `cmake --install` puts under the prefix: the executable in VONTREL_INSTALL_BINDIR (bin),
+# the assets in VONTREL_INSTALL_DATADIR/assets (share/vontrel/assets, where the game looks when
+# there is no assets/ beside bin), a menu entry, the icon at the hicolor sizes and the AppStream
+# description that software centres show. The folders are the game's own options rather than
+# GNUInstallDirs: the game is built to find its assets through exactly this layout.
 set(VONTREL_APP_ID io.github.vontrel.Vontrel)
 
-install(TARGETS vontrel RUNTIME DESTINATION bin)
+install(TARGETS vontrel RUNTIME DESTINATION ${VONTREL_INSTALL_BINDIR})
 # assets/icons only feeds the hicolor theme below; the game itself never reads it.
-install(DIRECTORY assets/ DESTINATION share/vontrel/assets REGEX "/assets/icons$" EXCLUDE)
+install(DIRECTORY assets/ DESTINATION ${VONTREL_INSTALL_DATADIR}/assets REGEX "/assets/icons$" EXCLUDE)
 
 foreach(size 16 32 48 64 128 256)
   install(FILES assets/icons/${size}x${size}.png
@@ -23,6 +23,7 @@ set(desktop_out ${CMAKE_CURRENT_BINARY_DIR}/dist/${VONTREL_APP_ID}.desktop)
 install(CODE "
   set(VONTREL_DESKTOP_IN \"${desktop_in}\")
   set(VONTREL_DESKTOP_OUT \"${desktop_out}\")
+  set(VONTREL_INSTALL_BINDIR \"${VONTREL_INSTALL_BINDIR}\")
   include(\"${CMAKE_CURRENT_SOURCE_DIR}/cmake/desktop_entry.cmake\")
 ")
 install(FILES ${desktop_out} DESTINATION share/applications)

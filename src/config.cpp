@@ -33,8 +33,9 @@ std::string find_assets(const std::string& base) {
     fs::path beside = fs::path(base) / "assets";
     std::error_code ec;
     if (fs::is_directory(beside, ec)) return beside.string();
-    // An installed copy: <prefix>/bin/vontrel with its data in <prefix>/share/vontrel/assets.
-    fs::path installed = fs::path(base) / "share" / "vontrel" / "assets";
+    // An installed copy: <prefix>/bin/vontrel with its data in <prefix>/share/vontrel/assets, or
+    // where the build put the data (/usr/games/vontrel reads /usr/share/games/vontrel/assets).
+    fs::path installed = fs::path(base) / VONTREL_INSTALL_DATADIR / "assets";
     if (fs::is_directory(installed, ec)) return installed.string();
     return beside.string();
 }
