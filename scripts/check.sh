@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs the whole test suite headless and fuzzes the outside inputs for a short while; then builds
-# the browser version and tests it in Chromium.
+# runs the whole test suite headless and fuzzes the outside inputs for a short while; builds the
+# Debian package and installs, plays and removes it; then builds the browser version and tests it
+# in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,6 +14,9 @@ ctest --test-dir build-check --output-on-failure -j"$(nproc)"
 
 # The save-file reader and the command-line parser under libFuzzer, about 30 s each.
 bash tests/fuzz/run.sh 30
+
+# The Debian package as a user meets it: built, checked by lintian, installed, played, removed.
+bash scripts/deb-check.sh
 
 # The same game in a browser: built with emscripten and played in headless Chromium.
 bash scripts/web-build.sh

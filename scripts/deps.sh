@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   googletest libgtest-dev libbenchmark-dev
+  dpkg-dev debhelper lintian
   libstb-dev vorbis-tools
   libgif-dev
   desktop-file-utils appstream
