@@ -8,7 +8,7 @@ if(NOT VONTREL_WEB_PREFIX)
 endif()
 
 # Linked by path: emcc rewrites -lSDL2* names into port flags. Order matters for static linking.
-set(VONTREL_WEB_LIBS libSDL2_ttf.a libfreetype.a libSDL2_mixer.a libSDL2_image.a libSDL2.a)
+set(VONTREL_WEB_LIBS libSDL2_ttf.a libfreetype.a libSDL2_mixer.a libSDL2_image.a libSDL2.a libz.a)
 set(vontrel_web_archives "")
 foreach(lib ${VONTREL_WEB_LIBS})
   set(path "${VONTREL_WEB_PREFIX}/lib/${lib}")

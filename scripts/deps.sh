@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   dpkg-dev debhelper lintian
   libstb-dev vorbis-tools
-  libgif-dev
+  libgif-dev zlib1g-dev
   desktop-file-utils appstream
   clang libclang-rt-14-dev
 )

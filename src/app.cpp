@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
+#include "atomic_file.h"
 #include "bot.h"
 #include "config.h"
 #include "game.h"
+#include "replay.h"
+#include "replay_store.h"
 #include "ui.h"
 
 namespace vontrel {
@@ -74,6 +78,7 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
 }
 
 App::~App() {
+    end_replay(true);  // the program quits during a match
     scene.reset();
     retired_.clear();
     game.reset();
@@ -89,27 +94,52 @@ void App::set_scene(std::unique_ptr<Scene> next) {
 }
 
 void App::new_game(Rng* rng) {
-    game = std::make_shared<Game>(*audio, lang, 1,
-                                  rng   ? rng
-                                  : bot ? &bot->rng
-                                        : nullptr,
-                                  ambient_seed);
-    set_scene(std::make_unique<PlayScene>(*this, game));
+    new_game_at(1, rng);
 }
 
 void App::new_game_at(int wave, Rng* rng) {
-    new_game(rng);
-    if (wave <= 1) return;
-    game->wave = wave;
-    game->start_wave();
+    end_replay(true);
+    Rng* given = rng ? rng : bot ? &bot->rng : nullptr;
+    const std::uint64_t draws = given ? given->draws() : 0;
+    game = std::make_shared<Game>(*audio, lang, 1, given, ambient_seed);
+    set_scene(std::make_unique<PlayScene>(*this, game));
+    game->skip_to(wave);
+    if (!bot || !replay_path.empty())
+        record_replay(*game, bot != nullptr, draws, std::max(wave, 1));
+}
+
+void App::record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
+                        std::optional<std::int64_t> start_frame) {
+    recording = std::make_unique<ReplayRecorder>(match, by_bot, seed_draws, start_wave,
+                                                 start_frame.value_or(frames));
+    match.listener = recording.get();
+}
+
+void App::end_replay(bool abandoned) {
+    if (!recording) return;
+    std::unique_ptr<ReplayRecorder> done = std::move(recording);
+    if (!game || game->listener != done.get()) return;
+    game->listener = nullptr;
+    const std::optional<Replay> replay =
+        done->finish(*game, abandoned, static_cast<std::int64_t>(std::time(nullptr)));
+    if (!replay_path.empty()) {
+        const std::optional<std::string> failed =
+            replay ? write_atomically(replay_path, encode(*replay))
+                   : std::optional<std::string>("the match outgrew its recording");
+        if (failed && !replay_failure) replay_failure = *failed;
+    } else if (replay) {
+        replays::keep(*replay);
+    }
 }
 
 void App::to_menu() {
+    end_replay(true);
     game.reset();
     set_scene(std::make_unique<MenuScene>(*this));
 }
 
 void App::show_results(Game& match) {
+    end_replay(false);
     set_scene(std::make_unique<ResultsScene>(*this, match));
 }
 
@@ -154,6 +184,7 @@ void App::frame(std::optional<double> dt) {
     // compete with the pictures and the window for memory and delay the menu.
     audio->load();
     retired_.clear();
+    ++frames;
 }
 
 }  // namespace vontrel

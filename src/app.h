@@ -24,6 +24,7 @@ namespace vontrel {
 class App;
 class Bot;
 class Game;
+class ReplayRecorder;
 class Rng;
 
 // A screen. The application calls its operations once per frame, in this order.
@@ -70,6 +71,33 @@ class PlayScene : public Scene {
     void send(const Command& order);
     // The order an event gives during play, if any.
     std::optional<Command> order_for(const Event& event) const;
+};
+
+class Playback;
+struct Replay;
+
+// A recorded match shown as it was seen, with a marker of the speed: Space pauses, Right plays
+// faster (×2, ×4, ×8), Left slower, Escape ends. The player's own options for input do not
+// apply; the match's orders come from the recording.
+class ReplayScene : public Scene {
+  public:
+    static constexpr int MAX_SPEED = 8;
+
+    // Shows `replay`; with `close_at_end` the program ends with the replay.
+    ReplayScene(App& app, std::shared_ptr<const Replay> replay, bool close_at_end);
+    ~ReplayScene() override;
+    void handle(const Event& event) override;
+    void update(double dt) override;
+    void draw_world(Surface& view, double dt) override;
+    void draw_ui(Surface& screen) override;
+
+    std::shared_ptr<const Replay> replay;
+    std::unique_ptr<Playback> playback;
+    int speed = 1;
+    bool paused = false;
+
+  private:
+    bool close_at_end_;
 };
 
 // The main menu: the title between the hero and the boss, the best score, and the way into
@@ -179,6 +207,15 @@ class App {
     // The same, then straight on to `wave` when it is above 1: every match begins at wave 1, so
     // wave 1's queue is drawn first and the later wave replaces it before the first frame.
     void new_game_at(int wave, Rng* rng = nullptr);
+    // Records `match` from now on, as the auto-player's when `by_bot`; `seed_draws` is how far
+    // its generator had gone before it was made.
+    // `start_frame` stands in for the frames shown so far: a replay recorded afresh keeps the
+    // count of the run that made it.
+    void record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
+                       std::optional<std::int64_t> start_frame = std::nullopt);
+    // Writes the replay being recorded, if any: to `replay_path` when set, else where a
+    // person's replays go.
+    void end_replay(bool abandoned);
     // Drops the match and returns to the main menu.
     void to_menu();
     // The results of `match` on a new screen; the match stays current.
@@ -207,6 +244,12 @@ class App {
     // Where every new match's ambient draws start, so that a match can be played again
     // exactly; none: from the platform's entropy.
     std::optional<std::uint64_t> ambient_seed;
+    std::int64_t frames = 0;  // frames shown so far
+    // Where the replay of every match goes, the auto-player's too; empty: only a person's
+    // matches are kept, in the replays folder.
+    std::string replay_path;
+    std::unique_ptr<ReplayRecorder> recording;
+    std::optional<std::string> replay_failure;  // why a replay asked for was not written
 
   private:
     App() = default;

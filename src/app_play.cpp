@@ -3,6 +3,7 @@
 #include "app.h"
 #include "bot.h"
 #include "game.h"
+#include "replay.h"
 #include "ui.h"
 
 namespace vontrel {
@@ -104,6 +105,9 @@ Controls PlayScene::read_controls() const {
         if (!mouse) c.target = game->player->pos + pad.right.normalize();
     }
     c.attack = c.attack || pad.south || pad.right_trigger >= platform::TRIGGER_PRESS;
+    // Rounded here, before the match sees them, so that a replay keeps exactly what was used.
+    c.move = replay::quantise_move(c.move);
+    if (c.target) c.target = replay::quantise_point(*c.target);
     return c;
 }
 

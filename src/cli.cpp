@@ -28,6 +28,9 @@ constexpr OptionSpec OPTIONS[] = {
     {"--wave", "N", Kind::integer, "начать с волны N (для проверок)"},
     {"--fast", nullptr, Kind::flag, "без ожидания кадров: фиксированный шаг 1/60"},
     {"--record", "PATH", Kind::path, "записать GIF в PATH (запись требует библиотеки изображений)"},
+    {"--replay", "FILE", Kind::path, "показать повтор матча из FILE"},
+    {"--verify", nullptr, Kind::flag, "с --replay: проверить повтор без окна и выйти"},
+    {"--save-replay", "PATH", Kind::path, "сохранить повтор матча в PATH"},
 };
 
 std::string label(const OptionSpec& o) {
@@ -85,6 +88,7 @@ std::string usage_error(const std::string& message, const std::string& prog) {
 
 ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog) {
     ParsedArgs result;
+    bool seed_given = false, wave_given = false;
     auto fail = [&](const std::string& message) {
         result.outcome = ParsedArgs::Outcome::error;
         result.text = usage_error(message, prog);
@@ -132,8 +136,11 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
                 result.text = help(prog);
                 return result;
             }
-            if (std::string(match->name) == "--bot")
+            const std::string flag = match->name;
+            if (flag == "--bot")
                 result.options.bot = true;
+            else if (flag == "--verify")
+                result.options.verify = true;
             else
                 result.options.fast = true;
             continue;
@@ -152,7 +159,12 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
 
         const std::string option = match->name;
         if (match->kind == Kind::path) {
-            result.options.record = value;
+            if (option == "--record")
+                result.options.record = value;
+            else if (option == "--replay")
+                result.options.replay = value;
+            else
+                result.options.save_replay = value;
             continue;
         }
         std::int64_t number = 0;
@@ -162,13 +174,23 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
             result.options.frames = number;
         } else if (option == "--seed") {
             result.options.seed = number;
+            seed_given = true;
         } else {
             // A wave beyond the last names no wave at all: refused rather than guessed.
             if (number > WAVES_TOTAL)
                 return fail("параметр --wave: волн всего " + std::to_string(WAVES_TOTAL) +
                             ", а не " + value);
             result.options.wave = number;
+            wave_given = true;
         }
+    }
+    // A replay brings its own player, seeds and wave.
+    if (!result.options.replay.empty()) {
+        if (result.options.bot) return fail("--replay и --bot вместе не бывают");
+        if (seed_given) return fail("--replay и --seed вместе не бывают");
+        if (wave_given) return fail("--replay и --wave вместе не бывают");
+    } else if (result.options.verify) {
+        return fail("--verify проверяет повтор: нужен --replay FILE");
     }
     return result;
 }

@@ -14,6 +14,9 @@ struct Options {
     std::int64_t wave = 1;    // start a match at this wave at once
     bool fast = false;        // fixed step of 1/60 s, no waiting
     std::string record;       // GIF path; empty means no recording
+    std::string replay;       // a replay to watch; empty means none
+    bool verify = false;      // check the replay with no window and exit
+    std::string save_replay;  // where the replay of every match goes; empty: a person's only
 };
 
 struct ParsedArgs {

@@ -52,6 +52,12 @@ Game::~Game() = default;
 
 // ---- Waves ------------------------------------------------------------------------------
 
+void Game::skip_to(int first) {
+    if (first <= 1) return;
+    wave = first;
+    start_wave();
+}
+
 void Game::start_wave() {
     state = MatchState::intro;
     timer = INTRO_TIME;
@@ -109,6 +115,7 @@ void Game::end(Outcome outcome) {
 
 void Game::command(const Command& order) {
     using Type = Command::Type;
+    if (listener) listener->ordered(order);
     switch (order.type) {
         case Type::pause:
             if (paused || result) return;
@@ -178,6 +185,11 @@ void Game::enemy_shot(const Vector& pos, const Vector& velocity, int damage) {
 // ---- One frame --------------------------------------------------------------------------
 
 void Game::update(double dt, const Controls& controls) {
+    advance(dt, controls);
+    if (listener) listener->stepped(dt, controls, *this);
+}
+
+void Game::advance(double dt, const Controls& controls) {
     if (paused || finished) return;
     // The shake wears off in real time, also while the world runs slowly after the outcome.
     const double real_dt = dt;

@@ -106,6 +106,9 @@ class Game {
     void enemy_shot(const Vector& pos, const Vector& velocity, int damage);
     // One frame of `dt` seconds with the hero's `controls`; nothing moves while paused.
     void update(double dt, const Controls& controls);
+    // What App::new_game_at does after the first wave is drawn: straight on to `wave` when it
+    // is above 1, drawing its queue in place of the first wave's.
+    void skip_to(int wave);
 
     // ---- Combat ----
     void attack(const std::optional<Vector>& target);
@@ -166,8 +169,9 @@ class Game {
     std::vector<std::string> offer;
     int card = 0;
     bool paused = false;
-    bool leave = false;     // the player chose to go back to the main menu
-    bool finished = false;  // the outcome has shown long enough: time for the results
+    bool leave = false;                 // the player chose to go back to the main menu
+    bool finished = false;              // the outcome has shown long enough: time for the results
+    InputListener* listener = nullptr;  // told of every order and frame, when set
 
     assets::Frames smoke;
     assets::Frames arc;
@@ -182,6 +186,8 @@ class Game {
     std::unique_ptr<Spawner> spawner;
 
   private:
+    void advance(double dt, const Controls& controls);
+
     int next_identity_ = 0;
     std::vector<Enemy*> crowd_;  // reused by every separate()
     Surface boss_face_;          // the portrait beside the boss's bar, made on first show

@@ -34,7 +34,7 @@ constexpr std::string_view CONTROLS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 37> TEXTS = {{
+const std::array<TextRow, 41> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -71,6 +71,10 @@ const std::array<TextRow, 37> TEXTS = {{
     {"stat_level", "Уровень", "Level"},
     {"stat_score", "Очки", "Score"},
     {"boss_name", "Красный самурай", "Red Samurai"},
+    {"replay_marker", "повтор ×{speed}", "replay ×{speed}"},
+    {"replay_paused", "повтор ×{speed}, пауза", "replay ×{speed}, paused"},
+    {"replay_end", "конец повтора: Esc", "end of replay: Esc"},
+    {"replay_diverged", "повтор разошёлся с записью: Esc", "the replay went astray: Esc"},
     {"controls_text", "", "", CONTROLS_RU, CONTROLS_EN},
     // Everything the game shows and plays is its own work; only the two fonts come from outside.
     {"credits", "Графика и звук: Vontrel; шрифты: Tiny5, Silkscreen (OFL)",

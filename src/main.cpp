@@ -18,6 +18,9 @@
 #include "game.h"
 #include "platform.h"
 #include "random.h"
+#include "replay.h"
+#include "replay_play.h"
+#include "replay_store.h"
 #include "runner.h"
 
 #ifdef __EMSCRIPTEN__
@@ -40,6 +43,26 @@ std::optional<std::uint64_t> parse_seed(const char* text) {
 // The running game, for the development hook below.
 vontrel::App* web_app = nullptr;
 #endif
+
+// Plays `replay` with no window and no drawing and checks it: the summary lines and status 0
+// when it went as recorded, else the first difference and status 1.
+int verify_replay(const vontrel::Replay& replay, const std::string& path) {
+    using namespace vontrel;
+    try {
+        assets::start_loading_catalogue();
+        assets::load_catalogue();
+        std::string summary;
+        if (const std::optional<std::string> failed = verify(replay, summary)) {
+            std::fprintf(stderr, "vontrel: %s: %s\n", path.c_str(), failed->c_str());
+            return 1;
+        }
+        std::fputs(summary.c_str(), stdout);
+        return 0;
+    } catch (const AssetError& e) {
+        std::fprintf(stderr, "vontrel: %s\n", e.what());
+        return 1;
+    }
+}
 
 }  // namespace
 
@@ -99,6 +122,19 @@ int main(int argc, char** argv) {
         return parsed.exit_status();
     }
     const Options& options = parsed.options;
+    // A replay is read, and checked when asked, before any window opens.
+    std::shared_ptr<const Replay> replay;
+    if (!options.replay.empty()) {
+        std::string problem;
+        std::optional<Replay> read = read_replay(options.replay, problem);
+        if (!read) {
+            std::fprintf(stderr, "vontrel: повтор %s: %s\n", options.replay.c_str(),
+                         problem.c_str());
+            return 2;
+        }
+        replay = std::make_shared<const Replay>(std::move(*read));
+        if (options.verify) return verify_replay(*replay, options.replay);
+    }
     // A recording that could not be written is told before the window opens.
     static std::unique_ptr<Capture> recorder;
     if (!options.record.empty()) {
@@ -134,6 +170,9 @@ int main(int argc, char** argv) {
     static bool soak = false;
     static std::uint64_t soak_seed = static_cast<std::uint64_t>(options.seed);
     static std::int64_t frame_limit = options.frames;
+    static const std::uint64_t first_seed = soak_seed;
+    static std::string soak_replay_path = options.save_replay;
+    static bool summary_of_replay = options.fast;
     if (const char* value = std::getenv("VONTREL_SOAK"); value && std::string(value) == "1")
         soak = options.bot;
     if (soak) ambient_seed = soak_seed;
@@ -145,7 +184,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     app->ambient_seed = ambient_seed;
-    if (options.wave > 1) app->new_game_at(static_cast<int>(options.wave));
+    app->replay_path = soak && !options.save_replay.empty()
+                           ? replays::numbered(options.save_replay, 1)
+                           : options.save_replay;
+    if (replay)
+        app->set_scene(
+            std::make_unique<ReplayScene>(*app, replay, options.fast || !options.record.empty()));
+    else if (options.wave > 1)
+        app->new_game_at(static_cast<int>(options.wave));
     runner = std::make_unique<Runner>(*app, options, bot.get(), recorder.get());
 #ifdef __EMSCRIPTEN__
     web_app = app.get();
@@ -163,6 +209,9 @@ int main(int argc, char** argv) {
                 ++soak_seed;
                 *bot = Bot(soak_seed);
                 app->ambient_seed = soak_seed;
+                if (!app->replay_path.empty())
+                    app->replay_path = replays::numbered(
+                        soak_replay_path, static_cast<int>(soak_seed - first_seed + 1));
                 app->new_game();
                 const platform::MemoryUse use = platform::memory_use();
                 std::printf("between matches: resident %zu KiB, heap %zu KiB\n", use.resident,
@@ -176,7 +225,21 @@ int main(int argc, char** argv) {
             }
         },
         [] {
+            app->end_replay(true);  // a match still going when the run stops
             if (status == 0) status = runner->finish();
+            if (const auto* watched = dynamic_cast<const ReplayScene*>(&app->current_scene())) {
+                if (watched->playback->failure) {
+                    std::fprintf(stderr, "vontrel: %s\n", watched->playback->failure->c_str());
+                    status = 1;
+                } else if (summary_of_replay) {
+                    std::fputs(watched->playback->summary().c_str(), stdout);
+                }
+            }
+            if (app->replay_failure && status == 0) {
+                std::fprintf(stderr, "vontrel: повтор не сохранён: %s\n",
+                             app->replay_failure->c_str());
+                status = 1;
+            }
             runner.reset();
             app.reset();
             bot.reset();

@@ -9,6 +9,8 @@
 
 namespace vontrel {
 
+class Game;
+
 // What the hero is asked to do this frame: walk (any length), attack, and aim at a world
 // point or, with none, along the hero's own aim.
 struct Controls {
@@ -35,6 +37,15 @@ struct Command {
     Type type;
     int index = 0;
     friend bool operator==(const Command&, const Command&) = default;
+};
+
+// Told of every input a match takes, in the order it takes them: how a replay is recorded.
+class InputListener {
+  public:
+    virtual ~InputListener() = default;
+    virtual void ordered(const Command& order) = 0;
+    // A frame of `dt` seconds with `controls` is over; `match` stands as it left it.
+    virtual void stepped(double dt, const Controls& controls, const Game& match) = 0;
 };
 
 }  // namespace vontrel

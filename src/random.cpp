@@ -10,9 +10,16 @@ Rng Rng::from_entropy() {
     return Rng(seed);
 }
 
+Rng Rng::at(std::uint64_t seed, std::uint64_t draws) {
+    Rng rng(seed);
+    rng.engine_.discard(draws);
+    rng.draws_ = draws;
+    return rng;
+}
+
 double Rng::random() {
     // The top 53 bits give every representable multiple of 2^-53 in [0, 1).
-    return static_cast<double>(engine_() >> 11) * 0x1.0p-53;
+    return static_cast<double>(next() >> 11) * 0x1.0p-53;
 }
 
 double Rng::uniform(double a, double b) {
@@ -23,8 +30,8 @@ std::uint64_t Rng::below(std::uint64_t n) {
     // Rejection keeps every result equally likely.
     const std::uint64_t limit =
         std::numeric_limits<std::uint64_t>::max() - std::numeric_limits<std::uint64_t>::max() % n;
-    std::uint64_t x = engine_();
-    while (x >= limit) x = engine_();
+    std::uint64_t x = next();
+    while (x >= limit) x = next();
     return x % n;
 }
 

@@ -13,11 +13,15 @@ namespace vontrel {
 class Rng {
   public:
     explicit Rng(std::uint64_t seed) : seed_(seed), engine_(seed) {}
+    // The generator as it stands after `draws` raw draws from `seed`.
+    static Rng at(std::uint64_t seed, std::uint64_t draws);
     // Seeded from the platform's entropy.
     static Rng from_entropy();
 
     // The seed it started from: the same seed gives the same draws.
     std::uint64_t seed() const { return seed_; }
+    // Raw draws taken from the engine so far: with the seed, the generator's whole state.
+    std::uint64_t draws() const { return draws_; }
 
     // Uniform fraction in [0, 1).
     double random();
@@ -51,7 +55,13 @@ class Rng {
     }
 
   private:
+    std::uint64_t next() {
+        ++draws_;
+        return engine_();
+    }
+
     std::uint64_t seed_;
+    std::uint64_t draws_ = 0;
     std::mt19937_64 engine_;  // fully specified by the standard: identical everywhere
 };
 

@@ -55,14 +55,18 @@ std::string Runner::status_line() const {
 }
 
 std::string Runner::summary() const {
-    const Game* g = app_.game.get();
     std::string result = "running";
     if (bot_ && !bot_->finished.empty())
         result = bot_->finished.back().victory ? "victory" : "dead";
-    std::string out = "frames=" + std::to_string(counter_) +
+    return summary_lines(counter_, app_.game.get(), result);
+}
+
+std::string summary_lines(std::int64_t frames, const Game* g, std::string_view result) {
+    std::string out = "frames=" + std::to_string(frames) +
                       " wave=" + (g ? std::to_string(g->wave) : std::string("-")) +
                       " kills=" + std::to_string(g ? g->kills : 0) +
-                      " score=" + std::to_string(g ? g->score : 0) + " result=" + result + "\n";
+                      " score=" + std::to_string(g ? g->score : 0) +
+                      " result=" + std::string(result) + "\n";
     if (!g) return out;
     std::vector<Printed> waves;
     for (const WaveRecord& w : g->log)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app.h"
 #include "cli.h"
@@ -13,6 +14,7 @@ namespace vontrel {
 
 class Bot;
 class Capture;
+class Game;
 
 // The fixed step of unattended runs.
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
@@ -51,5 +53,9 @@ class Runner {
     std::FILE* err_;
     std::int64_t counter_ = 0;
 };
+
+// The two summary lines: the frames counted, then the match `g` (the first line alone without
+// one), ending as `result` says.
+std::string summary_lines(std::int64_t frames, const Game* g, std::string_view result);
 
 }  // namespace vontrel

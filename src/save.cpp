@@ -126,6 +126,10 @@ namespace {
 
 }  // namespace
 
+std::string current_path() {
+    return current_file_path();
+}
+
 Data load() {
     if constexpr (WEB) {
         return from_text(platform::storage_read(KEY).value_or(""));

@@ -43,5 +43,7 @@ using Env = std::function<std::optional<std::string>(const char* name)>;
 // Where the save file lives, from the environment, the system and the home folder; worked out
 // afresh for every read and write.
 std::string file_path(const Env& env, bool windows, const std::string& home);
+// The same for this process (the desktop's; the browser keeps the record in its storage).
+std::string current_path();
 
 }  // namespace vontrel::save
