@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game.h"
+#include "maths.h"
 
 namespace vontrel {
 
@@ -69,8 +70,8 @@ void Boss::burst(Game& game, int count) {
     const double start = game.ambient.random() * 2 * std::numbers::pi;
     for (int i = 0; i < count; ++i) {
         const double angle = start + 2 * std::numbers::pi * i / count;
-        game.enemy_shot(pos + Vector(0, -10), Vector(std::cos(angle), std::sin(angle)) * STAR_SPEED,
-                        1);
+        game.enemy_shot(pos + Vector(0, -10),
+                        Vector(maths::cos(angle), maths::sin(angle)) * STAR_SPEED, 1);
     }
     game.audio.play("enemy_shoot");
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "assets.h"
+#include "maths.h"
 #include "ui.h"
 
 namespace vontrel {
@@ -92,7 +93,7 @@ Projectile::Projectile(std::vector<Surface> frames_, Vector pos_, Vector vel_, d
       spin(spin_) {
     if (!spin) {
         // Turned once here, never per frame: the pictures point down, the shot along vel.
-        const double heading = std::atan2(vel.y, vel.x) * 180 / std::numbers::pi;
+        const double heading = maths::atan2(vel.y, vel.x) * 180 / std::numbers::pi;
         for (Surface& f : frames) f = f.rotated(90 - heading);
     }
     show_frame();
@@ -138,7 +139,7 @@ void Heart::update(double dt, Vector hero) {
     const Vector delta = hero - pos;
     const double d2 = delta.length_squared();
     if (d2 > 0 && d2 < PULL_RADIUS * PULL_RADIUS) pos += delta.normalize() * GLIDE_SPEED * dt;
-    const double bob = std::sin(BOB_RATE * t) * BOB_HEIGHT;
+    const double bob = maths::sin(BOB_RATE * t) * BOB_HEIGHT;
     image = base;
     if (life < BLINK_TIME && trunc_int(life * BLINK_RATE) % 2 != 0) image = invisible();
     rect = image.get_rect_at(Anchor::center, rounded(pos.x), rounded(pos.y + bob));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game.h"
+#include "maths.h"
 
 namespace vontrel {
 
@@ -133,7 +134,7 @@ Bat::Bat(const Vector& pos, double hp_mult, Rng& ambient)
 void Bat::think(double dt, Game& game, const Obstacles& obstacles) {
     const Vector t = direction_to(*game.player);
     // Swings across its line of approach, each bat at its own phase.
-    const Vector side = Vector(-t.y, t.x) * std::sin(anim * 2.2 + identity % 7) * 0.9;
+    const Vector side = Vector(-t.y, t.x) * maths::sin(anim * 2.2 + identity % 7) * 0.9;
     const Vector d = t + side;
     chase(dt, game, obstacles, std::nullopt, d ? d.normalize() : t);
 }

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "boss.h"
+#include "maths.h"
 
 namespace vontrel {
 
@@ -269,7 +270,7 @@ void Game::summon(std::span<const EnemyKind> kinds, const Vector& near) {
     const Rect& inner = world.inner;
     for (EnemyKind kind : kinds) {
         const double angle = rng.random() * 2 * std::numbers::pi;
-        Vector p = near + Vector(std::cos(angle), std::sin(angle)) * 40;
+        Vector p = near + Vector(maths::cos(angle), maths::sin(angle)) * 40;
         p.x = std::clamp(p.x, inner.left() + 8.0, inner.right() - 8.0);
         p.y = std::clamp(p.y, inner.top() + 8.0, inner.bottom() - 8.0);
         add_enemy(kind, p);

@@ -6,6 +6,7 @@
 
 #include "boss.h"
 #include "game.h"
+#include "maths.h"
 
 namespace vontrel {
 
@@ -84,7 +85,7 @@ void Game::melee_effect(const Vector& direction, const Rect& box, WeaponKind kin
         return;
     }
     // The lance: a spear sliding out of the hero's hand, and the tail of a slash at its tip.
-    const double heading = std::atan2(direction.y, direction.x) * 180 / std::numbers::pi;
+    const double heading = maths::atan2(direction.y, direction.x) * 180 / std::numbers::pi;
     const Surface spear =
         assets::image("items/lance_hand.png").flipped(false, true).rotated(-heading - 90);
     const Vector hand = player->pos + Vector(0, -5);
@@ -123,7 +124,7 @@ void Game::kill_enemy(Enemy& enemy) {
 
     const int levels = player->gain_xp(enemy.xp, xp_needed);
     if (levels > 0) {
-        player->damage_mult *= std::pow(LEVEL_DAMAGE, levels);
+        player->damage_mult *= maths::pow(LEVEL_DAMAGE, levels);
         player->heal(LEVEL_HEAL * levels);
         audio.play("level_up");
         texts.add(std::make_shared<FloatText>(lang("level_up"), player->pos + Vector(0, -24), GOLD,
@@ -148,7 +149,7 @@ void Game::break_rock(Prop& prop) {
         const double angle = rng.random() * 2 * std::numbers::pi;
         const Surface& bit = rng.choice(rock_bits);
         const double speed = rng.uniform(30, 70);
-        const Vector velocity = Vector(std::cos(angle), std::sin(angle) - 0.8) * speed;
+        const Vector velocity = Vector(maths::cos(angle), maths::sin(angle) - 0.8) * speed;
         effects.add(std::make_shared<Particle>(bit, centre, velocity));
     }
     if (rng.random() < info.heart) hearts.add(std::make_shared<Heart>(centre, ambient));

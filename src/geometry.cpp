@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "maths.h"
+
 namespace vontrel {
 
 // ---- Rounding ---------------------------------------------------------------------------
@@ -78,7 +80,7 @@ Vector Vector::rotate(double degrees) const {
         }
     }
     const double a = degrees * std::numbers::pi / 180.0;
-    const double c = std::cos(a), s = std::sin(a);
+    const double c = maths::cos(a), s = maths::sin(a);
     return {x * c - y * s, x * s + y * c};
 }
 
