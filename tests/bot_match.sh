@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Plays one whole auto-player match headless and checks how it ended: a clean exit, no
 # sanitizer report, an outcome of victory or death (never a match left running), and with
-# --twice the very same console lines from a second run with the same seeds.
+# --twice the very same console lines from a second run with the same seeds. With --replay the
+# match is saved as a replay, which must verify with the same summary lines, play in the window
+# with them too, and be refused (status 1 or 2, with a reason) once a byte of it is changed.
 #
-#   tests/bot_match.sh EXE SEED AMBIENT-SEED [--wave N] [--twice]
+#   tests/bot_match.sh EXE SEED AMBIENT-SEED [--wave N] [--twice] [--replay]
 set -euo pipefail
 exe=$1 seed=$2 ambient=$3
 shift 3
 args=(--bot --fast --seed "$seed")
 twice=false
+replay=false
 while [ $# -gt 0 ]; do
     case $1 in
         --wave) args+=(--wave "$2"); shift 2 ;;
         --twice) twice=true; shift ;;
+        --replay) replay=true; shift ;;
         *) echo "bot_match: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -36,6 +40,7 @@ play() {
     fi
 }
 
+$replay && args+=(--save-replay "$work/match.vrp")
 play "$work/first"
 summary=$(grep '^frames=' "$work/first" || true)
 echo "$summary"
@@ -52,4 +57,28 @@ if $twice; then
         exit 1
     fi
     echo "the second run printed the same lines"
+fi
+if $replay; then
+    summary_lines() { grep -E '^(frames=|waves:)' "$1"; }
+    for mode in --verify --fast; do
+        status=0
+        "$exe" --replay "$work/match.vrp" "$mode" >"$work/again" 2>"$work/again.err" || status=$?
+        if [ "$status" -ne 0 ] || ! diff <(summary_lines "$work/first") <(summary_lines "$work/again") >&2; then
+            echo "FAIL: the replay with $mode (status $status) did not give the match's lines" >&2
+            cat "$work/again.err" >&2
+            exit 1
+        fi
+    done
+    echo "the replay verified and played with the same lines ($(stat -c %s "$work/match.vrp") bytes)"
+    # One byte changed in the middle: refused for a damaged file, or a named difference.
+    size=$(stat -c %s "$work/match.vrp")
+    cp "$work/match.vrp" "$work/changed.vrp"
+    printf '\x5a' | dd of="$work/changed.vrp" bs=1 seek=$((size / 2)) conv=notrunc status=none
+    status=0
+    "$exe" --replay "$work/changed.vrp" --verify >"$work/changed" 2>"$work/changed.err" || status=$?
+    case $status in
+        1 | 2) grep -q . "$work/changed.err" || { echo "FAIL: status $status without a reason" >&2; exit 1; } ;;
+        *) echo "FAIL: a changed replay gave status $status" >&2; exit 1 ;;
+    esac
+    echo "a changed replay: status $status, $(head -1 "$work/changed.err")"
 fi
