@@ -15,7 +15,7 @@ constexpr double TWO_OVER_PI = 2 / std::numbers::pi;
 constexpr double PIO2_1 = 1.5707963267341256;
 constexpr double PIO2_2 = 6.077100506303966e-11;
 constexpr double PIO2_3 = 2.0222662487959506e-21;
-constexpr double REDUCE_LIMIT = 1e5;  // arguments above this are folded into 0…2π first
+constexpr double REDUCE_LIMIT = 1e6;  // beyond, k × PIO2_1 is no longer exact: fold first
 
 // Taylor series on |r| ≤ π/4; the first term left out is below 10^-19 there.
 double sin_kernel(double r) {
@@ -56,14 +56,15 @@ double sine(double x, int quarter) {
     }
 }
 
-// atan(z) for 0 ≤ z ≤ 1: the angle halved three times (tan(a/2) = t / (1 + √(1 + t²))) leaves
-// z below tan(π/32), where ten terms of the series are exact to the last bit.
+// atan(z) for 0 ≤ z ≤ 1: the angle halved (tan(a/2) = t / (1 + √(1 + t²))) leaves z below
+// tan(π/8), where 22 terms of the series reach past the last bit. Halving more often would
+// need fewer terms but lose more to rounding.
 double atan_unit(double z) {
-    for (int i = 0; i < 3; ++i) z = z / (1 + std::sqrt(1 + z * z));
+    z = z / (1 + std::sqrt(1 + z * z));
     const double w = z * z;
     double sum = 0;
-    for (int n = 10; n >= 1; --n) sum = (n % 2 ? -1.0 : 1.0) / (2 * n + 1) + w * sum;
-    return 8 * (z + z * w * sum);
+    for (int n = 22; n >= 1; --n) sum = (n % 2 ? -1.0 : 1.0) / (2 * n + 1) + w * sum;
+    return 2 * (z + z * w * sum);
 }
 
 }  // namespace

@@ -53,6 +53,25 @@ TEST(Cli, TableOfCommandLines) {
         {{"--f", "1"}, Outcome::error, {}, "--frames, --fast"},
         {{"--bot=1"}, Outcome::error, {}, "--bot"},
         {{"--wave", "11"}, Outcome::error, {}, "--wave"},
+        // Replays: watched, checked, or saved by any run.
+        {{"--replay", "a.vrp", "--verify"}, Outcome::run, with([](Options& o) {
+             o.replay = "a.vrp";
+             o.verify = true;
+         })},
+        {{"--rep=a.vrp", "--fast", "--record", "g.gif"}, Outcome::run, with([](Options& o) {
+             o.replay = "a.vrp";
+             o.fast = true;
+             o.record = "g.gif";
+         })},
+        {{"--bot", "--sa", "b.vrp"}, Outcome::run, with([](Options& o) {
+             o.bot = true;
+             o.save_replay = "b.vrp";
+         })},
+        {{"--re", "x"}, Outcome::error, {}, "--record, --replay"},
+        {{"--replay", "a.vrp", "--bot"}, Outcome::error, {}, "--bot"},
+        {{"--seed", "3", "--replay", "a.vrp"}, Outcome::error, {}, "--seed"},
+        {{"--replay", "a.vrp", "--wave", "2"}, Outcome::error, {}, "--wave"},
+        {{"--verify"}, Outcome::error, {}, "--replay"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -69,6 +88,9 @@ TEST(Cli, TableOfCommandLines) {
                 EXPECT_EQ(parsed.options.wave, c.expected.wave);
                 EXPECT_EQ(parsed.options.fast, c.expected.fast);
                 EXPECT_EQ(parsed.options.record, c.expected.record);
+                EXPECT_EQ(parsed.options.replay, c.expected.replay);
+                EXPECT_EQ(parsed.options.verify, c.expected.verify);
+                EXPECT_EQ(parsed.options.save_replay, c.expected.save_replay);
                 break;
             case Outcome::help:
                 EXPECT_EQ(parsed.exit_status(), 0);

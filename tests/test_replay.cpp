@@ -1,0 +1,365 @@
+// Replays: the bytes of the format, a person's match recorded through the application and
+// played again to the same state, the differences a check names, and the refusals of files
+// that are no replay this build can play.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "atomic_file.h"
+#include "bot.h"
+#include "match.h"
+#include "maths.h"
+#include "replay.h"
+#include "replay_play.h"
+#include "replay_store.h"
+#include "runner.h"
+
+namespace vontrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool same_bits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+void expect_same_frame(const replay::Frame& got, const replay::Frame& want) {
+    EXPECT_TRUE(same_bits(got.dt, want.dt)) << got.dt << " " << want.dt;
+    EXPECT_TRUE(same_bits(got.controls.move.x, want.controls.move.x));
+    EXPECT_TRUE(same_bits(got.controls.move.y, want.controls.move.y));
+    EXPECT_EQ(got.controls.attack, want.controls.attack);
+    ASSERT_EQ(got.controls.target.has_value(), want.controls.target.has_value());
+    if (want.controls.target) {
+        EXPECT_TRUE(same_bits(got.controls.target->x, want.controls.target->x));
+        EXPECT_TRUE(same_bits(got.controls.target->y, want.controls.target->y));
+    }
+    EXPECT_EQ(got.commands, want.commands);
+}
+
+Controls controls(Vector move, bool attack, std::optional<Vector> target = std::nullopt) {
+    Controls c;
+    c.move = move;
+    c.attack = attack;
+    c.target = target;
+    return c;
+}
+
+TEST(ReplayTape, EveryFrameReadsBackBitForBitWhateverItHolds) {
+    using Type = Command::Type;
+    const std::vector<replay::Frame> frames = {
+        {1.0 / 60, controls({1, 0}, false), {}},
+        {1.0 / 60, controls({1, 0}, false), {}},            // nothing changed
+        {0.017, controls({-1, 1}, true), {{Type::pause}}},  // a new step, a walk, an order
+        {1.0 / 60, controls({0.5, -0.25}, true, Vector(100.0625, 7.5)), {}},  // back to a step
+        {1.0 / 60, controls({0.5, -0.25}, true, Vector(100.0625, 7.5)), {}},  // the same point
+        {0.05, controls({0.3, 0.1}, true, Vector(1.0 / 3, -0.0)), {}},  // no whole steps: as is
+        {0.05, controls({-0.0, 0}, false), {{Type::take_card, 2}, {Type::weapon_slot, -1}}},
+        {0, controls({}, false), {}},
+    };
+    replay::TapeWriter writer;
+    for (const replay::Frame& f : frames) writer.frame(f.dt, &f.controls, f.commands);
+    replay::TapeReader reader(writer.bytes(), true);
+    std::string error;
+    for (const replay::Frame& want : frames) {
+        replay::Frame got;
+        ASSERT_TRUE(reader.next(got, error)) << error;
+        expect_same_frame(got, want);
+    }
+    EXPECT_TRUE(reader.done());
+    // Unchanged frames cost a byte each.
+    replay::TapeWriter quiet;
+    const Controls still;
+    for (int i = 0; i < 1000; ++i) quiet.frame(1.0 / 60, &still, {});
+    EXPECT_LE(quiet.bytes().size(), 1000u + 9);
+}
+
+TEST(ReplayTape, PointsAndWalksRoundedByThePlayScreenStoreInTheirStepsExactly) {
+    const Vector point = replay::quantise_point({123.456, -0.01});
+    EXPECT_EQ(point, Vector(123.4375, 0));
+    EXPECT_FALSE(std::signbit(point.y));  // -0 would cost a literal
+    EXPECT_EQ(replay::quantise_move({0.70710678, -0.70710678}),
+              Vector(724.0 / 1024, -724.0 / 1024));
+    // Stored as whole steps: far smaller than the eight bytes a number takes otherwise.
+    replay::TapeWriter rounded, raw;
+    const Controls exact =
+        controls(replay::quantise_move({0.3, 0.1}), true, replay::quantise_point({300.3, 200.2}));
+    const Controls inexact = controls({0.3, 0.1}, true, Vector(300.3, 200.2));
+    rounded.frame(0.0, &exact, {});
+    raw.frame(0.0, &inexact, {});
+    EXPECT_LT(rounded.bytes().size() + 16, raw.bytes().size());
+}
+
+TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
+    const std::vector<std::pair<std::string, const char*>> cases = {
+        {std::string("\x40", 1), "неизвестный кадр"},      // a flag no frame has
+        {std::string("\x00", 1), "первый кадр без шага"},  // no step before the first
+        {std::string("\x01\x03", 2), "неизвестный шаг"},   // a step index never given
+        {std::string("\x01\xff\x00", 3), "обрезан"},       // a step cut short
+        {std::string("\x08", 1), "шаг"},                   // aim without a point, no step
+        {std::string("\x01\xff\x00\x00\x00\x00\x00\x00\xf0\x7f", 10), "0…1"},  // infinity
+    };
+    for (const auto& [bytes, part] : cases) {
+        SCOPED_TRACE(part);
+        replay::TapeReader reader(bytes, true);
+        replay::Frame f;
+        std::string error;
+        EXPECT_FALSE(reader.next(f, error));
+        EXPECT_NE(error.find(part), std::string::npos) << error;
+    }
+    // The auto-player's frames carry no controls.
+    replay::TapeReader bot(std::string("\x05\x00", 2), false);
+    replay::Frame f;
+    std::string error;
+    EXPECT_FALSE(bot.next(f, error));
+}
+
+// A match recorded as the application records a person's, through its orders and controls.
+class ReplayMatch : public MatchTest {
+  protected:
+    // Walks in circles, strikes in bursts at points near the hero, switches weapons, pauses
+    // and resumes, takes cards, all with frames of uneven length.
+    void play_scripted(int frames) {
+        using Type = Command::Type;
+        const double steps[] = {1.0 / 60, 0.017, 0.016, 0.033, 0.05, 0.001};
+        for (int i = 0; i < frames; ++i) {
+            if (i % 97 == 40) play().handle(key(Key::escape));  // the pause menu…
+            if (i % 97 == 55) play().handle(key(Key::escape));  // …and back
+            if (i % 150 == 75) g().command({Type::next_weapon});
+            if (g().state == MatchState::upgrade) g().command({Type::take_card, i % 3});
+            const double a = i * 0.05;
+            Controls c =
+                controls(replay::quantise_move({maths::cos(a), maths::sin(a)}), i % 40 < 25);
+            if (i % 80 < 30) c.target = replay::quantise_point(hero().pos + Vector(20, -13.3));
+            g().update(steps[i % 6], c);
+        }
+    }
+
+    Replay recorded() {
+        app->to_menu();
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(replays::folder()))
+            files.push_back(entry.path());
+        EXPECT_EQ(files.size(), 1u);
+        std::string error;
+        std::optional<Replay> r = read_replay(files.at(0).string(), error);
+        EXPECT_TRUE(r) << error;
+        return r ? *r : Replay{};
+    }
+};
+
+TEST_F(ReplayMatch, APersonsMatchIsKeptAndPlaysAgainToTheSameState) {
+    constexpr int FRAMES = 1500;
+    play_scripted(FRAMES);
+    ASSERT_GT(g().kills + static_cast<int>(g().enemies.size()), 0) << "a fight took place";
+    const MatchDigest end = digest(g());
+    const std::string lines = summary_lines(FRAMES, game.get(), "running");
+    game.reset();
+    const Replay r = recorded();
+
+    EXPECT_TRUE(r.abandoned);  // left from the pause menu's way back
+    EXPECT_FALSE(r.bot);
+    EXPECT_EQ(r.seed, 7u);
+    EXPECT_EQ(r.ambient_seed, 5u);
+    EXPECT_EQ(r.frames, FRAMES);
+    EXPECT_EQ(r.checks.size(), static_cast<std::size_t>(FRAMES / replay::CHECK_EVERY));
+    EXPECT_EQ(r.last, end);
+
+    Audio silent(0, 0);
+    Playback again(r, silent, app->lang);
+    while (again.step()) {
+    }
+    EXPECT_FALSE(again.failure) << *again.failure;
+    EXPECT_EQ(again.played(), FRAMES);
+    EXPECT_EQ(digest(*again.game), end);
+    EXPECT_EQ(again.summary(), lines);
+}
+
+TEST_F(ReplayMatch, ACheckThatFailsNamesTheFrameAndTheFirstPartThatDiffers) {
+    play_scripted(400);
+    game.reset();
+    const Replay r = recorded();
+    const auto part = [](MatchPart p) { return static_cast<std::size_t>(p); };
+    struct Case {
+        const char* name;
+        std::function<void(Replay&)> change;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"a changed checksum", [&](Replay& x) { x.checks[2][part(MatchPart::foes)] ^= 1; },
+         "frame 180: foes differ"},
+        {"another ambient seed", [](Replay& x) { x.ambient_seed ^= 1; },
+         "frame 60: "},  // the foes' jitter draws first or the hero moves first: some part
+        {"a changed end", [&](Replay& x) { x.last[part(MatchPart::hero)] ^= 1; },
+         "frame 400: hero differ"},
+        {"one frame more than recorded", [](Replay& x) { ++x.frames; },
+         "frame 401: the recording ends early"},
+        {"one frame fewer than recorded", [](Replay& x) { --x.frames; },
+         "frame 399: the recording goes on"},
+    };
+    Audio silent(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay changed = r;
+        c.change(changed);
+        std::string lines;
+        const std::optional<std::string> failure = verify(changed, lines);
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->rfind(c.failure, 0), 0u) << *failure;
+    }
+    std::string lines;
+    EXPECT_FALSE(verify(r, lines));
+}
+
+TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
+    Replay r;
+    r.version = "9.9.9";
+    r.bot = true;
+    r.seed = 0xfedcba9876543210u;
+    r.seed_draws = 12;
+    r.ambient_seed = 77;
+    r.start_wave = 10;
+    r.start_frame = 5;
+    r.date = 1765881727;
+    r.frames = 120;
+    r.score = 123456;
+    r.wave = 10;
+    r.kills = 9;
+    r.result = Outcome::victory;
+    replay::TapeWriter tape;
+    for (int i = 0; i < 120; ++i) tape.frame(1.0 / 60, nullptr, {});
+    r.tape = tape.bytes();
+    r.checks = {MatchDigest{1, 2, 3, 4, 5, 6}, MatchDigest{7, 8, 9, 10, 11, 12}};
+    r.last = MatchDigest{13, 14, 15, 16, 17, 18};
+    const std::string bytes = encode(r);
+    std::string error;
+    const std::optional<Replay> back = decode(bytes, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, r);
+
+    auto with_head = [&](std::uint16_t format, std::uint32_t rules) {
+        std::string b = bytes;
+        b[4] = static_cast<char>(format & 0xff);
+        b[5] = static_cast<char>(format >> 8);
+        for (int i = 0; i < 4; ++i) b[6 + i] = static_cast<char>(rules >> (8 * i));
+        return b;
+    };
+    Replay extra = r;
+    extra.checks.pop_back();
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"", "файл пуст"},
+        {"GIF89a", "не файл повтора"},
+        {bytes.substr(0, 7), "обрезан"},
+        {with_head(replay::FORMAT + 1, RULES_REVISION),
+         "формат " + std::to_string(replay::FORMAT + 1) + " новее"},
+        {with_head(0, RULES_REVISION), "неизвестный формат 0"},
+        {with_head(replay::FORMAT, RULES_REVISION + 1),
+         "редакции " + std::to_string(RULES_REVISION + 1) + ", а эта версия играет по редакции " +
+             std::to_string(RULES_REVISION)},
+        {bytes.substr(0, bytes.size() - 5), "обрезан"},
+        {bytes.substr(0, bytes.size() - 1) + static_cast<char>(bytes.back() ^ 0x40), "повреждён"},
+        {bytes + "tail", "повреждён"},
+        {encode(extra), "не то число проверок"},
+    };
+    for (const auto& [file, cause] : refused) {
+        SCOPED_TRACE(cause);
+        EXPECT_FALSE(decode(file, error));
+        EXPECT_NE(error.find(cause), std::string::npos) << error;
+    }
+    // A replay of other rules is still read when only its score is wanted.
+    EXPECT_TRUE(decode(with_head(replay::FORMAT, RULES_REVISION + 1), error, false));
+}
+
+TEST(ReplayFile, OnlyARegularFileOfBoundedSizeIsRead) {
+    std::string error;
+    EXPECT_FALSE(read_replay("/nonexistent/x.vrp", error));
+    EXPECT_EQ(error, "нет такого файла");
+    EXPECT_FALSE(read_replay("/tmp", error));
+    EXPECT_EQ(error, "не обычный файл");
+}
+
+TEST_F(ReplayMatch, TheAutoPlayersMatchIsKeptAsItsSeedsAndPlaysAgainByTheAutoPlayer) {
+    game.reset();
+    app->to_menu();
+    const std::string path = (save->dir() / "bot.vrp").string();
+    Bot bot(3);
+    app->bot = &bot;
+    app->ambient_seed = 3;
+    app->replay_path = path;
+    Options fast;
+    fast.bot = true;
+    fast.fast = true;
+    fast.frames = 700;
+    Runner runner(*app, fast, &bot);
+    while (runner.step()) {
+    }
+    app->end_replay(true);
+    const std::string lines = runner.summary();
+    app->bot = nullptr;
+
+    std::string error;
+    const std::optional<Replay> r = read_replay(path, error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_TRUE(r->bot);
+    EXPECT_EQ(r->seed, 3u);
+    EXPECT_LT(fs::file_size(path), 1000u);  // seeds, steps and checksums only
+    std::string again;
+    EXPECT_FALSE(verify(*r, again));
+    EXPECT_EQ(again, lines);
+}
+
+TEST(ReplayStore, NamesAndNumbers) {
+    EXPECT_EQ(replays::file_name(0), "1970-01-01T00-00-00.vrp");
+    EXPECT_EQ(replays::file_name(1765881727), "2025-12-16T10-42-07.vrp");
+    EXPECT_EQ(replays::numbered("out/r.vrp", 3), "out/r-3.vrp");
+    EXPECT_EQ(replays::numbered("r", 12), "r-12");
+}
+
+TEST(ReplayStore, KeepsTheNewestAndTheBestScoringAndLeavesOtherFilesAlone) {
+    headless::SaveFolder folder;
+    const fs::path dir = folder.dir() / "replays";
+    fs::create_directories(dir);
+    // Forty replays a minute apart; the third oldest scores highest, then every fifth.
+    for (int i = 0; i < 40; ++i) {
+        Replay r;
+        r.score = i == 2 ? 100000 : (i % 5 == 0 ? 5000 + i : i);
+        r.date = 1765881727 + 60 * i;
+        ASSERT_FALSE(write_atomically((dir / replays::file_name(r.date)).string(), encode(r)));
+    }
+    std::ofstream(dir / "notes.txt") << "mine";
+    std::ofstream(dir / "0000-broken.vrp") << "not a replay";
+    replays::prune(dir.string());
+
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir)) left.insert(e.path().filename().string());
+    EXPECT_TRUE(left.count("notes.txt"));
+    EXPECT_FALSE(left.count("0000-broken.vrp"));  // older than the newest and no score
+    std::set<std::string> expected{"notes.txt"};
+    for (int i = 20; i < 40; ++i) expected.insert(replays::file_name(1765881727 + 60 * i));
+    // The best ten of all: the 100000, then 5035, 5030, …, 5000 (the newest of them are
+    // among the newest already).
+    for (int i : {2, 0, 5, 10, 15, 20, 25, 30, 35})
+        expected.insert(replays::file_name(1765881727 + 60 * i));
+    EXPECT_EQ(left, expected);
+}
+
+TEST(ReplayStore, Base64BothWays) {
+    const std::string all = [] {
+        std::string s;
+        for (int i = 0; i < 256; ++i) s += static_cast<char>(i);
+        return s;
+    }();
+    for (const std::string& s :
+         {std::string(), std::string("f"), std::string("fo"), std::string("foo"), all}) {
+        EXPECT_EQ(replays::unbase64(replays::base64(s)), s);
+    }
+    EXPECT_EQ(replays::base64("foob"), "Zm9vYg==");
+    for (const char* bad : {"Zm9", "Zm9v!A==", "Zg==Zm9v", "Z===", "Zm=v"})
+        EXPECT_FALSE(replays::unbase64(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace vontrel
