@@ -9,6 +9,7 @@
 #include "config.h"
 #include "game.h"
 #include "replay.h"
+#include "replay_recorder.h"
 #include "replay_store.h"
 #include "ui.h"
 

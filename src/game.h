@@ -20,6 +20,7 @@
 #include "i18n.h"
 #include "match_input.h"
 #include "obstacles.h"
+#include "outcome.h"
 #include "player.h"
 #include "random.h"
 #include "sprite.h"
@@ -47,20 +48,6 @@ static_assert(MATCH_STATES.size() == static_cast<std::size_t>(MatchState::next) 
 
 constexpr std::string_view name(MatchState state) {
     return MATCH_STATES[static_cast<std::size_t>(state)];
-}
-
-// How a match ended.
-enum class Outcome { victory, dead };
-
-inline constexpr std::array<std::string_view, 2> OUTCOMES = {{
-    // name, in Outcome order
-    "victory",
-    "dead",
-}};
-static_assert(OUTCOMES.size() == static_cast<std::size_t>(Outcome::dead) + 1);
-
-constexpr std::string_view name(Outcome outcome) {
-    return OUTCOMES[static_cast<std::size_t>(outcome)];
 }
 
 // One finished wave: its number, its time rounded to a tenth, the hero's quarters at the end.

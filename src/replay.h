@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game.h"
+#include "geometry.h"
 #include "match_digest.h"
 #include "match_input.h"
+#include "outcome.h"
 
 namespace vontrel {
 
@@ -115,27 +116,5 @@ std::optional<Replay> decode(std::string_view bytes, std::string& error, bool sa
 // The same from a file, of at most replay::MAX_FILE_BYTES.
 std::optional<Replay> read_replay(const std::string& path, std::string& error,
                                   bool same_rules = true);
-
-// Records a match as it goes: hang it on the match's listener before the first frame.
-class ReplayRecorder final : public InputListener {
-  public:
-    // `seed_draws` is how far the match generator had gone before the match was made; `bot`
-    // leaves the controls out.
-    ReplayRecorder(const Game& match, bool bot, std::uint64_t seed_draws, int start_wave,
-                   std::int64_t start_frame);
-
-    void ordered(const Command& order) override;
-    void stepped(double dt, const Controls& controls, const Game& match) override;
-
-    // The replay up to now, as `match` stands; none when the match outgrew MAX_TAPE_BYTES.
-    std::optional<Replay> finish(const Game& match, bool abandoned, std::int64_t date) const;
-    std::int64_t frames() const { return replay_.frames; }
-
-  private:
-    Replay replay_;
-    replay::TapeWriter tape_;
-    std::vector<Command> pending_;
-    bool overflow_ = false;
-};
 
 }  // namespace vontrel

@@ -1,0 +1,58 @@
+// A replay file is whatever someone hands the game: any bytes at all must be refused with a
+// reason or read as a replay whose frames all read, and a replay read must write back to bytes
+// that read as the same replay. The first byte picks what the rest is: a whole file (odd), or
+// the inside of one (even), packed here, so that the search reaches past zlib's checksum.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include <zlib.h>
+
+#include "replay.h"
+
+namespace {
+
+void fail(const char* what) {
+    std::fprintf(stderr, "replay file: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vontrel;
+    if (size == 0) return 0;
+    std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (data[0] % 2 == 0) {
+        uLongf packed = compressBound(static_cast<uLong>(file.size()));
+        std::string body(packed, '\0');
+        compress2(reinterpret_cast<Bytef*>(body.data()), &packed,
+                  reinterpret_cast<const Bytef*>(file.data()), static_cast<uLong>(file.size()), 1);
+        body.resize(packed);
+        std::string head(replay::MAGIC, sizeof replay::MAGIC);
+        head += {static_cast<char>(replay::FORMAT), 0};
+        for (int i = 0; i < 4; ++i) head += static_cast<char>(RULES_REVISION >> (8 * i));
+        file = head + body;
+    }
+    const std::string_view bytes(file);
+    std::string error;
+    const std::optional<Replay> r = decode(bytes, error);
+    if (!r) {
+        if (error.empty()) fail("refused without a reason");
+        return 0;
+    }
+    // Every frame the header promises reads, or the reader says why not: never a crash.
+    replay::TapeReader tape(r->tape, !r->bot);
+    replay::Frame frame;
+    for (std::int64_t i = 0; i < r->frames; ++i) {
+        if (!tape.next(frame, error)) break;
+        if (!(frame.dt >= 0 && frame.dt <= 1)) fail("a step outside 0..1 s");
+    }
+    const std::optional<Replay> again = decode(encode(*r), error);
+    if (!again) fail("a replay read does not read back once written");
+    if (!(*again == *r)) fail("a replay written and read back differs");
+    return 0;
+}
