@@ -30,7 +30,8 @@ enum Flag : std::uint8_t {
     KNOWN_FLAGS = 0x3f,  //
 };
 constexpr std::uint8_t LITERAL_STEP = 0xff;  // a step not met before, as its eight bytes
-constexpr std::uint8_t IN_STEPS = 0, AS_DOUBLES = 1;
+// How a pair of numbers is stored: in whole steps, as doubles, or in steps from the last pair.
+constexpr std::uint8_t IN_STEPS = 0, AS_DOUBLES = 1, STEPS_ON = 2;
 
 // Little-endian numbers appended to a byte string.
 class Out {
@@ -98,9 +99,16 @@ std::optional<std::int64_t> in_steps(double v, double step, int bytes) {
     return static_cast<std::int64_t>(n);
 }
 
-void put_pair(Out& out, const Vector& v, double step, int bytes) {
+void put_pair(Out& out, const Vector& v, const Vector& last, double step, int bytes) {
     const auto x = in_steps(v.x, step, bytes), y = in_steps(v.y, step, bytes);
-    if (x && y) {
+    const auto lx = in_steps(last.x, step, bytes), ly = in_steps(last.y, step, bytes);
+    if (x && y && lx && ly && *x - *lx >= -128 && *x - *lx < 128 && *y - *ly >= -128 &&
+        *y - *ly < 128) {
+        // A small move of the pointer or the stick: a byte each.
+        out.u8(STEPS_ON);
+        out.uint(static_cast<std::uint64_t>(*x - *lx), 1);
+        out.uint(static_cast<std::uint64_t>(*y - *ly), 1);
+    } else if (x && y) {
         out.u8(IN_STEPS);
         out.uint(static_cast<std::uint64_t>(*x), bytes);
         out.uint(static_cast<std::uint64_t>(*y), bytes);
@@ -111,13 +119,24 @@ void put_pair(Out& out, const Vector& v, double step, int bytes) {
     }
 }
 
-std::optional<Vector> get_pair(In& in, double step, int bytes) {
+// Sign-extends the low `bytes` bytes of `v`.
+std::int64_t signed_from(std::uint64_t v, int bytes) {
+    const int shift = 64 - 8 * bytes;
+    return static_cast<std::int64_t>(v << shift) >> shift;
+}
+
+std::optional<Vector> get_pair(In& in, const Vector& last, double step, int bytes) {
     const std::uint8_t tag = in.u8();
-    if (tag == IN_STEPS) {
-        // Sign-extend from `bytes` bytes.
-        const int shift = 64 - 8 * bytes;
-        const auto x = static_cast<std::int64_t>(in.uint(bytes) << shift) >> shift;
-        const auto y = static_cast<std::int64_t>(in.uint(bytes) << shift) >> shift;
+    if (tag == IN_STEPS || tag == STEPS_ON) {
+        const int size = tag == IN_STEPS ? bytes : 1;
+        std::int64_t x = signed_from(in.uint(size), size);
+        std::int64_t y = signed_from(in.uint(size), size);
+        if (tag == STEPS_ON) {
+            const auto lx = in_steps(last.x, step, bytes), ly = in_steps(last.y, step, bytes);
+            if (!lx || !ly) return std::nullopt;  // the writer never steps on from a double
+            x += *lx;
+            y += *ly;
+        }
         return Vector(static_cast<double>(x) * step, static_cast<double>(y) * step);
     }
     if (tag != AS_DOUBLES) return std::nullopt;
@@ -168,14 +187,15 @@ void TapeWriter::frame(double dt, const Controls* controls, std::span<const Comm
     if (controls) {
         if (!same(controls->move, last_.move)) {
             flags |= NEW_MOVE;
-            put_pair(out, controls->move, MOVE_STEP, MOVE_BYTES);
+            put_pair(out, controls->move, last_.move, MOVE_STEP, MOVE_BYTES);
         }
         if (controls->attack) flags |= ATTACK;
         if (controls->target) {
             flags |= TARGET;
             if (!last_.target || !same(*controls->target, *last_.target)) {
                 flags |= NEW_TARGET;
-                put_pair(out, *controls->target, POINT_STEP, POINT_BYTES);
+                put_pair(out, *controls->target, last_point_, POINT_STEP, POINT_BYTES);
+                last_point_ = *controls->target;
             }
         }
         last_ = *controls;
@@ -219,7 +239,7 @@ bool TapeReader::next(Frame& frame, std::string& error) {
     if (dt_ < 0) return fail("первый кадр без шага");
     if (controls_) {
         if (flags & NEW_MOVE) {
-            const std::optional<Vector> move = get_pair(in, MOVE_STEP, MOVE_BYTES);
+            const std::optional<Vector> move = get_pair(in, last_.move, MOVE_STEP, MOVE_BYTES);
             if (!move) return fail("неверное движение");
             last_.move = *move;
         }
@@ -227,9 +247,9 @@ bool TapeReader::next(Frame& frame, std::string& error) {
         if (!(flags & TARGET)) {
             last_.target.reset();
         } else if (flags & NEW_TARGET) {
-            const std::optional<Vector> target = get_pair(in, POINT_STEP, POINT_BYTES);
+            const std::optional<Vector> target = get_pair(in, last_point_, POINT_STEP, POINT_BYTES);
             if (!target) return fail("неверная цель");
-            last_.target = *target;
+            last_.target = last_point_ = *target;
         } else if (!last_.target) {
             return fail("цель без точки");
         }

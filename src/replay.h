@@ -62,6 +62,7 @@ class TapeWriter {
     std::vector<double> steps_;  // the distinct steps so far, by index
     double dt_ = -1;
     Controls last_;
+    Vector last_point_;  // the last aim point, kept while there is none
 };
 
 class TapeReader {
@@ -79,6 +80,7 @@ class TapeReader {
     std::vector<double> steps_;
     double dt_ = -1;
     Controls last_;
+    Vector last_point_;
 };
 
 }  // namespace replay

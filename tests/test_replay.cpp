@@ -56,6 +56,10 @@ TEST(ReplayTape, EveryFrameReadsBackBitForBitWhateverItHolds) {
         {0.017, controls({-1, 1}, true), {{Type::pause}}},  // a new step, a walk, an order
         {1.0 / 60, controls({0.5, -0.25}, true, Vector(100.0625, 7.5)), {}},  // back to a step
         {1.0 / 60, controls({0.5, -0.25}, true, Vector(100.0625, 7.5)), {}},  // the same point
+        {1.0 / 60, controls({0.5, -0.25}, true, Vector(101, 0.5)), {}},       // a step on from it
+        {1.0 / 60, controls({0.5, -0.25}, true, Vector(900.5, 0.5)), {}},     // a leap
+        {1.0 / 60, controls({0.5, -0.25}, false), {}},                        // no aim…
+        {1.0 / 60, controls({0.5, -0.25}, true, Vector(899, 1)), {}},   // …and from the last
         {0.05, controls({0.3, 0.1}, true, Vector(1.0 / 3, -0.0)), {}},  // no whole steps: as is
         {0.05, controls({-0.0, 0}, false), {{Type::take_card, 2}, {Type::weapon_slot, -1}}},
         {0, controls({}, false), {}},

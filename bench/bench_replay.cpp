@@ -1,0 +1,63 @@
+// How large a person's replay grows: ten minutes of keyboard-and-mouse play at real-time frame
+// steps, recorded as the application records it. The size is reported as counters (bytes in
+// all, and per minute of play); the time is that of recording and writing the file.
+#include <benchmark/benchmark.h>
+
+#include "headless_match.h"
+#include "replay.h"
+#include "replay_recorder.h"
+
+namespace vontrel {
+namespace {
+
+constexpr int MINUTES = 10;
+constexpr int FRAMES = MINUTES * 60 * 60;
+
+// Keys held for a third to two thirds of a second, the mouse always moving and held half the
+// time, a weapon switch or a pause now and then, frames of 15 to 18 ms as a display gives.
+void BM_TenMinuteKeyboardAndMouseReplay(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<App> app;
+        Rng rng(21);
+        Game* game = headless_match(state, app, rng, 1);
+        if (!game) return;
+        Rng hand(5);
+        ReplayRecorder recorder(*game, false, 0, 1, 0);
+        game->listener = &recorder;
+        Vector keys;
+        Vector mouse(480, 270);
+        int hold = 0;
+        state.ResumeTiming();
+        for (int i = 0; i < FRAMES; ++i) {
+            if (--hold <= 0) {
+                keys = Vector(static_cast<double>(hand.randrange(-1, 2)),
+                              static_cast<double>(hand.randrange(-1, 2)));
+                hold = static_cast<int>(hand.randrange(20, 40));
+                if (hand.random() < 0.05) game->command({Command::Type::next_weapon});
+                if (hand.random() < 0.01) {
+                    game->command({Command::Type::pause});
+                    game->command({Command::Type::resume});
+                }
+            }
+            mouse = mouse + Vector(hand.uniform(-6, 6), hand.uniform(-4, 4));
+            Controls c;
+            c.move = keys;
+            c.attack = (i / 90) % 2 == 0;
+            if (c.attack) c.target = replay::quantise_point(mouse / SCALE + game->camera);
+            if (game->state == MatchState::upgrade) game->command({Command::Type::take_card, 0});
+            game->player->hp = game->player->max_hp;  // ten minutes of play, whoever comes
+            game->update(hand.randrange(15, 19) / 1000.0, c);
+        }
+        const std::optional<Replay> r = recorder.finish(*game, false, 0);
+        bytes = r ? encode(*r).size() : 0;
+        game->listener = nullptr;
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["bytes_per_minute"] = static_cast<double>(bytes) / MINUTES;
+}
+BENCHMARK(BM_TenMinuteKeyboardAndMouseReplay)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+}  // namespace vontrel
