@@ -12,7 +12,8 @@ cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVONTREL_SANITIZE=O
 cmake --build build-check -j"$(nproc)"
 ctest --test-dir build-check --output-on-failure -j"$(nproc)"
 
-# The save-file reader and the command-line parser under libFuzzer, about 30 s each.
+# The save-file reader, the command-line parser and the replay reader under libFuzzer, about
+# 30 s each.
 bash tests/fuzz/run.sh 30
 
 # The Debian package as a user meets it: built, checked by lintian, installed, played, removed.
