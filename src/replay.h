@@ -65,6 +65,7 @@ class TapeWriter {
     Vector last_point_;  // the last aim point, kept while there is none
 };
 
+// Reads the frames back; `bytes` must outlive it.
 class TapeReader {
   public:
     TapeReader(std::string_view bytes, bool controls) : bytes_(bytes), controls_(controls) {}

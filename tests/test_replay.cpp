@@ -115,7 +115,8 @@ TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
         EXPECT_NE(error.find(part), std::string::npos) << error;
     }
     // The auto-player's frames carry no controls.
-    replay::TapeReader bot(std::string("\x05\x00", 2), false);
+    const std::string walking("\x05\x00", 2);
+    replay::TapeReader bot(walking, false);
     replay::Frame f;
     std::string error;
     EXPECT_FALSE(bot.next(f, error));
