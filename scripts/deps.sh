@@ -11,6 +11,7 @@ packages=(
   libgif-dev zlib1g-dev
   desktop-file-utils appstream
   clang libclang-rt-14-dev
+  xvfb
 )
 
 missing=()
