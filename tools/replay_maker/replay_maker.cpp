@@ -163,7 +163,7 @@ class Scripted {
     Intent decide(const Game& g, double dt) {
         const vontrel::Player& hero = *g.player;
         Intent out;
-        if (hero.hp <= hero.max_hp / 2) {
+        if (hero.hp <= div_floor(hero.max_hp, 2)) {
             double best = 1e18;
             g.hearts.each([&](const auto& h) {
                 const double d = hero.pos.distance_squared_to(h->pos);
