@@ -56,7 +56,9 @@ function(vontrel_web_target target)
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${assets}@/assets"
     "SHELL:-s EXIT_RUNTIME=0"
-    "SHELL:-s ENVIRONMENT=web")
+    "SHELL:-s ENVIRONMENT=web"
+    # For the development hooks: tests pass replays as text (ccall) or as files (FS.writeFile).
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall,FS")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${PROJECT_SOURCE_DIR}/web/index.html" "${out}/index.html"
     COMMENT "Copying the page")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds SDL2, FreeType, SDL2_image, SDL2_mixer and SDL2_ttf as static WebAssembly libraries
-# from Debian's own source packages, installs them into a prefix cached outside the repository
+# Builds SDL2, FreeType, SDL2_image, SDL2_mixer, SDL2_ttf and zlib as static WebAssembly
+# libraries from Debian's own source packages, installs them into a prefix cached outside the repository
 # and prints that prefix on standard output (everything else goes to standard error).
 #
 #   scripts/web-deps.sh            build or reuse the cached prefix
@@ -48,13 +48,14 @@ fi
 export NODE_PATH=/usr/share/nodejs
 
 # Library source packages and the binary package whose candidate version names each source.
-sources=(libsdl2 freetype libsdl2-image libsdl2-mixer libsdl2-ttf)
+sources=(libsdl2 freetype libsdl2-image libsdl2-mixer libsdl2-ttf zlib)
 declare -A binary_of=(
     [libsdl2]=libsdl2-dev
     [freetype]=libfreetype-dev
     [libsdl2-image]=libsdl2-image-dev
     [libsdl2-mixer]=libsdl2-mixer-dev
     [libsdl2-ttf]=libsdl2-ttf-dev
+    [zlib]=zlib1g-dev
 )
 declare -A candidate
 read_candidates() {
@@ -86,7 +87,7 @@ recipe="$(cat "${recipe_files[@]}" | sha256sum | cut -c1-12)"
 key="$(printf '%s recipe=%s' "$versions" "$recipe" | sha256sum | cut -c1-16)"
 prefix="$cache_root/$key"
 
-if [ -f "$prefix/versions.txt" ] && [ -f "$prefix/lib/libSDL2.a" ]; then
+if [ -f "$prefix/versions.txt" ] && [ -f "$prefix/lib/libSDL2.a" ] && [ -f "$prefix/lib/libz.a" ]; then
     log "cached: $prefix"
     echo "$prefix"
     exit 0
@@ -128,14 +129,29 @@ stage="$work/prefix"
 mkdir -p "$stage"
 
 cd "$work"
-pins=()
-for s in "${sources[@]}"; do pins+=("$s=${version_of[$s]}"); done
-log "fetching sources: ${pins[*]}"
-apt-get source -qq "${pins[@]}" >"$work/apt-source.log" 2>&1 ||
-    {
-        cat "$work/apt-source.log" >&2
-        die "apt-get source failed"
-    }
+# fetch SOURCE: unpacks the candidate's source, or when its archive cannot be reached (a mirror
+# without the security archive, say) the newest other version of that source that can; the
+# version used goes into versions.txt.
+declare -A used_of
+fetch() {
+    local s="$1" v
+    local tries=("${version_of[$s]}")
+    while read -r v; do
+        [ "$v" = "${version_of[$s]}" ] || tries+=("$v")
+    done < <(apt-cache showsrc "$s" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -u -r -V)
+    for v in "${tries[@]}"; do
+        if apt-get source -qq "$s=$v" >"$work/apt-source-$s.log" 2>&1; then
+            [ "$v" = "${version_of[$s]}" ] ||
+                log "$s: the source of ${version_of[$s]} is out of reach; using $v"
+            used_of[$s]="$v"
+            return 0
+        fi
+    done
+    cat "$work/apt-source-$s.log" >&2
+    die "apt-get source $s failed"
+}
+log "fetching sources: ${sources[*]}"
+for s in "${sources[@]}"; do fetch "$s"; done
 
 srcdir() {
     local d
@@ -207,12 +223,35 @@ build sdl2_mixer "$(srcdir libsdl2-mixer)" \
 build sdl2_ttf "$(srcdir libsdl2-ttf)" \
     -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF
 
-for lib in libSDL2.a libfreetype.a libSDL2_image.a libSDL2_mixer.a libSDL2_ttf.a; do
+# zlib (replays) through its own configure script: its CMake project always adds a shared
+# library too, which a wasm build cannot make beside the static one under the same name.
+build_zlib() {
+    local dir start=$SECONDS
+    dir="$(srcdir zlib)"
+    log "zlib: configure"
+    (cd "$dir" && emconfigure ./configure --static --prefix="$stage") >"$work/zlib-configure.log" 2>&1 ||
+        {
+            tail -n 40 "$work/zlib-configure.log" >&2
+            die "zlib: configure failed"
+        }
+    log "zlib: build"
+    (cd "$dir" && emmake make -j "$jobs" libz.a && emmake make install) >"$work/zlib-build.log" 2>&1 ||
+        {
+            tail -n 40 "$work/zlib-build.log" >&2
+            die "zlib: build failed"
+        }
+    log "zlib: done in $((SECONDS - start)) s"
+}
+build_zlib
+
+for lib in libSDL2.a libfreetype.a libSDL2_image.a libSDL2_mixer.a libSDL2_ttf.a libz.a; do
     [ -f "$stage/lib/$lib" ] || die "$lib missing after the build"
 done
 # Kept beside the libraries so that a new seed file can be cut from a full configure.
 cp "$work/build-sdl2/CMakeCache.txt" "$stage/sdl2-CMakeCache.txt"
-printf '%s\nrecipe=%s\n' "$versions" "$recipe" | tr ' ' '\n' >"$stage/versions.txt"
+built="emscripten=$(dpkg-query -W -f='${Version}' emscripten)"
+for s in "${sources[@]}"; do built+=" $s=${used_of[$s]}"; done
+printf '%s\nrecipe=%s\n' "$built" "$recipe" | tr ' ' '\n' >"$stage/versions.txt"
 
 # A prefix appears whole or not at all; a run that finished first has already installed it.
 [ -f "$prefix/versions.txt" ] || rm -rf "$prefix"
