@@ -1,4 +1,7 @@
+#include <zlib.h>
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "cli.h"
 #include "config.h"
 #include "game.h"
+#include "match_digest.h"
 #include "platform.h"
 #include "random.h"
 #include "replay.h"
@@ -44,19 +48,72 @@ std::optional<std::uint64_t> parse_seed(const char* text) {
 vontrel::App* web_app = nullptr;
 #endif
 
+// A replay played to its end as verify() plays it, with the checksums the match went through:
+// the same text from both builds, so the browser's can be compared with the desktop's.
+struct Verified {
+    std::string summary;
+    std::optional<std::string> failure;
+    std::string
+        checksums;  // "checks: N CRC" over the periodic ones, "final: …" after the last frame
+};
+
+Verified verify_with_checksums(const vontrel::Replay& replay) {
+    using namespace vontrel;
+    Audio silent(0, 0);
+    const Lang lang;
+    Playback playback(replay, silent, lang);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::int64_t checks = 0;
+    // Each checksum as four little-endian bytes, so that both builds hash the same bytes.
+    const auto bytes_of = [](const MatchDigest& d) {
+        std::array<Bytef, sizeof(MatchDigest)> out{};
+        for (std::size_t i = 0; i < d.size(); ++i)
+            for (std::size_t k = 0; k < 4; ++k)
+                out[4 * i + k] = static_cast<Bytef>(d[i] >> (8 * k));
+        return out;
+    };
+    for (bool more = true; more;) {
+        const std::int64_t before = playback.played();
+        more = playback.step();
+        if (playback.played() > before && playback.played() % replay::CHECK_EVERY == 0) {
+            const auto b = bytes_of(digest(*playback.game));
+            crc = crc32(crc, b.data(), static_cast<uInt>(b.size()));
+            ++checks;
+        }
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "checks: %lld %08lx\nfinal:", static_cast<long long>(checks),
+                  static_cast<unsigned long>(crc));
+    Verified out{playback.summary(), playback.failure, text};
+    for (const std::uint32_t part : digest(*playback.game)) {
+        std::snprintf(text, sizeof text, " %08x", static_cast<unsigned>(part));
+        out.checksums += text;
+    }
+    out.checksums += "\n";
+    return out;
+}
+
 // Plays `replay` with no window and no drawing and checks it: the summary lines and status 0
-// when it went as recorded, else the first difference and status 1.
+// when it went as recorded, else the first difference and status 1. With VONTREL_CHECKSUMS=1 in
+// the environment the checksums the match went through follow the summary lines, either way.
 int verify_replay(const vontrel::Replay& replay, const std::string& path) {
     using namespace vontrel;
     try {
         assets::start_loading_catalogue();
         assets::load_catalogue();
-        std::string summary;
-        if (const std::optional<std::string> failed = verify(replay, summary)) {
-            std::fprintf(stderr, "vontrel: %s: %s\n", path.c_str(), failed->c_str());
+        Verified result;
+        if (const char* value = std::getenv("VONTREL_CHECKSUMS");
+            value && std::string(value) == "1")
+            result = verify_with_checksums(replay);
+        else
+            result.failure = verify(replay, result.summary);
+        if (result.failure) {
+            std::fputs(result.checksums.c_str(), stdout);
+            std::fprintf(stderr, "vontrel: %s: %s\n", path.c_str(), result.failure->c_str());
             return 1;
         }
-        std::fputs(summary.c_str(), stdout);
+        std::fputs(result.summary.c_str(), stdout);
+        std::fputs(result.checksums.c_str(), stdout);
         return 0;
     } catch (const AssetError& e) {
         std::fprintf(stderr, "vontrel: %s\n", e.what());
@@ -90,6 +147,52 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_match(int wave, int seed, int c
                               std::clamp(at.y, 48.0, game.world.height - 48.0)));
         game.spawner->queue.pop_front();
     }
+}
+
+// Development hooks for checking replays in the browser: nothing in the game's page calls them.
+// vontrel_dev_verify(SOURCE) plays a replay headless as `vontrel --replay F --verify` does and
+// returns what it came to: the summary lines, "failure: …" when it went another way, then the
+// checksums as VONTREL_CHECKSUMS=1 prints them, or one "error: …" line for a replay it cannot read.
+// SOURCE is a path in the page's file system (FS.writeFile), the replay's bytes in base64, or ""
+// for the last match kept in the page's storage. From a test:
+//   Module.ccall('vontrel_dev_verify', 'string', ['string'], [''])
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_verify(const char* source) {
+    using namespace vontrel;
+    static std::string report;
+    std::string error;
+    std::optional<Replay> replay;
+    const std::string text(source ? source : "");
+    if (text.starts_with("/")) {
+        replay = read_replay(text, error);
+    } else {
+        const std::optional<std::string> kept =
+            text.empty() ? platform::storage_read(replays::STORAGE_KEY) : text;
+        const std::optional<std::string> bytes = kept ? replays::unbase64(*kept) : std::nullopt;
+        if (!kept)
+            error = "no replay in the page's storage";
+        else if (!bytes)
+            error = "not base64";
+        else
+            replay = decode(*bytes, error);
+    }
+    if (!replay) {
+        report = "error: " + error + "\n";
+    } else {
+        const Verified result = verify_with_checksums(*replay);
+        report = result.summary + (result.failure ? "failure: " + *result.failure + "\n" : "") +
+                 result.checksums;
+    }
+    std::fputs(report.c_str(), stdout);
+    std::fflush(stdout);
+    return report.c_str();
+}
+
+// The last match a person played in the page, as the base64 text kept in the page's storage
+// (local storage item "vontrel.replay"), or "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_last_replay() {
+    static std::string kept;
+    kept = vontrel::platform::storage_read(vontrel::replays::STORAGE_KEY).value_or("");
+    return kept.c_str();
 }
 
 // The foes on the field, or -1 without a match: how busy the measured frames are.
