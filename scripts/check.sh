@@ -21,4 +21,4 @@ bash scripts/deb-check.sh
 
 # The same game in a browser: built with emscripten and played in headless Chromium.
 bash scripts/web-build.sh
-bash tests/web/run.sh build-web/web
+bash tests/web/run.sh build-web/web --desktop=build-check/bin/vontrel

@@ -1,7 +1,8 @@
-// Plays the browser build in headless Chromium: the picture appears, keys reach the game, and the
-// save record goes to localStorage and comes back after a reload.
+// Plays the browser build in headless Chromium: the picture appears, keys reach the game, the
+// save record goes to localStorage and comes back after a reload, and replays play the same in
+// the browser as on the desktop, both ways.
 //
-//   node browser-test.mjs [WEB-DIR] [--measure] [--profile]
+//   node browser-test.mjs [WEB-DIR] [--measure] [--profile] [--desktop=VONTREL] [--replays=DIR]
 //
 // WEB-DIR holds index.html, vontrel.js, vontrel.wasm and vontrel.data (default: build-web/web).
 // Every run prints the game's CPU time per frame (median and 95th percentile) on the main menu
@@ -11,10 +12,16 @@
 // artifacts/busy-match.cpuprofile and prints the functions that take the most time (names need
 // a build linked with --profiling-funcs). Screenshots go to artifacts/. Exit status: 0 passed,
 // 1 failed, 77 no browser build to test.
+//
+// Every replay in DIR (default: tests/replays) is verified inside the page through its development
+// hook and by the desktop build VONTREL (default: build/bin/vontrel, or $VONTREL_DESKTOP) with
+// VONTREL_CHECKSUMS=1: both must print the same summary lines and checksums. A match played in
+// the page is kept in local storage and must verify on the desktop with the same checksums.
 
+import { spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { dirname, extname, join, normalize, resolve, sep } from 'node:path';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { basename, dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
@@ -22,7 +29,11 @@ const here = dirname(fileURLToPath(import.meta.url));
 const args = process.argv.slice(2);
 const measure = args.includes('--measure');
 const profile = args.includes('--profile');
-const webDir = resolve(args.find((a) => !a.startsWith('--')) ?? join(here, '..', '..', 'build-web', 'web'));
+const option = (name) => args.find((a) => a.startsWith(`--${name}=`))?.slice(name.length + 3);
+const root = join(here, '..', '..');
+const webDir = resolve(args.find((a) => !a.startsWith('--')) ?? join(root, 'build-web', 'web'));
+const desktop = resolve(option('desktop') ?? process.env.VONTREL_DESKTOP ?? join(root, 'build', 'bin', 'vontrel'));
+const replayDir = resolve(option('replays') ?? join(root, 'tests', 'replays'));
 const artifacts = join(here, 'artifacts');
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
@@ -336,6 +347,107 @@ try {
       const gz = gzipSync(raw, { level: 9 });
       console.log(`measure size ${f}: ${(raw.length / 1e6).toFixed(2)} MB raw, ${(gz.length / 1e6).toFixed(2)} MB gzipped`);
     }
+  }
+
+  // 9. Replays play the same in both builds. Each one is verified inside the page (given as a
+  //    file in the page's file system) and by the desktop build; both print the summary lines,
+  //    then "checks: N CRC" over the checksums taken every 60 frames and "final: …" with the
+  //    checksums of every part after the last frame, and the two texts must be equal.
+  const desktopVerify = (file) => {
+    const run = spawnSync(desktop, ['--replay', file, '--verify'], {
+      encoding: 'utf8',
+      maxBuffer: 1 << 24,
+      env: { ...process.env, VONTREL_CHECKSUMS: '1', SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' },
+    });
+    return { status: run.status, out: run.stdout ?? '', err: (run.stderr ?? '').trim() || String(run.error ?? '') };
+  };
+  const pageVerify = (name, bytes) =>
+    page.evaluate(
+      ([path, b64]) => {
+        window.Module.FS.writeFile(path, Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+        return window.Module.ccall('vontrel_dev_verify', 'string', ['string'], [path]);
+      },
+      [`/${name}`, bytes.toString('base64')],
+    );
+  const pageVerifyText = (text) =>
+    page.evaluate((t) => window.Module.ccall('vontrel_dev_verify', 'string', ['string'], [t]), text);
+  const shown = (text) => text.trim().replace(/\n/g, ' | ');
+  const verified = /^frames=\d+ .*\nwaves: .*\nchecks: \d+ [0-9a-f]{8}\nfinal:( [0-9a-f]{8}){6}\n$/;
+  const checksumsOf = (report) => report.split('\n').filter((l) => /^(checks|final):/.test(l)).join(' | ');
+
+  check(existsSync(desktop), 'a desktop build to compare with', desktop);
+  const replays = existsSync(replayDir) ? readdirSync(replayDir).filter((f) => f.endsWith('.vrp')).sort() : [];
+  check(replays.length > 0, 'replays to verify', replayDir);
+  for (const name of replays) {
+    const file = join(replayDir, name);
+    const bytes = readFileSync(file);
+    const onDesktop = desktopVerify(file);
+    const inPage = await pageVerify(name, bytes);
+    check(
+      onDesktop.status === 0 && verified.test(onDesktop.out) && inPage === onDesktop.out,
+      `${name} verifies in the browser with the desktop's summary and checksums`,
+      onDesktop.status === 0 && inPage === onDesktop.out
+        ? checksumsOf(inPage)
+        : `browser: ${shown(inPage)}; desktop (status ${onDesktop.status}): ${shown(onDesktop.out)} ${onDesktop.err}`,
+    );
+  }
+  if (replays.length > 0) {
+    // The same replay given as base64 text; then cut short, which both builds refuse alike.
+    const bytes = readFileSync(join(replayDir, replays[0]));
+    const asText = await pageVerifyText(bytes.toString('base64'));
+    check(asText === (await pageVerify(replays[0], bytes)), 'a replay given as base64 verifies as its file does');
+    const cut = join(artifacts, 'cut-short.vrp');
+    writeFileSync(cut, bytes.subarray(0, bytes.length >> 1));
+    const onDesktop = desktopVerify(cut);
+    const inPage = await pageVerify('cut-short.vrp', readFileSync(cut));
+    const cause = onDesktop.err.slice(onDesktop.err.indexOf(`${cut}: `) + cut.length + 2);
+    check(
+      onDesktop.status === 2 && inPage === `error: ${cause}\n`,
+      'a replay cut short is refused with the same cause in both builds',
+      `browser: ${shown(inPage)}; desktop (status ${onDesktop.status}): ${onDesktop.err}`,
+    );
+    check((await pageVerifyText('not base64!')).startsWith('error: '), 'text that is not base64 is refused');
+  }
+
+  // A match a person plays in the page, left from the pause menu, stays in local storage as
+  // base64; the desktop verifies it with the checksums the page gets from it.
+  await page.reload();
+  await start();
+  await page.evaluate((k) => localStorage.removeItem(k), `${KEY}.replay`);
+  await page.mouse.click(480, 300);
+  await waitFrames(10);
+  await page.keyboard.down('d');
+  await page.mouse.move(700, 200);
+  await page.mouse.down();
+  await waitFrames(40);
+  await page.keyboard.up('d');
+  await page.keyboard.down('s');
+  await page.mouse.move(300, 420, { steps: 5 });
+  await waitFrames(40);
+  await page.mouse.up();
+  await page.keyboard.up('s');
+  await page.keyboard.press('q');
+  await waitFrames(20);
+  check((await page.evaluate((k) => localStorage.getItem(k), `${KEY}.replay`)) === null, 'nothing kept while the match goes on');
+  for (const k of ['Escape', 'ArrowDown', 'Enter']) {
+    await page.keyboard.press(k);
+    await waitFrames(3);
+  }
+  const kept = await page.evaluate((k) => localStorage.getItem(k), `${KEY}.replay`);
+  const hooked = await page.evaluate(() => window.Module.ccall('vontrel_dev_last_replay', 'string', [], []));
+  if (check(kept !== null && hooked === kept, 'the match left from the pause menu is kept in local storage', `${kept?.length ?? 0} characters`)) {
+    const file = join(artifacts, 'page-match.vrp');
+    writeFileSync(file, Buffer.from(kept, 'base64'));
+    const inPage = await pageVerifyText('');
+    const onDesktop = desktopVerify(file);
+    const checks = Number(/^checks: (\d+)/m.exec(inPage)?.[1] ?? 0);
+    check(
+      onDesktop.status === 0 && verified.test(onDesktop.out) && inPage === onDesktop.out && checks >= 1,
+      "the page's match verifies on the desktop with the page's summary and checksums",
+      onDesktop.status === 0 && inPage === onDesktop.out
+        ? `${readFileSync(file).length} bytes; ${checksumsOf(inPage)}`
+        : `browser: ${shown(inPage)}; desktop (status ${onDesktop.status}): ${shown(onDesktop.out)} ${onDesktop.err}`,
+    );
   }
 
   check(errors.length === 0, 'no page errors', errors.join(' | '));
