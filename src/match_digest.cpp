@@ -1,9 +1,9 @@
 #include "match_digest.h"
 
-#include <bit>
 #include <cstring>
 #include <string>
 
+#include "bits.h"
 #include "boss.h"
 #include "game.h"
 
@@ -26,7 +26,7 @@ class Hash {
         return bytes(b, 8);
     }
     Hash& i64(std::int64_t v) { return u64(static_cast<std::uint64_t>(v)); }
-    Hash& num(double v) { return u64(std::bit_cast<std::uint64_t>(v)); }
+    Hash& num(double v) { return u64(bit_cast<std::uint64_t>(v)); }
     Hash& vec(const Vector& v) { return num(v.x).num(v.y); }
     Hash& rect(const Rect& r) { return i64(r.x()).i64(r.y()).i64(r.w()).i64(r.h()); }
     Hash& text(std::string_view s) { return u64(s.size()).bytes(s.data(), s.size()); }

@@ -5,12 +5,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "bits.h"
 #include "config.h"
 
 namespace vontrel {
@@ -41,7 +41,7 @@ class Out {
     void uint(std::uint64_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
     }
-    void f64(double v) { uint(std::bit_cast<std::uint64_t>(v), 8); }
+    void f64(double v) { uint(bit_cast<std::uint64_t>(v), 8); }
     void text(std::string_view t) {
         u8(static_cast<std::uint8_t>(t.size()));
         s_.append(t.substr(0, 255));
@@ -69,7 +69,7 @@ class In {
     }
     std::uint8_t u8() { return static_cast<std::uint8_t>(uint(1)); }
     std::int64_t i64() { return static_cast<std::int64_t>(uint(8)); }
-    double f64() { return std::bit_cast<double>(uint(8)); }
+    double f64() { return bit_cast<double>(uint(8)); }
     std::string_view bytes(std::size_t n) {
         if (s_.size() - pos_ < n) {
             ok = false;
@@ -146,8 +146,8 @@ std::optional<Vector> get_pair(In& in, const Vector& last, double step, int byte
 }
 
 bool same(const Vector& a, const Vector& b) {
-    return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
-           std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y);
+    return bit_cast<std::uint64_t>(a.x) == bit_cast<std::uint64_t>(b.x) &&
+           bit_cast<std::uint64_t>(a.y) == bit_cast<std::uint64_t>(b.y);
 }
 
 constexpr int MOVE_BYTES = 2, POINT_BYTES = 4;
@@ -169,11 +169,11 @@ void TapeWriter::frame(double dt, const Controls* controls, std::span<const Comm
     std::string body;
     Out out(body);
     std::uint8_t flags = 0;
-    if (std::bit_cast<std::uint64_t>(dt) != std::bit_cast<std::uint64_t>(dt_)) {
+    if (bit_cast<std::uint64_t>(dt) != bit_cast<std::uint64_t>(dt_)) {
         flags |= NEW_STEP;
         std::size_t index = 0;
         while (index < steps_.size() &&
-               std::bit_cast<std::uint64_t>(steps_[index]) != std::bit_cast<std::uint64_t>(dt))
+               bit_cast<std::uint64_t>(steps_[index]) != bit_cast<std::uint64_t>(dt))
             ++index;
         if (index < steps_.size()) {
             out.u8(static_cast<std::uint8_t>(index));
