@@ -15,7 +15,8 @@
 //
 // Every replay in DIR (default: tests/replays) is verified inside the page through its development
 // hook and by the desktop build VONTREL (default: build/bin/vontrel, or $VONTREL_DESKTOP) with
-// VONTREL_CHECKSUMS=1: both must print the same summary lines and checksums. A match played in
+// VONTREL_CHECKSUMS=1: both must print the same summary lines and checksums, and the summary
+// lines must be those in <name>.txt beside it when there is one. A match played in
 // the page is kept in local storage and must verify on the desktop with the same checksums.
 
 import { spawnSync } from 'node:child_process';
@@ -383,10 +384,13 @@ try {
     const bytes = readFileSync(file);
     const onDesktop = desktopVerify(file);
     const inPage = await pageVerify(name, bytes);
+    // The summary lines the match ended with when it was recorded, where the suite keeps them.
+    const ended = join(replayDir, name.replace(/\.vrp$/, '.txt'));
+    const asRecorded = !existsSync(ended) || inPage.startsWith(readFileSync(ended, 'utf8'));
     check(
-      onDesktop.status === 0 && verified.test(onDesktop.out) && inPage === onDesktop.out,
+      onDesktop.status === 0 && verified.test(onDesktop.out) && inPage === onDesktop.out && asRecorded,
       `${name} verifies in the browser with the desktop's summary and checksums`,
-      onDesktop.status === 0 && inPage === onDesktop.out
+      onDesktop.status === 0 && inPage === onDesktop.out && asRecorded
         ? checksumsOf(inPage)
         : `browser: ${shown(inPage)}; desktop (status ${onDesktop.status}): ${shown(onDesktop.out)} ${onDesktop.err}`,
     );
