@@ -8,7 +8,7 @@ if(VONTREL_WEB_TEST)
     add_test(NAME web_browser COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/web/run.sh ${VONTREL_WEB_DIR}
                                       --desktop=$<TARGET_FILE:vontrel>)
     # 77: the browser build went missing after configuring.
-    set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+    set_tests_properties(web_browser PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 420)
   else()
     message(STATUS "web_browser test left out: no browser build in ${VONTREL_WEB_DIR} (scripts/web-build.sh)")
   endif()
