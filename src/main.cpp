@@ -53,8 +53,8 @@ vontrel::App* web_app = nullptr;
 struct Verified {
     std::string summary;
     std::optional<std::string> failure;
-    std::string
-        checksums;  // "checks: N CRC" over the periodic ones, "final: …" after the last frame
+    // "checks: N CRC" over the periodic checksums, then "final: …" after the last frame.
+    std::string checksums;
 };
 
 Verified verify_with_checksums(const vontrel::Replay& replay) {
