@@ -62,6 +62,7 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
         return nullptr;
     }
     app->window_->set_icon(assets::image("chars/player_face.png"));
+    app->window_->set_scaling(app->data.scaling);
     // An unattended run stays in a window; the stored choice is kept for the next person.
     if (!WEB && !bot && app->data.fullscreen) app->window_->set_fullscreen(true);
     app->clock = platform::Clock();

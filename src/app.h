@@ -71,6 +71,8 @@ class PlayScene : public Scene {
     void send(const Command& order);
     // The order an event gives during play, if any.
     std::optional<Command> order_for(const Event& event) const;
+    // A press of a key bound to the pause (Escape pauses whatever the bindings).
+    bool pauses(const Event& event) const;
 };
 
 class Playback;
@@ -124,12 +126,19 @@ class ControlsScene : public Scene {
     Menu menu;
 };
 
-// Volumes, language and fullscreen, each stored as soon as it changes.
+// A key's label in the keyboard layout in use, in the interface's own words for a few keys
+// (Space, the arrows).
+std::string key_text(const Lang& lang, int scancode);
+// The controls screen's lines for the keys bound in `keys`.
+std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys);
+
+// Volumes, language, fullscreen and the way to the accessibility page, each stored as soon
+// as it changes.
 class SettingsScene : public Scene {
   public:
     static constexpr double VOLUME_STEP = 0.1;
 
-    explicit SettingsScene(App& app);
+    explicit SettingsScene(App& app, const std::string& selected = "");
     // Makes the rows with their present values, row `index` selected.
     void build(int index);
     // Moves the row `key` by `step` (-1 or +1) and stores the record.
@@ -142,6 +151,66 @@ class SettingsScene : public Scene {
   private:
     // The rows with their present values, in the present language.
     std::vector<Menu::Item> rows() const;
+};
+
+// Shake, flashes, auto-attack and scaling, each stored as soon as it changes, and the way to
+// the rebinding screen.
+class AccessibilityScene : public Scene {
+  public:
+    static constexpr int ROW_W = 460;
+
+    explicit AccessibilityScene(App& app, const std::string& selected = "");
+    // Makes the rows with their present values, row `index` selected.
+    void build(int index);
+    // Moves the row `key` by `step` (-1 or +1), wrapping, and stores the record.
+    void change(const std::string& key, int step);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+    // The rows with their present values, in the present language.
+    std::vector<Menu::Item> rows() const;
+
+    Menu menu;
+};
+
+// Which key does what: a row per action with its two slots, then "reset" and "back". A chosen
+// slot waits for the next key; the record is stored after every change.
+class KeysScene : public Scene {
+  public:
+    static constexpr int ROWS = static_cast<int>(ACTION_COUNT) + 1;  // the last: the buttons
+    static constexpr int TOP = 76;                                   // of the first row
+    static constexpr int PITCH = 32;
+    static constexpr int CELL_H = 28;
+    static constexpr int LABEL_X = 150;  // the action names, up to the first slot
+    static constexpr int SLOT_X = 400;
+    static constexpr int SLOT_W = 200;
+    static constexpr int SLOT_GAP = 10;
+    static constexpr int BUTTON_W = 260;
+    static constexpr int MESSAGE_Y = 496;
+    static constexpr int HINT_Y = 524;
+
+    explicit KeysScene(App& app);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    // Where the cell of `row` and `column` lies: a slot, or on the last row "reset" (0) and
+    // "back" (1).
+    static Rect cell(int row, int column);
+    // Binds `scancode` to the selected slot, as far as the rules allow, and says how it went.
+    void bind(int scancode);
+    // Empties the selected slot unless it holds the last key of a walking direction or attack.
+    void clear();
+    void reset();
+
+    int row = 0;
+    int column = 0;
+    bool waiting = false;  // for the key of the selected slot
+    std::string message;   // how the last change went
+
+  private:
+    Action action() const { return ACTIONS[static_cast<std::size_t>(row)].action; }
+    std::string action_name(Action action) const;
+    void choose();
+    void back();
 };
 
 // What a finished match came to, and whether it beat the best score.

@@ -1,4 +1,5 @@
-// The screens outside a match: the main menu, the controls, the settings and the results.
+// The screens outside a match: the main menu, the controls, the settings, the accessibility
+// page, the rebinding screen and the results.
 #include <cmath>
 #include <cstdio>
 
@@ -89,10 +90,80 @@ void ControlsScene::handle(const Event& event) {
         app.set_scene(std::make_unique<MenuScene>(app));
 }
 
+std::string key_text(const Lang& lang, int scancode) {
+    const std::string name = platform::key_label(scancode);
+    const std::string own = "key_" + name;
+    return lang.has(own) ? lang(own) : name;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& parts, const std::string& gap) {
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : gap) + part;
+    return out;
+}
+
+// The walking keys of one slot column: "WASD" when each is one letter, "arrows" for the
+// arrow keys, else their labels in the order up, left, down, right.
+std::string walking_keys(const Lang& lang, const Keymap& keys, std::size_t slot) {
+    constexpr std::array<Action, 4> ORDER = {Action::up, Action::left, Action::down,
+                                             Action::right};
+    constexpr std::array<std::string_view, 4> ARROWS = {"Up", "Left", "Down", "Right"};
+    std::vector<std::string> labels;
+    bool arrows = true, letters = true;
+    for (std::size_t i = 0; i < ORDER.size(); ++i) {
+        const int k = keys.at(ORDER[i], slot);
+        if (k == 0) continue;
+        arrows = arrows && platform::scancode_name(k) == ARROWS[i];
+        labels.push_back(key_text(lang, k));
+        letters = letters && labels.back().size() == 1;
+    }
+    if (labels.size() == ORDER.size() && arrows) return lang("controls_arrows");
+    return joined(labels, labels.size() == ORDER.size() && letters ? "" : " ");
+}
+
+}  // namespace
+
+std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
+    auto labels = [&](Action action) {
+        std::vector<std::string> out;
+        for (int k : keys.keys(action)) out.push_back(key_text(lang, k));
+        return out;
+    };
+    std::vector<std::string> walking;
+    for (std::size_t slot = 0; slot < SLOTS; ++slot)
+        if (std::string column = walking_keys(lang, keys, slot); !column.empty())
+            walking.push_back(column);
+    std::vector<std::string> switching = labels(Action::next_weapon);
+    switching.push_back(lang("controls_wheel"));
+    std::vector<std::string> slots;
+    for (Action a : {Action::slot_1, Action::slot_2, Action::slot_3})
+        for (const std::string& label : labels(a)) slots.push_back(label);
+    if (!slots.empty()) switching.push_back(slots == std::vector<std::string>{"1", "2", "3"}
+                                                ? std::string("1-3")
+                                                : joined(slots, " "));
+    std::vector<std::string> lines = {
+        lang("controls_move", {{"keys", joined(walking, " / ")}}),
+        lang("controls_attack", {{"keys", joined(labels(Action::attack), " / ")}}),
+        lang("controls_switch", {{"keys", joined(switching, " / ")}}),
+    };
+    if (const auto previous = labels(Action::previous_weapon); !previous.empty())
+        lines.push_back(lang("controls_previous", {{"keys", joined(previous, " / ")}}));
+    lines.push_back(lang("controls_aim"));
+    std::vector<std::string> pause = {"Esc"};  // pauses whatever the bindings
+    for (const std::string& label : labels(Action::pause)) pause.push_back(label);
+    lines.push_back(lang("controls_pause", {{"keys", joined(pause, " / ")}}));
+    lines.push_back(lang("controls_fullscreen"));
+    lines.emplace_back();
+    for (const std::string& tip : lang.lines("controls_tips")) lines.push_back(tip);
+    return lines;
+}
+
 void ControlsScene::draw_ui(Surface& screen) {
     panel(screen, Rect(140, 36, SCREEN_W - 280, SCREEN_H - 120));
     text(screen, app.lang("controls"), {MIDDLE, 70}, LARGE, GOLD, Anchor::center);
-    const std::vector<std::string> lines = app.lang.lines("controls_text");
+    const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys);
     for (std::size_t i = 0; i < lines.size(); ++i)
         text(screen, lines[i], {176, 104 + 30.0 * static_cast<double>(i)}, SMALL, WHITE);
     menu.draw(screen);
@@ -100,7 +171,21 @@ void ControlsScene::draw_ui(Surface& screen) {
 
 // ---- Settings ---------------------------------------------------------------------------
 
-SettingsScene::SettingsScene(App& app_) : Scene(app_), menu(rows(), {MIDDLE, 300}, 380) {}
+namespace {
+
+// The index of the row `id` among `rows`, or 0.
+int row_of(const std::vector<Menu::Item>& rows, const std::string& id) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].first == id) return static_cast<int>(i);
+    return 0;
+}
+
+}  // namespace
+
+SettingsScene::SettingsScene(App& app_, const std::string& selected)
+    : Scene(app_), menu(rows(), {MIDDLE, 300}, 380) {
+    menu.index = row_of(menu.items, selected);
+}
 
 void SettingsScene::build(int index) {
     menu = Menu(rows(), {MIDDLE, 300}, 380);
@@ -118,6 +203,7 @@ std::vector<Menu::Item> SettingsScene::rows() const {
     if (!WEB)
         rows.emplace_back("fullscreen",
                           lang("fullscreen", {{"value", lang(data.fullscreen ? "on" : "off")}}));
+    rows.emplace_back("accessibility", lang("accessibility"));
     rows.emplace_back("back", lang("back"));
     return rows;
 }
@@ -145,7 +231,8 @@ void SettingsScene::handle(const Event& event) {
     if (event.type == Event::Type::key_down && (event.key == Key::left || event.key == Key::a ||
                                                 event.key == Key::right || event.key == Key::d)) {
         const int step = event.key == Key::left || event.key == Key::a ? -1 : 1;
-        if (selected != "back") change(selected, step);
+        // The rows that lead to another screen have no value to move.
+        if (selected != "back" && selected != "accessibility") change(selected, step);
         return;
     }
     if (is_back(event)) {
@@ -156,6 +243,10 @@ void SettingsScene::handle(const Event& event) {
     if (!chosen) return;
     if (*chosen == "back") {
         app.set_scene(std::make_unique<MenuScene>(app));
+        return;
+    }
+    if (*chosen == "accessibility") {
+        app.set_scene(std::make_unique<AccessibilityScene>(app));
         return;
     }
     // Choosing a volume raises it a step and wraps from full to silent.
@@ -170,6 +261,250 @@ void SettingsScene::draw_ui(Surface& screen) {
     text(screen, app.lang("settings"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
     menu.draw(screen);
     text(screen, "<  >", {MIDDLE, 480}, SMALL, GREY, Anchor::center);
+}
+
+// ---- Accessibility ----------------------------------------------------------------------
+
+namespace {
+
+// The next of `count` values from `value`, `step` on, wrapping.
+template <class E>
+E stepped(E value, int step, int count) {
+    return static_cast<E>(((static_cast<int>(value) + step) % count + count) % count);
+}
+
+}  // namespace
+
+AccessibilityScene::AccessibilityScene(App& app_, const std::string& selected)
+    : Scene(app_), menu(rows(), {MIDDLE, 300}, ROW_W) {
+    menu.index = row_of(menu.items, selected);
+}
+
+void AccessibilityScene::build(int index) {
+    menu = Menu(rows(), {MIDDLE, 300}, ROW_W);
+    menu.index = index;
+}
+
+std::vector<Menu::Item> AccessibilityScene::rows() const {
+    const Lang& lang = app.lang;
+    const save::Data& data = app.data;
+    auto value = [&](std::string_view prefix, std::string_view name) {
+        return lang(std::string(prefix) + "_" + std::string(name));
+    };
+    return {
+        {"shake", lang("shake", {{"value", value("shake", option_name(SHAKE_LEVELS, data.shake))}})},
+        {"flashes",
+         lang("flashes", {{"value", value("flashes", option_name(FLASH_LEVELS, data.flashes))}})},
+        {"auto_attack", lang("auto_attack", {{"value", lang(data.auto_attack ? "on" : "off")}})},
+        {"scaling",
+         lang("scaling", {{"value", value("scaling", option_name(SCALINGS, data.scaling))}})},
+        {"keys", lang("keys")},
+        {"back", lang("back")},
+    };
+}
+
+void AccessibilityScene::change(const std::string& key, int step) {
+    save::Data& data = app.data;
+    if (key == "shake") {
+        data.shake = stepped(data.shake, step, static_cast<int>(SHAKE_LEVELS.size()));
+    } else if (key == "flashes") {
+        data.flashes = stepped(data.flashes, step, static_cast<int>(FLASH_LEVELS.size()));
+    } else if (key == "auto_attack") {
+        data.auto_attack = !data.auto_attack;
+    } else if (key == "scaling") {
+        data.scaling = stepped(data.scaling, step, static_cast<int>(SCALINGS.size()));
+        app.window().set_scaling(data.scaling);
+    } else {
+        return;
+    }
+    app.audio->play("menu_move");
+    save::store(data);
+    build(menu.index);
+}
+
+void AccessibilityScene::handle(const Event& event) {
+    const std::string selected = menu.items[static_cast<std::size_t>(menu.index)].first;
+    if (event.type == Event::Type::key_down && (event.key == Key::left || event.key == Key::a ||
+                                                event.key == Key::right || event.key == Key::d)) {
+        change(selected, event.key == Key::left || event.key == Key::a ? -1 : 1);
+        return;
+    }
+    const std::optional<std::string> chosen = menu.handle(event, *app.audio);
+    if (is_back(event) || chosen == "back") {
+        app.set_scene(std::make_unique<SettingsScene>(app, "accessibility"));
+    } else if (chosen == "keys") {
+        app.set_scene(std::make_unique<KeysScene>(app));
+    } else if (chosen) {
+        change(*chosen, 1);
+    }
+}
+
+void AccessibilityScene::draw_ui(Surface& screen) {
+    text(screen, app.lang("accessibility"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
+    menu.draw(screen);
+    text(screen, "<  >", {MIDDLE, 480}, SMALL, GREY, Anchor::center);
+}
+
+// ---- Keys -------------------------------------------------------------------------------
+
+KeysScene::KeysScene(App& app_) : Scene(app_) {}
+
+Rect KeysScene::cell(int r, int c) {
+    const int y = TOP + r * PITCH;
+    if (r == ROWS - 1)
+        return Rect(c == 0 ? MIDDLE - SLOT_GAP / 2 - BUTTON_W : MIDDLE + SLOT_GAP / 2, y + 8,
+                    BUTTON_W, CELL_H);
+    return Rect(SLOT_X + c * (SLOT_W + SLOT_GAP), y, SLOT_W, CELL_H);
+}
+
+std::string KeysScene::action_name(Action a) const {
+    return app.lang(vontrel::row(a).label);
+}
+
+void KeysScene::bind(int scancode) {
+    const Lang& lang = app.lang;
+    const std::optional<std::pair<Action, std::size_t>> before = app.data.keys.find(scancode);
+    const std::string key = key_text(lang, scancode);
+    switch (app.data.keys.bind(action(), static_cast<std::size_t>(column), scancode,
+                               save::fixed_key)) {
+        case Keymap::Outcome::fixed:
+            message = lang("keys_fixed", {{"key", key}});
+            return;
+        case Keymap::Outcome::last_key:
+            message = lang("keys_last", {{"action", action_name(before->first)}});
+            return;
+        case Keymap::Outcome::moved:
+            message = lang("keys_moved", {{"key", key}, {"from", action_name(before->first)}});
+            break;
+        case Keymap::Outcome::bound:
+            message = lang("keys_bound", {{"action", action_name(action())}, {"key", key}});
+            break;
+    }
+    app.audio->play("menu_accept");
+    save::store(app.data);
+}
+
+void KeysScene::clear() {
+    if (!app.data.keys.clear(action(), static_cast<std::size_t>(column))) {
+        message = app.lang("keys_last", {{"action", action_name(action())}});
+        return;
+    }
+    message.clear();
+    app.audio->play("menu_back");
+    save::store(app.data);
+}
+
+void KeysScene::reset() {
+    app.data.keys = save::default_keys();
+    message = app.lang("keys_reset_done");
+    save::store(app.data);
+}
+
+void KeysScene::choose() {
+    app.audio->play("menu_accept");
+    if (row < ROWS - 1) {
+        waiting = true;
+        message = app.lang("keys_wait", {{"action", action_name(action())}});
+    } else if (column == 0) {
+        reset();
+    } else {
+        back();
+    }
+}
+
+void KeysScene::back() {
+    app.set_scene(std::make_unique<AccessibilityScene>(app, "keys"));
+}
+
+void KeysScene::handle(const Event& event) {
+    if (waiting) {
+        // Any key the keyboard reports is taken, the ones of menus too; only Escape cancels.
+        if (is_back(event) || event.type == Event::Type::mouse_down) {
+            waiting = false;
+            message.clear();
+        } else if (event.type == Event::Type::key_down && event.scancode != 0) {
+            waiting = false;
+            bind(event.scancode);
+        }
+        return;
+    }
+    if (event.type == Event::Type::mouse_motion || event.type == Event::Type::mouse_down) {
+        for (int r = 0; r < ROWS; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                if (!cell(r, c).collidepoint(event.pos)) continue;
+                if (r != row || c != column) app.audio->play("menu_move");
+                row = r;
+                column = c;
+                if (event.type == Event::Type::mouse_down && event.button == 1) choose();
+                return;
+            }
+        }
+        return;
+    }
+    if (event.type != Event::Type::key_down) return;
+    switch (event.key) {
+        case Key::up:
+        case Key::w:
+            row = (row + ROWS - 1) % ROWS;
+            app.audio->play("menu_move");
+            break;
+        case Key::down:
+        case Key::s:
+            row = (row + 1) % ROWS;
+            app.audio->play("menu_move");
+            break;
+        case Key::left:
+        case Key::a:
+        case Key::right:
+        case Key::d:
+            column = 1 - column;
+            app.audio->play("menu_move");
+            break;
+        case Key::enter:
+        case Key::space:
+        case Key::keypad_enter:
+            choose();
+            break;
+        case Key::backspace:
+        case Key::del:
+            if (row < ROWS - 1) clear();
+            break;
+        case Key::escape:
+        case Key::pad_back:
+            back();
+            break;
+        default:
+            break;
+    }
+}
+
+void KeysScene::draw_ui(Surface& screen) {
+    const Lang& lang = app.lang;
+    text(screen, lang("keys_title"), {MIDDLE, 40}, LARGE, GOLD, Anchor::center);
+    auto button = [&](const Rect& r, const std::string& label, bool active) {
+        panel(screen, r, active ? ACTIVE : PANEL);
+        text(screen, label, Vector(r.center()), SMALL, active ? GOLD : WHITE, Anchor::center);
+    };
+    for (int r = 0; r < ROWS - 1; ++r) {
+        const ActionRow& a = ACTIONS[static_cast<std::size_t>(r)];
+        const Rect first = cell(r, 0);
+        text(screen, lang(a.label), {double(LABEL_X), double(first.centery())}, SMALL,
+             r == row ? GOLD : WHITE, Anchor::midleft);
+        for (int c = 0; c < 2; ++c) {
+            const int k = app.data.keys.at(a.action, static_cast<std::size_t>(c));
+            const bool active = r == row && c == column;
+            const std::string label = active && waiting ? "…"
+                                      : k == 0          ? lang("keys_empty")
+                                                        : key_text(lang, k);
+            button(cell(r, c), label, active);
+        }
+    }
+    button(cell(ROWS - 1, 0), lang("keys_reset"), row == ROWS - 1 && column == 0);
+    button(cell(ROWS - 1, 1), lang("back"), row == ROWS - 1 && column == 1);
+    if (!message.empty())
+        text(screen, message, {MIDDLE, double(MESSAGE_Y)}, SMALL, waiting ? GOLD : WHITE,
+             Anchor::center);
+    text(screen, lang("keys_hint"), {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
 }
 
 // ---- Results ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "app.h"
 #include "bot.h"
 #include "game.h"
+#include "play_input.h"
 #include "replay.h"
 #include "ui.h"
 
@@ -12,7 +13,13 @@ PlayScene::PlayScene(App& app_, std::shared_ptr<Game> match)
     : Scene(app_),
       game(std::move(match)),
       pause_menu({{"resume", app_.lang("resume")}, {"to_menu", app_.lang("to_menu")}},
-                 {SCREEN_W / 2, 300}) {}
+                 {SCREEN_W / 2, 300}) {
+    // The hint beside the weapon slots names the player's own key; the auto-player keeps Q.
+    if (!app.bot) {
+        const std::vector<int> next = app.data.keys.keys(Action::next_weapon);
+        game->switch_key = next.empty() ? "" : key_text(app.lang, next.front());
+    }
+}
 
 void PlayScene::send(const Command& order) {
     game->command(order);
@@ -56,11 +63,9 @@ std::optional<Command> PlayScene::order_for(const Event& event) const {
                 return std::nullopt;  // the weapon keys too: the cards are up
         }
     }
-    if (is_key(event, {Key::q, Key::tab, Key::pad_next})) return Command{Type::next_weapon};
+    if (is_key(event, {Key::pad_next})) return Command{Type::next_weapon};
     if (is_key(event, {Key::pad_prev})) return Command{Type::previous_weapon};
-    if (is_key(event, {Key::num1, Key::num2, Key::num3}))
-        return Command{Type::weapon_slot,
-                       static_cast<int>(event.key) - static_cast<int>(Key::num1)};
+    if (event.type == Event::Type::key_down) return key_order(app.data.keys, event.scancode);
     if (event.type == Event::Type::mouse_wheel)
         return Command{event.wheel > 0 ? Type::previous_weapon : Type::next_weapon};
     return std::nullopt;
@@ -69,15 +74,15 @@ std::optional<Command> PlayScene::order_for(const Event& event) const {
 void PlayScene::handle(const Event& event) {
     if (game->paused) {
         const std::optional<std::string> chosen = pause_menu.handle(event, *app.audio);
-        if (chosen == "resume" ||
-            is_key(event, {Key::escape, Key::p, Key::pad_start, Key::pad_back})) {
+        if (chosen == "resume" || is_key(event, {Key::escape, Key::pad_start, Key::pad_back}) ||
+            pauses(event)) {
             send({Command::Type::resume});
         } else if (chosen == "to_menu") {
             send({Command::Type::leave});
         }
         return;
     }
-    if (is_key(event, {Key::escape, Key::p, Key::pad_start}) && !game->result) {
+    if ((is_key(event, {Key::escape, Key::pad_start}) || pauses(event)) && !game->result) {
         pause_menu.index = 0;
         send({Command::Type::pause});
         return;
@@ -85,15 +90,14 @@ void PlayScene::handle(const Event& event) {
     if (const std::optional<Command> order = order_for(event)) send(*order);
 }
 
+bool PlayScene::pauses(const Event& event) const {
+    return event.type == Event::Type::key_down && pause_key(app.data.keys, event.scancode);
+}
+
 Controls PlayScene::read_controls() const {
-    using platform::key_held;
-    Controls c;
-    c.move.x = (key_held(Key::d) || key_held(Key::right) ? 1 : 0) -
-               (key_held(Key::a) || key_held(Key::left) ? 1 : 0);
-    c.move.y = (key_held(Key::s) || key_held(Key::down) ? 1 : 0) -
-               (key_held(Key::w) || key_held(Key::up) ? 1 : 0);
+    Controls c = key_controls(app.data.keys, platform::scancode_held);
     const bool mouse = platform::mouse_held(1) && app.window().has_mouse_focus();
-    c.attack = mouse || key_held(Key::space) || key_held(Key::j);
+    c.attack = mouse || c.attack;
     if (mouse) c.target = platform::mouse_position(app.window()) / SCALE + game->camera;
 
     // A gamepad walks when the keys do not; its right stick aims and strikes where it points,
@@ -105,6 +109,7 @@ Controls PlayScene::read_controls() const {
         if (!mouse) c.target = game->player->pos + pad.right.normalize();
     }
     c.attack = c.attack || pad.south || pad.right_trigger >= platform::TRIGGER_PRESS;
+    if (app.data.auto_attack) auto_attack(c, *game);
     // Rounded here, before the match sees them, so that a replay keeps exactly what was used.
     c.move = replay::quantise_move(c.move);
     if (c.target) c.target = replay::quantise_point(*c.target);
@@ -118,7 +123,7 @@ void PlayScene::update(double dt) {
 }
 
 void PlayScene::draw_world(Surface& view, double) {
-    game->draw_world(view);
+    game->draw_world(view, app.data.pictures());
 }
 
 void PlayScene::draw_ui(Surface& screen) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 namespace vontrel {
 
@@ -48,6 +49,8 @@ struct Caches {
     // The source image is kept in the entry, so its identity is never reused meanwhile.
     std::map<const void*, std::pair<Surface, Surface>> whites;
     std::size_t next_sweep = WHITES_SWEEP;
+    std::map<std::tuple<const void*, std::uint32_t, int>, std::pair<Surface, Surface>> tints;
+    std::size_t next_tint_sweep = WHITES_SWEEP;
     std::map<std::pair<int, std::string>, std::unique_ptr<Font>> fonts;
 };
 
@@ -175,6 +178,24 @@ const Surface& white(const Surface& surface) {
     }
     return whites.emplace(surface.id(), std::pair{surface, surface.silhouette()})
         .first->second.second;
+}
+
+const Surface& tinted(const Surface& surface, Color color, int alpha) {
+    auto& c = caches();
+    auto& tints = c.tints;
+    const std::uint32_t rgb = std::uint32_t{color.r} << 16 | std::uint32_t{color.g} << 8 | color.b;
+    const auto key = std::tuple{surface.id(), rgb, alpha};
+    if (auto it = tints.find(key); it != tints.end()) return it->second.second;
+    // Swept as the silhouettes are: an entry whose source only the cache holds goes.
+    if (tints.size() >= c.next_tint_sweep) {
+        std::erase_if(tints, [](const auto& entry) { return entry.second.first.handles() == 1; });
+        c.next_tint_sweep = std::max(WHITES_SWEEP, 2 * tints.size());
+    }
+    Surface image = surface.copy();
+    Surface over = surface.silhouette(color);
+    over.set_alpha(alpha);
+    image.blit(over, 0, 0);
+    return tints.emplace(key, std::pair{surface, image}).first->second.second;
 }
 
 const Font& font(int size, const std::string& face) {

@@ -79,6 +79,9 @@ Surface tile(const std::string& sheet, int col, int row, int w = 1, int h = 1);
 Frames flipped(const Frames& frames);
 // The white silhouette of an image, made once per image.
 const Surface& white(const Surface& surface);
+// The image with its silhouette in `color` laid over it at opacity `alpha` (0 to 255), made
+// once per image, colour and opacity.
+const Surface& tinted(const Surface& surface, Color color, int alpha);
 const Font& font(int size, const std::string& face = "text");
 
 // Starts decoding the catalogue's pictures on a thread of their own, so that they load while the

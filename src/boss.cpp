@@ -152,7 +152,8 @@ void Boss::animate(double dt) {
     anim += dt;  // running seconds, never wrapped
     const Facing left_or_right = facing_of(side);
     if (state == EnemyState::spawn) {
-        image = frame(Pose::idle, Facing::down, 0);
+        image = plain = frame(Pose::idle, Facing::down, 0);
+        glare = Glare::warning;
         if (trunc_int(timer * 10) % 2 != 0) image = assets::white(image);
         rect = image.get_rect_at(Anchor::midbottom, hitbox.centerx(), hitbox.bottom() + FEET.other);
         return;
@@ -160,8 +161,9 @@ void Boss::animate(double dt) {
     if (state == EnemyState::slash_windup || state == EnemyState::dash_windup) {
         const Surface& f = frame(Pose::charge, left_or_right, trunc_int(anim * 9));
         place_image(f, FEET.charge);
-        if (state == EnemyState::dash_windup && trunc_int(timer * 20) % 2 != 0)
-            image = assets::white(f);
+        if (state != EnemyState::dash_windup) return;
+        glare = Glare::warning;
+        if (trunc_int(timer * 20) % 2 != 0) image = assets::white(f);
         return;
     }
     if (state == EnemyState::slash) {

@@ -30,7 +30,7 @@ class Bot {
     static constexpr double CLOSE_IN = 6;       // approach when farther than wanted + this
     static constexpr double TOO_CLOSE = 12;     // back off when nearer than wanted − this
     static constexpr double CIRCLE = 0.8;       // sideways share of the backing-off vector
-    static constexpr double WAND_AIM = 130;     // the wand shoots at foes nearer than this
+    static constexpr double WAND_AIM = BOLT_AIM;  // the wand shoots at foes nearer than this
     static constexpr double MELEE_AIM = 14;     // melee strikes at foes nearer than wanted + this
     static constexpr double NO_PROGRESS = 2.5;  // seconds of fruitless blows before walking round
     static constexpr double WALK_ROUND = 70;    // degrees off the direct line, times `side`

@@ -182,7 +182,9 @@ void Ninja::animate(double dt) {
     }
     place_image(frame(Pose::attack, facing, 0), IMAGE_OFFSET);
     // A fast white blink warns of the lunge.
-    if (state == EnemyState::windup && trunc_int(timer * 30) % 2 != 0) image = assets::white(image);
+    if (state != EnemyState::windup) return;
+    glare = Glare::warning;
+    if (trunc_int(timer * 30) % 2 != 0) image = assets::white(image);
 }
 
 // ---- Skeleton ---------------------------------------------------------------------------

@@ -224,6 +224,11 @@ class Cyclop : public Enemy {
     void animate(double dt) override;
 };
 
+// The body that the hero's blows and bolts test: reaching up toward the drawn figure.
+inline Rect hit_body(const Enemy& enemy) {
+    return enemy.hitbox.inflate(6, 12).move(0, -5);
+}
+
 // A new enemy of an ordinary kind; null for the boss, which the match makes itself.
 std::shared_ptr<Enemy> make_enemy(EnemyKind kind, const Vector& pos, Rng& ambient,
                                   double hp_mult = 1.0);

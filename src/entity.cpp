@@ -105,6 +105,8 @@ void Entity::apply_knock(double dt, const Obstacles& obstacles) {
 
 void Entity::place_image(const Surface& picture, int offset_y) {
     image = flash > 0 ? assets::white(picture) : picture;
+    glare = flash > 0 ? Glare::hit : Glare::none;
+    plain = picture;
     rect = picture.get_rect_at(Anchor::midbottom, hitbox.centerx(), hitbox.bottom() + offset_y);
 }
 

@@ -57,6 +57,7 @@ enum class Key {
     escape,
     tab,
     backspace,
+    del,
     lshift,
     rshift,
     f11,
@@ -84,6 +85,7 @@ struct Event {
     };
     Type type = Type::other;
     Key key = Key::unknown;  // key_down
+    int scancode = 0;        // key_down from the keyboard: the key's place, whatever the layout
     Vector pos;              // mouse_motion, mouse_down: in 960×540 screen coordinates
     int button = 0;          // mouse_down: 1 left, 2 middle, 3 right
     int wheel = 0;           // mouse_wheel: vertical amount, positive away from the user

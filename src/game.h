@@ -20,6 +20,7 @@
 #include "i18n.h"
 #include "match_input.h"
 #include "obstacles.h"
+#include "options.h"
 #include "outcome.h"
 #include "player.h"
 #include "random.h"
@@ -65,6 +66,11 @@ class Game {
     static constexpr double END_SLOWDOWN = 0.35;  // world speed once the outcome is known
     static constexpr double CAMERA_EASE = 8;
     static constexpr int DRAW_MARGIN = 48;  // props and enemies this far off the view are drawn
+    // With reduced flashes: a hit silhouette at 35 % of full white, and a warning as a steady
+    // tint instead of a blink.
+    static constexpr int REDUCED_HIT_ALPHA = 89;
+    static constexpr Color WARNING_TINT = GOLD;
+    static constexpr int WARNING_ALPHA = 128;
 
     // A match starting at `start_wave`, playing its sounds on `audio`, speaking `lang`, drawing
     // its flow from `rng` (kept by reference for the match's life) or, without one, from a
@@ -114,7 +120,9 @@ class Game {
     // ---- Camera and drawing ----
     void clamp_camera();
     void follow(double dt);
-    void draw_world(Surface& view);
+    // The world at the camera, shaken and flashing as `pictures` allow; only the picture
+    // depends on them.
+    void draw_world(Surface& view, const Pictures& pictures = {});
     void draw_ui(Surface& screen);
 
     Audio& audio;
@@ -159,6 +167,7 @@ class Game {
     bool leave = false;                 // the player chose to go back to the main menu
     bool finished = false;              // the outcome has shown long enough: time for the results
     InputListener* listener = nullptr;  // told of every order and frame, when set
+    std::string switch_key = "Q";       // shown beside the weapon slots: the key that switches
 
     assets::Frames smoke;
     assets::Frames arc;

@@ -16,11 +16,6 @@ constexpr std::array<double, 3> FAN = {-14, 0, 14};  // degrees of a triple shot
 constexpr double SIDE_BOLT = 0.6;                    // damage share of the fan's outer bolts
 constexpr double CROWD = 12;                         // enemies closer than this push apart
 
-// The body that the hero's blows and bolts test: reaching up toward the drawn figure.
-Rect hit_body(const Enemy& enemy) {
-    return enemy.hitbox.inflate(6, 12).move(0, -5);
-}
-
 struct ArcAngle {
     int x, y;        // blow direction
     double degrees;  // turn of the slash frames, drawn for a blow downward

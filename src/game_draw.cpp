@@ -29,9 +29,24 @@ void Game::follow(double dt) {
     clamp_camera();
 }
 
-void Game::draw_world(Surface& view) {
-    const int ox = round_int(camera.x - shaken.x);
-    const int oy = round_int(camera.y - shaken.y);
+namespace {
+
+// What a sprite shows under the flash setting: with reduced flashes a hit is a faint
+// silhouette and a warning a steady tint, so nothing blinks white.
+const Surface& shown(const Sprite& s, Flashes flashes) {
+    if (flashes == Flashes::full || s.glare == Sprite::Glare::none || !s.plain) return s.image;
+    if (s.glare == Sprite::Glare::hit)
+        return assets::tinted(s.plain, WHITE, Game::REDUCED_HIT_ALPHA);
+    return assets::tinted(s.plain, Game::WARNING_TINT, Game::WARNING_ALPHA);
+}
+
+}  // namespace
+
+void Game::draw_world(Surface& view, const Pictures& pictures) {
+    // The shake was worked out in update() whatever the setting; only its picture shrinks.
+    const double share = SHAKE_SHARE[static_cast<std::size_t>(pictures.shake)];
+    const int ox = round_int(camera.x - shaken.x * share);
+    const int oy = round_int(camera.y - shaken.y * share);
     drawn_offset = {ox, oy};
     view.blit(world.floor, -ox, -oy);
 
@@ -62,7 +77,7 @@ void Game::draw_world(Surface& view) {
     if (!player->dead) drawables_.push_back(player.get());
     std::stable_sort(drawables_.begin(), drawables_.end(),
                      [](const Sprite* a, const Sprite* b) { return a->sort_y() < b->sort_y(); });
-    for (const Sprite* d : drawables_) view.blit(d->image, d->rect.move(-ox, -oy));
+    for (const Sprite* d : drawables_) view.blit(shown(*d, pictures.flashes), d->rect.move(-ox, -oy));
 }
 
 void Game::draw_ui(Surface& screen) {
@@ -77,8 +92,8 @@ void Game::draw_ui(Surface& screen) {
     text(screen, lang("level", {{"n", hero.level}}), {12, 46}, SMALL, GOLD);
     bar(screen, Rect(80, 52, 128, 12), static_cast<double>(hero.xp) / xp_needed(hero.level), BLUE);
     draw_weapon_slots(screen, hero.weapons, hero.weapon, {12, SCREEN_H - 66});
-    if (hero.weapons.size() > 1)
-        text(screen, "Q", {12 + static_cast<double>(hero.weapons.size()) * 44 + 4, SCREEN_H - 40},
+    if (hero.weapons.size() > 1 && !switch_key.empty())
+        text(screen, switch_key, {12 + static_cast<double>(hero.weapons.size()) * 44 + 4, SCREEN_H - 40},
              SMALL, GREY);
     text(screen, lang("wave", {{"n", wave}, {"total", WAVES_TOTAL}}), {SCREEN_W / 2, 10}, SMALL,
          WHITE, Anchor::midtop);

@@ -6,27 +6,14 @@ namespace vontrel {
 
 namespace {
 
-constexpr std::string_view CONTROLS_RU[] = {
-    "WASD / стрелки — движение",
-    "ЛКМ / пробел / J — удар",
-    "Q / колесо / 1-3 — сменить оружие",
-    "Удар мышью — в сторону курсора",
-    "Esc / P — пауза",
-    "F11 — полный экран",
-    "",
+// The advice under the keys on the controls screen.
+constexpr std::string_view TIPS_RU[] = {
     "Сердечки из врагов и камней лечат.",
     "Опыт за врагов повышает уровень,",
     "а между волнами — выбор улучшения.",
 };
 
-constexpr std::string_view CONTROLS_EN[] = {
-    "WASD / arrows — move",
-    "LMB / Space / J — attack",
-    "Q / wheel / 1-3 — switch weapon",
-    "Mouse attacks aim at the cursor",
-    "Esc / P — pause",
-    "F11 — fullscreen",
-    "",
+constexpr std::string_view TIPS_EN[] = {
     "Hearts from enemies and rocks heal.",
     "Enemies give XP to level up,",
     "and you pick an upgrade between waves.",
@@ -34,7 +21,7 @@ constexpr std::string_view CONTROLS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 41> TEXTS = {{
+const std::array<TextRow, 89> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -75,7 +62,59 @@ const std::array<TextRow, 41> TEXTS = {{
     {"replay_paused", "повтор ×{speed}, пауза", "replay ×{speed}, paused"},
     {"replay_end", "конец повтора: Esc", "end of replay: Esc"},
     {"replay_diverged", "повтор разошёлся с записью: Esc", "the replay went astray: Esc"},
-    {"controls_text", "", "", CONTROLS_RU, CONTROLS_EN},
+    // The controls screen, filled with the keys bound now.
+    {"controls_move", "{keys} — движение", "{keys} — move"},
+    {"controls_arrows", "стрелки", "arrows"},
+    {"controls_attack", "ЛКМ / {keys} — удар", "LMB / {keys} — attack"},
+    {"controls_switch", "{keys} — сменить оружие", "{keys} — switch weapon"},
+    {"controls_wheel", "колесо", "wheel"},
+    {"controls_previous", "{keys} — предыдущее оружие", "{keys} — previous weapon"},
+    {"controls_aim", "Удар мышью — в сторону курсора", "Mouse attacks aim at the cursor"},
+    {"controls_pause", "{keys} — пауза", "{keys} — pause"},
+    {"controls_fullscreen", "F11 — полный экран", "F11 — fullscreen"},
+    {"controls_tips", "", "", TIPS_RU, TIPS_EN},
+    // The accessibility page.
+    {"accessibility", "Доступность", "Accessibility"},
+    {"shake", "Тряска экрана: {value}", "Screen shake: {value}"},
+    {"shake_full", "полная", "full"},
+    {"shake_reduced", "слабая", "reduced"},
+    {"shake_off", "выкл", "off"},
+    {"flashes", "Вспышки: {value}", "Flashes: {value}"},
+    {"flashes_full", "полные", "full"},
+    {"flashes_reduced", "мягкие", "reduced"},
+    {"auto_attack", "Автоатака: {value}", "Auto-attack: {value}"},
+    {"scaling", "Масштаб: {value}", "Scaling: {value}"},
+    {"scaling_fit", "по окну", "fit"},
+    {"scaling_whole", "целые пиксели", "whole pixels"},
+    {"keys", "Клавиши…", "Keys…"},
+    // The rebinding screen.
+    {"keys_title", "Клавиши", "Keys"},
+    {"action_up", "Вверх", "Up"},
+    {"action_down", "Вниз", "Down"},
+    {"action_left", "Влево", "Left"},
+    {"action_right", "Вправо", "Right"},
+    {"action_attack", "Удар", "Attack"},
+    {"action_next", "Следующее оружие", "Next weapon"},
+    {"action_previous", "Предыдущее оружие", "Previous weapon"},
+    {"action_slot_1", "Оружие 1", "Weapon 1"},
+    {"action_slot_2", "Оружие 2", "Weapon 2"},
+    {"action_slot_3", "Оружие 3", "Weapon 3"},
+    {"action_pause", "Пауза", "Pause"},
+    {"keys_reset", "Сбросить", "Reset to defaults"},
+    {"keys_empty", "—", "—"},
+    {"keys_hint", "Enter — назначить, Delete — убрать", "Enter: bind, Delete: clear"},
+    {"keys_wait", "Нажми клавишу: {action} (Esc — отмена)", "Press a key: {action} (Esc cancels)"},
+    {"keys_bound", "{action}: {key}", "{action}: {key}"},
+    {"keys_moved", "{key} снята с действия «{from}»", "{key} was taken from {from}"},
+    {"keys_fixed", "{key} занята игрой", "{key} is kept by the game"},
+    {"keys_last", "{action}: нужна хотя бы одна клавиша", "{action} needs at least one key"},
+    {"keys_reset_done", "Клавиши как в начале", "Keys are back to the defaults"},
+    // Key names the interface words itself; every other key shows the layout's own name.
+    {"key_Space", "пробел", "Space"},
+    {"key_Up", "стрелка вверх", "Up arrow"},
+    {"key_Down", "стрелка вниз", "Down arrow"},
+    {"key_Left", "стрелка влево", "Left arrow"},
+    {"key_Right", "стрелка вправо", "Right arrow"},
     // Everything the game shows and plays is its own work; only the two fonts come from outside.
     {"credits", "Графика и звук: Vontrel; шрифты: Tiny5, Silkscreen (OFL)",
      "Art & sound: Vontrel; fonts: Tiny5, Silkscreen (OFL)"},
@@ -107,6 +146,10 @@ const TextRow* find_text(std::string_view key) {
 }
 
 }  // namespace
+
+bool Lang::has(std::string_view key) const {
+    return find_text(key) != nullptr;
+}
 
 Lang::Lang(std::string_view c)
     : code(std::find(LANGUAGES.begin(), LANGUAGES.end(), c) != LANGUAGES.end() ? c : "ru") {}

@@ -29,7 +29,7 @@ struct UpgradeRow {
     std::string_view en_title, en_description;
 };
 
-extern const std::array<TextRow, 41> TEXTS;
+extern const std::array<TextRow, 89> TEXTS;
 extern const std::array<UpgradeRow, 11> UPGRADES;
 
 // A named value for a placeholder such as {score}.
@@ -54,7 +54,9 @@ class Lang {
     // back as itself. Without values the placeholders stay as they are.
     std::string operator()(std::string_view key) const;
     std::string operator()(std::string_view key, std::initializer_list<TextValue> values) const;
-    // A list text, such as the controls screen's lines; a plain text gives one line.
+    // Whether the table has a text for `key`.
+    bool has(std::string_view key) const;
+    // A list text, such as the controls screen's tips; a plain text gives one line.
     std::vector<std::string> lines(std::string_view key) const;
 
     // Title and description of an upgrade card.

@@ -58,6 +58,12 @@ EM_JS(void, vontrel_canvas_put, (const void* rgba, int w, int h), {
     }
     ctx.putImageData(image, 0, 0);
 });
+// The page sizes the canvas; it is told which way.
+EM_JS(void, vontrel_page_scaling, (int whole), {
+    var canvas = Module["canvas"];
+    canvas.setAttribute("data-scaling", whole ? "whole" : "fit");
+    if (Module["vontrelLayout"]) Module["vontrelLayout"]();
+});
 // clang-format on
 #endif
 
@@ -169,6 +175,39 @@ std::unique_ptr<Window> Window::open(int w, int h, bool scaled, const char* titl
     return win;
 }
 
+int whole_multiple(int out_w, int out_h, int w, int h) {
+    if (w <= 0 || h <= 0 || out_w <= 0 || out_h <= 0) return 0;
+    return std::min(out_w / w, out_h / h);
+}
+
+void Window::set_scaling(Scaling scaling) {
+    scaling_ = scaling;
+#ifdef __EMSCRIPTEN__
+    vontrel_page_scaling(scaling == Scaling::whole ? 1 : 0);
+#else
+    apply_scaling();
+#endif
+}
+
+void Window::apply_scaling() {
+    if (!renderer_) return;
+    int out_w = 0, out_h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return;
+    // Below one whole multiple SDL would crop the picture: it fits instead.
+    const bool whole = scaling_ == Scaling::whole && whole_multiple(out_w, out_h, w_, h_) >= 1;
+    if ((SDL_RenderGetIntegerScale(renderer_) == SDL_TRUE) != whole)
+        SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
+}
+
+Rect Window::picture() const {
+    if (!renderer_) return Rect(0, 0, w_, h_);
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    SDL_RenderLogicalToWindow(renderer_, 0, 0, &x0, &y0);
+    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(w_), static_cast<float>(h_), &x1,
+                              &y1);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 bool Window::has_mouse_focus() const {
     return SDL_GetMouseFocus() == window_;
 }
@@ -257,6 +296,7 @@ void Window::present(const Surface& screen) {
             SDL_FreeSurface(converted);
         }
     }
+    apply_scaling();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -289,6 +329,7 @@ constexpr KeyName KEYS[] = {
     {SDLK_ESCAPE, Key::escape},
     {SDLK_TAB, Key::tab},
     {SDLK_BACKSPACE, Key::backspace},
+    {SDLK_DELETE, Key::del},
     {SDLK_LSHIFT, Key::lshift},
     {SDLK_RSHIFT, Key::rshift},
     {SDLK_F11, Key::f11},
@@ -459,6 +500,7 @@ std::vector<Event> poll_events() {
                 if (e.key.repeat) continue;  // a held key is one press
                 ev.type = Event::Type::key_down;
                 ev.key = key_of(e.key.keysym.sym);
+                ev.scancode = e.key.keysym.scancode;
                 break;
             case SDL_MOUSEMOTION:
                 // SDL already maps pointer events of a window with a logical size onto it.
@@ -514,6 +556,53 @@ bool key_held(Key key) {
     const SDL_Keycode code = code_of(key);
     if (code == SDLK_UNKNOWN) return false;
     return SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(code)] != 0;
+}
+
+std::string scancode_name(int scancode) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return "";
+    return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+}
+
+int scancode_from_name(std::string_view name) {
+    if (name.empty()) return 0;
+    const SDL_Scancode code = SDL_GetScancodeFromName(std::string(name).c_str());
+    SDL_ClearError();  // an unknown name is an answer, not a failure
+    return code == SDL_SCANCODE_UNKNOWN ? 0 : static_cast<int>(code);
+}
+
+namespace {
+
+// A lone lower-case Cyrillic letter as a capital, the way keycaps print it.
+std::string capital(std::string label) {
+    if (label.size() != 2) return label;
+    const auto b0 = static_cast<unsigned char>(label[0]), b1 = static_cast<unsigned char>(label[1]);
+    const unsigned code = (b0 & 0x1Fu) << 6 | (b1 & 0x3Fu);
+    if ((b0 & 0xE0u) != 0xC0u || (b1 & 0xC0u) != 0x80u) return label;
+    unsigned upper = code;
+    if (code >= 0x430 && code <= 0x44F) upper = code - 0x20;  // а to я
+    if (code >= 0x450 && code <= 0x45F) upper = code - 0x50;  // ѐ to џ, ё among them
+    if (upper == code) return label;
+    return {static_cast<char>(0xC0u | (upper >> 6)), static_cast<char>(0x80u | (upper & 0x3Fu))};
+}
+
+}  // namespace
+
+std::string key_label(int scancode) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return "";
+    const SDL_Keycode key = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(scancode));
+    std::string label = key == SDLK_UNKNOWN ? "" : SDL_GetKeyName(key);
+    if (label.empty()) label = scancode_name(scancode);
+    return capital(label);
+}
+
+bool scancode_held(int scancode) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return false;
+    return SDL_GetKeyboardState(nullptr)[scancode] != 0;
+}
+
+int scancode_of(Key key) {
+    const SDL_Keycode code = code_of(key);
+    return code == SDLK_UNKNOWN ? 0 : static_cast<int>(SDL_GetScancodeFromKey(code));
 }
 
 Vector mouse_position(const Window& window) {

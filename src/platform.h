@@ -9,11 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "events.h"
 #include "geometry.h"
+#include "options.h"
 #include "surface.h"
 
 struct SDL_Window;
@@ -50,18 +52,45 @@ class Window {
     Vector to_logical(int x, int y) const;
     // True while the pointer is over this window.
     bool has_mouse_focus() const;
+    // Fit: the picture fills the window at its own proportions. Whole: it grows by whole
+    // multiples only, centred between bars, and fits when the window is smaller than it.
+    void set_scaling(Scaling scaling);
+    Scaling scaling() const { return scaling_; }
+    // Where the picture lands, in the window's own pixels, after the last present().
+    Rect picture() const;
+    SDL_Window* sdl() const { return window_; }
 
   private:
     Window() = default;
+    // Keeps the renderer's whole-multiple switch in step with the window's present size.
+    void apply_scaling();
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     int w_ = 0, h_ = 0;
+    Scaling scaling_ = Scaling::fit;
 };
+
+// The largest whole multiple of a `w`×`h` picture that an `out_w`×`out_h` window holds, or 0
+// when not even one does.
+int whole_multiple(int out_w, int out_h, int w, int h);
 
 // Every pending event, converted; key repeats never come through.
 std::vector<Event> poll_events();
 bool key_held(Key key);
+
+// Keys by their place on the keyboard (scancodes), the way bindings name them.
+// The stable English name of a key's place ("W", "Space", "Left Shift"), the same on every
+// layout and in the browser; "" for a place without one.
+std::string scancode_name(int scancode);
+// The place of a stable name, 0 when there is none.
+int scancode_from_name(std::string_view name);
+// What the key at that place shows in the keyboard layout in use ("Z" at the place of W on a
+// French keyboard, "Ц" on a Russian one).
+std::string key_label(int scancode);
+bool scancode_held(int scancode);
+// Where `key` lies in the layout in use, as a press of it reports; 0 for gamepad keys.
+int scancode_of(Key key);
 // Pointer position in drawing-surface coordinates and whether each button is held.
 Vector mouse_position(const Window& window);
 bool mouse_held(int button);

@@ -48,6 +48,9 @@ static_assert(WEAPONS.size() == WEAPON_ORDER.size());
 static_assert(WEAPONS[0].name == WEAPON_ORDER[0] && WEAPONS[1].name == WEAPON_ORDER[1] &&
               WEAPONS[2].name == WEAPON_ORDER[2]);
 
+// A bolt is worth aiming at foes nearer than this, px: farther ones dodge it or it fades.
+inline constexpr double BOLT_AIM = 130;
+
 // The row of a weapon name, or null for a name the game does not know.
 constexpr const Weapon* find_weapon(std::string_view name) {
     for (const Weapon& w : WEAPONS)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -18,14 +19,82 @@ namespace vontrel::save {
 
 namespace fs = std::filesystem;
 
-std::string to_text(const Data& data) {
-    const std::string lang = json::quote(data.lang).value_or("\"" + DEFAULTS.lang + "\"");
-    return "{\"best\": " + std::to_string(data.best) + ", \"music\": " + json::number(data.music) +
-           ", \"sounds\": " + json::number(data.sounds) + ", \"lang\": " + lang +
-           ", \"fullscreen\": " + (data.fullscreen ? "true" : "false") + "}";
+Keymap default_keys() {
+    return Keymap::defaults(platform::scancode_from_name);
+}
+
+bool fixed_key(int scancode) {
+    const std::string name = platform::scancode_name(scancode);
+    return name.empty() ||
+           std::find(FIXED_KEYS.begin(), FIXED_KEYS.end(), name) != FIXED_KEYS.end();
 }
 
 namespace {
+
+std::string quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
+std::string keys_text(const Keymap& keys) {
+    std::string out = "{";
+    for (const ActionRow& r : ACTIONS) {
+        out += (out.size() > 1 ? ", " : "") + quoted(r.name) + ": [";
+        bool first = true;
+        for (int k : keys.keys(r.action)) {
+            out += (first ? "" : ", ") + json::quote(platform::scancode_name(k)).value_or("\"\"");
+            first = false;
+        }
+        out += "]";
+    }
+    return out + "}";
+}
+
+}  // namespace
+
+std::string to_text(const Data& data) {
+    const std::string lang = json::quote(data.lang).value_or("\"" + DEFAULTS.lang + "\"");
+    // The first five keys keep the text they had before the other options existed.
+    return "{\"best\": " + std::to_string(data.best) + ", \"music\": " + json::number(data.music) +
+           ", \"sounds\": " + json::number(data.sounds) + ", \"lang\": " + lang +
+           ", \"fullscreen\": " + (data.fullscreen ? "true" : "false") +
+           ", \"shake\": " + quoted(option_name(SHAKE_LEVELS, data.shake)) +
+           ", \"flashes\": " + quoted(option_name(FLASH_LEVELS, data.flashes)) +
+           ", \"auto_attack\": " + (data.auto_attack ? "true" : "false") +
+           ", \"scaling\": " + quoted(option_name(SCALINGS, data.scaling)) +
+           ", \"keys\": " + keys_text(data.keys) + "}";
+}
+
+namespace {
+
+// One of `names`, or nothing for any other value.
+template <class E, std::size_t N>
+std::optional<E> named(const json::Value* v, const std::array<std::string_view, N>& names) {
+    if (!v || v->kind != json::Value::Kind::text) return std::nullopt;
+    return option_from<E>(names, v->text);
+}
+
+// The stored bindings, or nothing when any part of them is wrong.
+std::optional<Keymap> read_keys(const json::Value& v) {
+    if (v.kind != json::Value::Kind::object) return std::nullopt;
+    Keymap keys;
+    for (const auto& [name, list] : v.object) {
+        const auto r = std::find_if(ACTIONS.begin(), ACTIONS.end(),
+                                    [&name = name](const ActionRow& a) { return a.name == name; });
+        if (r == ACTIONS.end()) return std::nullopt;
+        if (list.kind != json::Value::Kind::array || list.array.size() > SLOTS) return std::nullopt;
+        keys.slots[static_cast<std::size_t>(r->action)] = {};
+        for (std::size_t s = 0; s < list.array.size(); ++s) {
+            const json::Value& key = list.array[s];
+            if (key.kind != json::Value::Kind::text) return std::nullopt;
+            const int code = platform::scancode_from_name(key.text);
+            if (code == 0 || fixed_key(code)) return std::nullopt;
+            keys.at(r->action, s) = code;
+        }
+    }
+    if (!keys.valid()) return std::nullopt;
+    return keys;
+}
+
 
 std::optional<double> volume(const json::Value& v) {
     if (!v.is_number()) return std::nullopt;
@@ -51,6 +120,13 @@ Data from_text(std::string_view text) {
         data.lang = v->text;
     if (const auto* v = parsed->find("fullscreen"); v && v->kind == json::Value::Kind::boolean)
         data.fullscreen = v->boolean;
+    data.shake = named<ShakeLevel>(parsed->find("shake"), SHAKE_LEVELS).value_or(DEFAULTS.shake);
+    data.flashes =
+        named<Flashes>(parsed->find("flashes"), FLASH_LEVELS).value_or(DEFAULTS.flashes);
+    if (const auto* v = parsed->find("auto_attack"); v && v->kind == json::Value::Kind::boolean)
+        data.auto_attack = v->boolean;
+    data.scaling = named<Scaling>(parsed->find("scaling"), SCALINGS).value_or(DEFAULTS.scaling);
+    if (const auto* v = parsed->find("keys")) data.keys = read_keys(*v).value_or(DEFAULTS.keys);
     return data;
 }
 

@@ -36,16 +36,28 @@ class GroupBase {
 // enable_shared_from_this); leaving every group never invalidates a holder's pointer.
 class Sprite : public std::enable_shared_from_this<Sprite> {
   public:
+    // Why a picture flashes white: a hit, or a warning that blinks between `image` as a white
+    // silhouette and `plain`. Drawing with reduced flashes tones both down from `plain`.
+    enum class Glare { none, hit, warning };
+
     Surface image;
     Rect rect;
+    Glare glare = Glare::none;
+    Surface plain;  // the picture without its glare, while there is one
 
     Sprite() = default;
     // A copy has the picture and place but belongs to no group.
     Sprite(const Sprite& o)
-        : std::enable_shared_from_this<Sprite>(), image(o.image), rect(o.rect) {}
+        : std::enable_shared_from_this<Sprite>(),
+          image(o.image),
+          rect(o.rect),
+          glare(o.glare),
+          plain(o.plain) {}
     Sprite& operator=(const Sprite& o) {
         image = o.image;
         rect = o.rect;
+        glare = o.glare;
+        plain = o.plain;
         return *this;
     }
     virtual ~Sprite();

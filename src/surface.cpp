@@ -524,17 +524,18 @@ Surface Surface::flipped(bool horizontal, bool vertical) const {
     return out;
 }
 
-Surface Surface::silhouette() const {
+Surface Surface::silhouette(Color color) const {
     if (!img_) return {};
     SDL_Surface* src = img_->s;
     Surface out = transparent(src->w, src->h);
     if (!out) return {};
     SDL_Surface* dst = out.img_->s;
+    const Uint32 solid = SDL_MapRGBA(dst->format, color.r, color.g, color.b, 255);
     const bool alpha = is_argb(src);
     for (int y = 0; y < src->h; ++y) {
         const Uint32* in = row(src, y);
         Uint32* o = row(dst, y);
-        for (int x = 0; x < src->w; ++x) o[x] = (!alpha || (in[x] >> 24) > 127) ? 0xFFFFFFFFu : 0u;
+        for (int x = 0; x < src->w; ++x) o[x] = (!alpha || (in[x] >> 24) > 127) ? solid : 0u;
     }
     return out;
 }

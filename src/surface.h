@@ -86,8 +86,9 @@ class Surface {
     // turned picture, centred, with uncovered pixels transparent.
     Surface rotated(double degrees) const;
     Surface flipped(bool horizontal, bool vertical) const;
-    // Same size, ARGB: pixels with alpha above 127 become opaque white, the rest (0, 0, 0, 0).
-    Surface silhouette() const;
+    // Same size, ARGB: pixels with alpha above 127 become opaque `color` (white unless told),
+    // the rest (0, 0, 0, 0).
+    Surface silhouette(Color color = WHITE) const;
 
     // Single pixels; reads outside the image give (0, 0, 0, 0), writes outside do nothing.
     Color get_at(int x, int y) const;
