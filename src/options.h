@@ -162,7 +162,13 @@ class Keymap {
     }
 
     std::array<std::array<int, SLOTS>, ACTION_COUNT> slots{};
-    friend bool operator==(const Keymap&, const Keymap&) = default;
+    // The same keys for every action, in the same order; where the empty slots lie does not
+    // matter, as the record keeps no empty slots.
+    friend bool operator==(const Keymap& a, const Keymap& b) {
+        for (const ActionRow& r : ACTIONS)
+            if (a.keys(r.action) != b.keys(r.action)) return false;
+        return true;
+    }
 };
 
 }  // namespace vontrel

@@ -10,6 +10,7 @@
 #include "app.h"
 #include "game.h"
 #include "headless.h"
+#include "platform.h"
 #include "random.h"
 
 namespace vontrel {
@@ -54,10 +55,12 @@ class MatchTest : public AppTest {
         return e;
     }
     void idle(double dt = FRAME) { g().update(dt, Controls{}); }
+    // A press as the keyboard reports it: the key and its place.
     static Event key(Key k) {
         Event e;
         e.type = Event::Type::key_down;
         e.key = k;
+        e.scancode = platform::scancode_of(k);
         return e;
     }
 

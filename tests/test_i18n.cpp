@@ -35,16 +35,17 @@ TEST(Lang, LookupFillsNamedPlaceholders) {
     EXPECT_EQ(ru("no_such_key", {{"n", 1}}), "no_such_key");
 }
 
-TEST(Lang, ControlsAreTenLinesWithAnEmptySeventh) {
-    for (const char* code : {"ru", "en"}) {
-        const auto lines = Lang(code).lines("controls_text");
-        ASSERT_EQ(lines.size(), 10u) << code;
-        EXPECT_EQ(lines[6], "");
-    }
-    EXPECT_EQ(Lang("ru").lines("controls_text")[0], "WASD / стрелки — движение");
-    EXPECT_EQ(Lang("en").lines("controls_text")[9], "and you pick an upgrade between waves.");
+TEST(Lang, ListTextsComeBackAsLinesOrWhole) {
+    for (const char* code : {"ru", "en"}) ASSERT_EQ(Lang(code).lines("controls_tips").size(), 3u);
+    EXPECT_EQ(Lang("ru").lines("controls_tips")[0], "Сердечки из врагов и камней лечат.");
+    EXPECT_EQ(Lang("en").lines("controls_tips")[2], "and you pick an upgrade between waves.");
     // Asked for as one text, with values or without, the lines come back whole.
-    EXPECT_EQ(Lang("en")("controls_text", {{"n", 1}}).rfind("WASD / arrows — move\nLMB", 0), 0u);
+    EXPECT_EQ(Lang("en")("controls_tips", {{"n", 1}}).rfind("Hearts from enemies and rocks heal.\nEnemies", 0),
+              0u);
+    EXPECT_EQ(Lang("en")("play", {}), "Play");
+    EXPECT_EQ(Lang("en").lines("play"), std::vector<std::string>{"Play"});
+    EXPECT_TRUE(Lang("en").has("key_Space"));
+    EXPECT_FALSE(Lang("en").has("key_W"));
 }
 
 TEST(Lang, TablesAreCompleteInBothLanguages) {
