@@ -82,12 +82,16 @@ void PlayScene::handle(const Event& event) {
         }
         return;
     }
-    if ((is_key(event, {Key::escape, Key::pad_start}) || pauses(event)) && !game->result) {
+    const std::optional<Command> order = order_for(event);
+    // On the cards their own keys keep their roles, whatever else they are bound to.
+    const bool card_key = game->state == MatchState::upgrade && order;
+    if ((is_key(event, {Key::escape, Key::pad_start}) || (pauses(event) && !card_key)) &&
+        !game->result) {
         pause_menu.index = 0;
         send({Command::Type::pause});
         return;
     }
-    if (const std::optional<Command> order = order_for(event)) send(*order);
+    if (order) send(*order);
 }
 
 bool PlayScene::pauses(const Event& event) const {
