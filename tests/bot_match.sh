@@ -4,19 +4,23 @@
 # --twice the very same console lines from a second run with the same seeds. With --replay the
 # match is saved as a replay, which must verify with the same summary lines, play in the window
 # with them too, and be refused (status 1 or 2, with a reason) once a byte of it is changed.
+# With --options the same lines again from a run whose save record changes every picture and
+# input option (and, with --replay, from the replay watched under that record).
 #
-#   tests/bot_match.sh EXE SEED AMBIENT-SEED [--wave N] [--twice] [--replay]
+#   tests/bot_match.sh EXE SEED AMBIENT-SEED [--wave N] [--twice] [--replay] [--options]
 set -euo pipefail
 exe=$1 seed=$2 ambient=$3
 shift 3
 args=(--bot --fast --seed "$seed")
 twice=false
 replay=false
+options=false
 while [ $# -gt 0 ]; do
     case $1 in
         --wave) args+=(--wave "$2"); shift 2 ;;
         --twice) twice=true; shift ;;
         --replay) replay=true; shift ;;
+        --options) options=true; shift ;;
         *) echo "bot_match: unknown argument $1" >&2; exit 2 ;;
     esac
 done
@@ -81,4 +85,33 @@ if $replay; then
         *) echo "FAIL: a changed replay gave status $status" >&2; exit 1 ;;
     esac
     echo "a changed replay: status $status, $(head -1 "$work/changed.err")"
+fi
+if $options; then
+    # Pictures and inputs only: the auto-player must play the very same match under them.
+    printf '%s' '{"best": 0, "music": 0.0, "sounds": 0.0, "lang": "en", "fullscreen": false, ' \
+        '"shake": "off", "flashes": "reduced", "auto_attack": true, "scaling": "whole", ' \
+        '"keys": {"up": ["Up"], "down": ["Down"], "left": ["Left"], "right": ["Right"], ' \
+        '"attack": ["K"], "next_weapon": [], "previous_weapon": ["Q"], "slot_1": [], ' \
+        '"slot_2": [], "slot_3": [], "pause": []}}' >"$work/options.json"
+    $replay && cp "$work/match.vrp" "$work/recorded.vrp"  # the run below saves its own
+    VONTREL_SAVE=$work/options.json play "$work/options"
+    if ! cmp -s "$work/first" "$work/options"; then
+        echo "FAIL: the stored options changed the auto-player's match" >&2
+        diff "$work/first" "$work/options" | head -20 >&2
+        exit 1
+    fi
+    echo "the run with every option changed printed the same lines"
+    if $replay; then
+        VONTREL_SAVE=$work/options.json "$exe" --replay "$work/recorded.vrp" --fast \
+            >"$work/watched" 2>"$work/watched.err" || {
+            echo "FAIL: the replay did not play under the changed options" >&2
+            cat "$work/watched.err" >&2
+            exit 1
+        }
+        if ! diff <(summary_lines "$work/first") <(summary_lines "$work/watched") >&2; then
+            echo "FAIL: the replay watched under the changed options played differently" >&2
+            exit 1
+        fi
+        echo "the replay watched under them gave the same lines"
+    fi
 fi
