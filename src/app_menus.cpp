@@ -107,8 +107,7 @@ std::string joined(const std::vector<std::string>& parts, const std::string& gap
 // The walking keys of one slot column: "WASD" when each is one letter, "arrows" for the
 // arrow keys, else their labels in the order up, left, down, right.
 std::string walking_keys(const Lang& lang, const Keymap& keys, std::size_t slot) {
-    constexpr std::array<Action, 4> ORDER = {Action::up, Action::left, Action::down,
-                                             Action::right};
+    constexpr std::array<Action, 4> ORDER = {Action::up, Action::left, Action::down, Action::right};
     constexpr std::array<std::string_view, 4> ARROWS = {"Up", "Left", "Down", "Right"};
     std::vector<std::string> labels;
     bool arrows = true, letters = true;
@@ -140,9 +139,9 @@ std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
     std::vector<std::string> slots;
     for (Action a : {Action::slot_1, Action::slot_2, Action::slot_3})
         for (const std::string& label : labels(a)) slots.push_back(label);
-    if (!slots.empty()) switching.push_back(slots == std::vector<std::string>{"1", "2", "3"}
-                                                ? std::string("1-3")
-                                                : joined(slots, " "));
+    if (!slots.empty())
+        switching.push_back(slots == std::vector<std::string>{"1", "2", "3"} ? std::string("1-3")
+                                                                             : joined(slots, " "));
     std::vector<std::string> lines = {
         lang("controls_move", {{"keys", joined(walking, " / ")}}),
         lang("controls_attack", {{"keys", joined(labels(Action::attack), " / ")}}),
@@ -292,7 +291,8 @@ std::vector<Menu::Item> AccessibilityScene::rows() const {
         return lang(std::string(prefix) + "_" + std::string(name));
     };
     return {
-        {"shake", lang("shake", {{"value", value("shake", option_name(SHAKE_LEVELS, data.shake))}})},
+        {"shake",
+         lang("shake", {{"value", value("shake", option_name(SHAKE_LEVELS, data.shake))}})},
         {"flashes",
          lang("flashes", {{"value", value("flashes", option_name(FLASH_LEVELS, data.flashes))}})},
         {"auto_attack", lang("auto_attack", {{"value", lang(data.auto_attack ? "on" : "off")}})},
@@ -365,8 +365,8 @@ void KeysScene::bind(int scancode) {
     const Lang& lang = app.lang;
     const std::optional<std::pair<Action, std::size_t>> before = app.data.keys.find(scancode);
     const std::string key = key_text(lang, scancode);
-    switch (app.data.keys.bind(action(), static_cast<std::size_t>(column), scancode,
-                               save::fixed_key)) {
+    switch (
+        app.data.keys.bind(action(), static_cast<std::size_t>(column), scancode, save::fixed_key)) {
         case Keymap::Outcome::fixed:
             message = lang("keys_fixed", {{"key", key}});
             return;

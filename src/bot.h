@@ -27,13 +27,13 @@ class Bot {
         "multishot", "speed", "reach",  "vampire", "knockback"};
     static constexpr double STEP = 1.0 / 60;
     static constexpr double WANTED_WAND = 70, WANTED_SWORD = 20, WANTED_LANCE = 30;
-    static constexpr double CLOSE_IN = 6;       // approach when farther than wanted + this
-    static constexpr double TOO_CLOSE = 12;     // back off when nearer than wanted − this
-    static constexpr double CIRCLE = 0.8;       // sideways share of the backing-off vector
+    static constexpr double CLOSE_IN = 6;         // approach when farther than wanted + this
+    static constexpr double TOO_CLOSE = 12;       // back off when nearer than wanted − this
+    static constexpr double CIRCLE = 0.8;         // sideways share of the backing-off vector
     static constexpr double WAND_AIM = BOLT_AIM;  // the wand shoots at foes nearer than this
-    static constexpr double MELEE_AIM = 14;     // melee strikes at foes nearer than wanted + this
-    static constexpr double NO_PROGRESS = 2.5;  // seconds of fruitless blows before walking round
-    static constexpr double WALK_ROUND = 70;    // degrees off the direct line, times `side`
+    static constexpr double MELEE_AIM = 14;       // melee strikes at foes nearer than wanted + this
+    static constexpr double NO_PROGRESS = 2.5;    // seconds of fruitless blows before walking round
+    static constexpr double WALK_ROUND = 70;      // degrees off the direct line, times `side`
     static constexpr double DODGE_RANGE_SQ = 1600;  // shots nearer than 40 px are dodged
     static constexpr double STILL_SQ = 0.05;        // moved less than this: not moving
     static constexpr double STUCK = 0.25;           // seconds standing still before an escape

@@ -77,7 +77,8 @@ void Game::draw_world(Surface& view, const Pictures& pictures) {
     if (!player->dead) drawables_.push_back(player.get());
     std::stable_sort(drawables_.begin(), drawables_.end(),
                      [](const Sprite* a, const Sprite* b) { return a->sort_y() < b->sort_y(); });
-    for (const Sprite* d : drawables_) view.blit(shown(*d, pictures.flashes), d->rect.move(-ox, -oy));
+    for (const Sprite* d : drawables_)
+        view.blit(shown(*d, pictures.flashes), d->rect.move(-ox, -oy));
 }
 
 void Game::draw_ui(Surface& screen) {
@@ -93,8 +94,8 @@ void Game::draw_ui(Surface& screen) {
     bar(screen, Rect(80, 52, 128, 12), static_cast<double>(hero.xp) / xp_needed(hero.level), BLUE);
     draw_weapon_slots(screen, hero.weapons, hero.weapon, {12, SCREEN_H - 66});
     if (hero.weapons.size() > 1 && !switch_key.empty())
-        text(screen, switch_key, {12 + static_cast<double>(hero.weapons.size()) * 44 + 4, SCREEN_H - 40},
-             SMALL, GREY);
+        text(screen, switch_key,
+             {12 + static_cast<double>(hero.weapons.size()) * 44 + 4, SCREEN_H - 40}, SMALL, GREY);
     text(screen, lang("wave", {{"n", wave}, {"total", WAVES_TOTAL}}), {SCREEN_W / 2, 10}, SMALL,
          WHITE, Anchor::midtop);
     if (state == MatchState::fight && !boss) {

@@ -195,6 +195,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_last_replay() {
     return kept.c_str();
 }
 
+// The hero's time until the next blow may start, or -1 without a match: above 0 just after
+// a blow, which tells a test that a key struck.
+extern "C" EMSCRIPTEN_KEEPALIVE double vontrel_dev_hero_cooldown() {
+    if (!web_app || !web_app->game) return -1;
+    return web_app->game->player->cooldown;
+}
+
 // The foes on the field, or -1 without a match: how busy the measured frames are.
 extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_foes_alive() {
     if (!web_app || !web_app->game) return -1;

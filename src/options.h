@@ -68,10 +68,10 @@ inline constexpr std::size_t SLOTS = 2;
 
 struct ActionRow {
     Action action;
-    std::string_view name;                          // in the record
-    std::string_view label;                         // text key of its name on screen
-    std::array<std::string_view, SLOTS> defaults;   // scancode names, "" for an empty slot
-    bool required;                                  // may never be left without a key
+    std::string_view name;                         // in the record
+    std::string_view label;                        // text key of its name on screen
+    std::array<std::string_view, SLOTS> defaults;  // scancode names, "" for an empty slot
+    bool required;                                 // may never be left without a key
 };
 
 // clang-format off

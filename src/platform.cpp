@@ -203,8 +203,7 @@ Rect Window::picture() const {
     if (!renderer_) return Rect(0, 0, w_, h_);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     SDL_RenderLogicalToWindow(renderer_, 0, 0, &x0, &y0);
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(w_), static_cast<float>(h_), &x1,
-                              &y1);
+    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(w_), static_cast<float>(h_), &x1, &y1);
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 

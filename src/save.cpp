@@ -95,7 +95,6 @@ std::optional<Keymap> read_keys(const json::Value& v) {
     return keys;
 }
 
-
 std::optional<double> volume(const json::Value& v) {
     if (!v.is_number()) return std::nullopt;
     const double x = v.number();
@@ -121,8 +120,7 @@ Data from_text(std::string_view text) {
     if (const auto* v = parsed->find("fullscreen"); v && v->kind == json::Value::Kind::boolean)
         data.fullscreen = v->boolean;
     data.shake = named<ShakeLevel>(parsed->find("shake"), SHAKE_LEVELS).value_or(DEFAULTS.shake);
-    data.flashes =
-        named<Flashes>(parsed->find("flashes"), FLASH_LEVELS).value_or(DEFAULTS.flashes);
+    data.flashes = named<Flashes>(parsed->find("flashes"), FLASH_LEVELS).value_or(DEFAULTS.flashes);
     if (const auto* v = parsed->find("auto_attack"); v && v->kind == json::Value::Kind::boolean)
         data.auto_attack = v->boolean;
     data.scaling = named<Scaling>(parsed->find("scaling"), SCALINGS).value_or(DEFAULTS.scaling);

@@ -210,8 +210,8 @@ class AutoAttack : public MatchTest {
 };
 
 TEST_F(AutoAttack, StrikesTheNearestFoeExactlyWhenAClickOnItWouldLandForEachWeapon) {
-    const std::vector<Vector> directions = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.8, 0.6},
-                                            {-0.6, -0.8}};
+    const std::vector<Vector> directions = {{1, 0},  {-1, 0},    {0, 1},
+                                            {0, -1}, {0.8, 0.6}, {-0.6, -0.8}};
     for (const char* weapon : {"sword", "lance"}) {
         hero().weapon = weapon;
         int in = 0, out = 0;
@@ -222,8 +222,8 @@ TEST_F(AutoAttack, StrikesTheNearestFoeExactlyWhenAClickOnItWouldLandForEachWeap
                 Controls c;
                 auto_attack(c, g());
                 const bool hits = click_hits(*foe);
-                EXPECT_EQ(c.attack, hits) << weapon << " at " << distance << " toward " << d.x
-                                          << "," << d.y;
+                EXPECT_EQ(c.attack, hits)
+                    << weapon << " at " << distance << " toward " << d.x << "," << d.y;
                 if (c.attack) {
                     EXPECT_EQ(c.target, foe->pos);
                 }
@@ -252,7 +252,8 @@ TEST_F(AutoAttack, TheWandShootsAtFoesNearerThanTheAutoPlayersAim) {
         bool attack;
     };
     const std::vector<Case> cases = {
-        {{129, 0}, true}, {{0, -129}, true}, {{131, 0}, false}, {{-91, 91}, true}, {{-93, 93}, false},
+        {{129, 0}, true},  {{0, -129}, true},  {{131, 0}, false},
+        {{-91, 91}, true}, {{-93, 93}, false},
     };
     for (const Case& c : cases) {
         g().enemies.clear();
@@ -413,8 +414,8 @@ TEST_F(Screens, TheSettingsLeadToTheAccessibilityPageAndBack) {
     app->set_scene(std::make_unique<SettingsScene>(*app));
     const std::vector<std::string> rows =
         WEB ? std::vector<std::string>{"music", "sounds", "lang", "accessibility", "back"}
-            : std::vector<std::string>{"music", "sounds", "lang", "fullscreen", "accessibility",
-                                       "back"};
+            : std::vector<std::string>{"music",      "sounds",        "lang",
+                                       "fullscreen", "accessibility", "back"};
     EXPECT_EQ(ids(on<SettingsScene>()->menu), rows);
     on<SettingsScene>()->menu.index = static_cast<int>(rows.size()) - 2;
     const save::Data before = app->data;
@@ -424,9 +425,9 @@ TEST_F(Screens, TheSettingsLeadToTheAccessibilityPageAndBack) {
     EXPECT_FALSE(stored());
     press(Key::enter);
     ASSERT_TRUE(on<AccessibilityScene>());
-    EXPECT_EQ(ids(on<AccessibilityScene>()->menu),
-              (std::vector<std::string>{"shake", "flashes", "auto_attack", "scaling", "keys",
-                                        "back"}));
+    EXPECT_EQ(
+        ids(on<AccessibilityScene>()->menu),
+        (std::vector<std::string>{"shake", "flashes", "auto_attack", "scaling", "keys", "back"}));
     press(Key::escape);
     ASSERT_TRUE(on<SettingsScene>());
     EXPECT_EQ(on<SettingsScene>()->menu.items[on<SettingsScene>()->menu.index].first,
@@ -529,7 +530,8 @@ TEST_F(Screens, AKeyBoundElsewhereMovesAndTheLastKeyOfAnActionThatNeedsOneStays)
         s.column = 1;
         press(Key::backspace);
         EXPECT_EQ(app->data.keys.count(a), 1) << "the last key stays";
-        EXPECT_EQ(s.message, app->lang("keys_last", {{"action", app->lang(vontrel::row(a).label)}}));
+        EXPECT_EQ(s.message,
+                  app->lang("keys_last", {{"action", app->lang(vontrel::row(a).label)}}));
     }
     // Taking the last walking key for another action is refused the same way.
     s.row = static_cast<int>(Action::slot_1);
@@ -648,8 +650,7 @@ TEST_F(Screens, TheLongestLabelOfEachLanguageFitsItsRow) {
                     }
         SettingsScene settings(*app);
         for (const auto& [id, label] : settings.menu.items)
-            EXPECT_LE(outlined(label, SMALL, WHITE).get_width(), settings.menu.width - 16)
-                << label;
+            EXPECT_LE(outlined(label, SMALL, WHITE).get_width(), settings.menu.width - 16) << label;
         EXPECT_LE(outlined(longest_row, SMALL, WHITE).get_width(), AccessibilityScene::ROW_W - 16)
             << longest_row;
         // The rebinding screen: action names before the first slot, button labels in theirs.
@@ -662,13 +663,13 @@ TEST_F(Screens, TheLongestLabelOfEachLanguageFitsItsRow) {
                       KeysScene::BUTTON_W - 16)
                 << button;
         for (const char* slot : {"Space", "Up", "Left", "Right", "Down", "Return", "Tab"})
-            EXPECT_LE(outlined(key_text(app->lang, ::vontrel::code(slot)), SMALL, WHITE).get_width(),
-                      KeysScene::SLOT_W - 16)
+            EXPECT_LE(
+                outlined(key_text(app->lang, ::vontrel::code(slot)), SMALL, WHITE).get_width(),
+                KeysScene::SLOT_W - 16)
                 << slot;
         for (const std::string& line : controls_lines(app->lang, app->data.keys))
             EXPECT_LE(176 + outlined(line, SMALL, WHITE).get_width(), SCREEN_W - 140 - 8) << line;
-        const std::string wait =
-            app->lang("keys_wait", {{"action", app->lang("action_previous")}});
+        const std::string wait = app->lang("keys_wait", {{"action", app->lang("action_previous")}});
         EXPECT_LE(outlined(wait, SMALL, WHITE).get_width(), SCREEN_W - 16) << wait;
     }
 }

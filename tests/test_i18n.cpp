@@ -40,7 +40,8 @@ TEST(Lang, ListTextsComeBackAsLinesOrWhole) {
     EXPECT_EQ(Lang("ru").lines("controls_tips")[0], "Сердечки из врагов и камней лечат.");
     EXPECT_EQ(Lang("en").lines("controls_tips")[2], "and you pick an upgrade between waves.");
     // Asked for as one text, with values or without, the lines come back whole.
-    EXPECT_EQ(Lang("en")("controls_tips", {{"n", 1}}).rfind("Hearts from enemies and rocks heal.\nEnemies", 0),
+    EXPECT_EQ(Lang("en")("controls_tips", {{"n", 1}})
+                  .rfind("Hearts from enemies and rocks heal.\nEnemies", 0),
               0u);
     EXPECT_EQ(Lang("en")("play", {}), "Play");
     EXPECT_EQ(Lang("en").lines("play"), std::vector<std::string>{"Play"});

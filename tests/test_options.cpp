@@ -306,8 +306,9 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         EXPECT_EQ(save::from_text(bad), expected) << bad;
     }
     // The helpers above change what they are asked to and nothing else.
-    EXPECT_EQ(save::from_text(with("keys", keys_with("pause", R"(["E"])"))).keys.at(Action::pause, 0),
-              code("E"));
+    EXPECT_EQ(
+        save::from_text(with("keys", keys_with("pause", R"(["E"])"))).keys.at(Action::pause, 0),
+        code("E"));
     EXPECT_EQ(save::from_text(with("shake", R"("reduced")")).shake, ShakeLevel::reduced);
     // An action left out of a stored object has no keys; one that needs a key spoils the lot.
     EXPECT_EQ(save::from_text(R"({"keys": {"up": ["W"], "down": ["S"], "left": ["A"], )"

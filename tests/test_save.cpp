@@ -19,10 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The record's text after its first five keys when every other option has its default.
-#define DEFAULT_OPTIONS                                                                        \
+#define DEFAULT_OPTIONS                                                                         \
     R"(, "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": )" \
     R"({"up": ["W", "Up"], "down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", )"      \
-    R"("Right"], "attack": ["Space", "J"], "next_weapon": ["Q", "Tab"], "previous_weapon": )"  \
+    R"("Right"], "attack": ["Space", "J"], "next_weapon": ["Q", "Tab"], "previous_weapon": )"   \
     R"([], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], "pause": ["P"]}})"
 
 std::string read_file(const fs::path& p) {
@@ -57,23 +57,26 @@ class SaveFile : public ::testing::Test {
 };
 
 TEST(SaveText, DefaultsAndExactForm) {
-    EXPECT_EQ(to_text(DEFAULTS),
-              R"({"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false)" DEFAULT_OPTIONS);
+    EXPECT_EQ(
+        to_text(DEFAULTS),
+        R"({"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false)" DEFAULT_OPTIONS);
     Data d;
     d.best = 12345;
     d.music = 1.0;
     d.sounds = 0.0;
     d.lang = "ёж\"\\\n𝄞";
     d.fullscreen = true;
-    EXPECT_EQ(to_text(d), R"({"best": 12345, "music": 1.0, "sounds": 0.0, "lang": )"
-                          R"("\u0451\u0436\"\\\n\ud834\udd1e", "fullscreen": true)" DEFAULT_OPTIONS);
+    EXPECT_EQ(to_text(d),
+              R"({"best": 12345, "music": 1.0, "sounds": 0.0, "lang": )"
+              R"("\u0451\u0436\"\\\n\ud834\udd1e", "fullscreen": true)" DEFAULT_OPTIONS);
     // Sums of tenths keep their shortest form that reads back exactly.
     d.music = 0.1 + 0.2;
     EXPECT_NE(to_text(d).find("\"music\": 0.30000000000000004"), std::string::npos);
     EXPECT_EQ(from_text(to_text(d)), d);
     // A volume of negative zero is read as zero, so it is never written back as "-0.0".
-    EXPECT_EQ(to_text(from_text(R"({"music": -0.0, "sounds": -0e5})")),
-              R"({"best": 0, "music": 0.0, "sounds": 0.0, "lang": "ru", "fullscreen": false)" DEFAULT_OPTIONS);
+    EXPECT_EQ(
+        to_text(from_text(R"({"music": -0.0, "sounds": -0e5})")),
+        R"({"best": 0, "music": 0.0, "sounds": 0.0, "lang": "ru", "fullscreen": false)" DEFAULT_OPTIONS);
 }
 
 TEST(SaveText, StoredObjectsOverlayTheDefaults) {
@@ -159,8 +162,9 @@ TEST_F(SaveFile, LoadWithoutFileGivesDefaultsAndFirstStoreCreatesFolders) {
     d.best = 42;
     d.lang = "en";
     store(d);
-    EXPECT_EQ(read_file(file),
-              R"({"best": 42, "music": 0.5, "sounds": 0.7, "lang": "en", "fullscreen": false)" DEFAULT_OPTIONS);
+    EXPECT_EQ(
+        read_file(file),
+        R"({"best": 42, "music": 0.5, "sounds": 0.7, "lang": "en", "fullscreen": false)" DEFAULT_OPTIONS);
     EXPECT_EQ(load(), d);
 }
 
@@ -170,8 +174,9 @@ TEST_F(SaveFile, ExtraKeysAreReadPastAndDroppedOnTheNextStore) {
     Data d = load();
     EXPECT_EQ(d.best, 9);
     store(d);
-    EXPECT_EQ(read_file(file),
-              R"({"best": 9, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false)" DEFAULT_OPTIONS);
+    EXPECT_EQ(
+        read_file(file),
+        R"({"best": 9, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false)" DEFAULT_OPTIONS);
 }
 
 TEST_F(SaveFile, FailedWriteKeepsThePreviousRecordAndLeavesNoLitter) {

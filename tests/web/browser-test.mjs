@@ -40,7 +40,13 @@ const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
 const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data'];
 const KEY = 'vontrel';
-const DEFAULT_RECORD = '{"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false}';
+// The record after its first five keys while every other option keeps its default.
+const DEFAULT_OPTIONS =
+  ', "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": {"up": ["W", "Up"], ' +
+  '"down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", "Right"], "attack": ["Space", "J"], ' +
+  '"next_weapon": ["Q", "Tab"], "previous_weapon": [], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], ' +
+  '"pause": ["P"]}}';
+const DEFAULT_RECORD = '{"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false' + DEFAULT_OPTIONS;
 
 for (const f of FILES) {
   if (!existsSync(join(webDir, f))) {
@@ -249,7 +255,7 @@ try {
   check(distinctColours(reloaded) >= 8, 'the picture is drawn again after the reload', `${distinctColours(reloaded)} distinct colours sampled`);
   const rewritten = await storedAfter(() => page.keyboard.press('F11'));
   check(
-    rewritten === '{"best": 1234, "music": 0.2, "sounds": 0.7, "lang": "en", "fullscreen": false}',
+    rewritten === '{"best": 1234, "music": 0.2, "sounds": 0.7, "lang": "en", "fullscreen": false' + DEFAULT_OPTIONS,
     'stored record read back across the reload',
     String(rewritten),
   );
@@ -270,7 +276,7 @@ try {
   await picture('settings-ru');
   const changed = await stored();
   check(
-    changed === '{"best": 1234, "music": 0.3, "sounds": 0.7, "lang": "ru", "fullscreen": false}',
+    changed === '{"best": 1234, "music": 0.3, "sounds": 0.7, "lang": "ru", "fullscreen": false' + DEFAULT_OPTIONS,
     'volume and language stored as they change',
     String(changed),
   );
@@ -288,7 +294,66 @@ try {
   // The drifting, dimmed arena behind the menu costs the same every frame.
   await frameFigures('main menu', 3000);
 
-  // 6. A click on the play row starts a match: the arena undimmed, the hero's hearts.
+  // 6. The accessibility page and the keys screen in the page. Whole pixels show the picture at
+  //    whole multiples, centred; the attack moves from Space to K, K strikes in a match and
+  //    Space no longer does; after a reload K is still bound and still strikes.
+  const go = async (...keys) => {
+    for (const k of keys) await page.keyboard.press(k);
+    await waitFrames(3);
+  };
+  const cooldown = () => page.evaluate(() => window.Module._vontrel_dev_hero_cooldown());
+  // Holds `key` for a few frames in a match whose hero is ready to strike; true when it struck.
+  async function strikes(key) {
+    await page.waitForFunction(() => window.Module._vontrel_dev_hero_cooldown() === 0, null, { timeout: 10000 });
+    await page.keyboard.down(key);
+    await waitFrames(4);
+    await page.keyboard.up(key);
+    return (await cooldown()) > 0;
+  }
+  await go('ArrowDown', 'ArrowDown', 'Enter'); // settings
+  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // accessibility, the fourth row here
+  await picture('accessibility-ru');
+  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowRight'); // scaling: whole pixels
+  check(JSON.parse(await stored()).scaling === 'whole', 'whole pixels stored');
+  for (const [w, h, k] of [[1280, 720, 1], [1920, 1080, 2], [2000, 1200, 2], [900, 500, 0]]) {
+    await page.setViewportSize({ width: w, height: h });
+    await waitFrames(2);
+    const b = await page.locator('#canvas').boundingBox();
+    const expected = k > 0 ? [960 * k, 540 * k] : [Math.min(w, (h * 16) / 9), Math.min(h, (w * 9) / 16)];
+    check(
+      Math.abs(b.width - expected[0]) < 0.5 && Math.abs(b.height - expected[1]) < 0.5 &&
+        Math.abs(b.x - (w - b.width) / 2) < 0.5 && Math.abs(b.y - (h - b.height) / 2) < 0.5,
+      `whole pixels in a ${w}x${h} window`,
+      `${b.width}x${b.height} at ${b.x},${b.y}`,
+    );
+  }
+  await go('ArrowLeft'); // back to fit
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await waitFrames(2);
+  const fitBox = await page.locator('#canvas').boundingBox();
+  check(Math.abs(fitBox.width - 1280) < 0.5, 'fit fills the window again', `${fitBox.width}x${fitBox.height}`);
+  await page.setViewportSize({ width: 960, height: 540 });
+  await go('ArrowDown', 'Enter'); // the keys screen
+  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // the attack's first slot waits
+  await go('k');
+  await picture('keys-ru');
+  const rebound = JSON.parse(await stored());
+  check(JSON.stringify(rebound.keys.attack) === '["K","J"]', 'the attack rebound to K and stored', JSON.stringify(rebound.keys));
+  await go('Escape', 'Escape', 'Escape', 'Enter'); // keys, accessibility, settings; then play
+  await waitFrames(20);
+  check(!(await strikes(' ')), 'Space no longer strikes');
+  check(await strikes('k'), 'K strikes');
+  await page.reload();
+  await start();
+  check(JSON.stringify(JSON.parse(await stored()).keys.attack) === '["K","J"]', 'K still bound after a reload');
+  await go('Enter');
+  await waitFrames(20);
+  check(await strikes('k'), 'K strikes after the reload');
+  check(!(await strikes(' ')), 'Space still does not');
+  await page.reload();
+  await start();
+
+  // 7. A click on the play row starts a match: the arena undimmed, the hero's hearts.
   const menu = await picture('menu-before-play');
   checkMainMenu(menu, 'the main menu before the match');
   await page.mouse.click(480, 300);
@@ -301,7 +366,7 @@ try {
   const lighter = meanBrightness(match) / meanBrightness(menu);
   check(lighter > 1.3, 'the arena is shown undimmed', `${lighter.toFixed(2)} times as bright`);
 
-  // 7. A busy match through the development hook: wave 9 played by the auto-player with 30 of
+  // 8. A busy match through the development hook: wave 9 played by the auto-player with 30 of
   //    its foes on the field at once, the ambient draws seeded so the field repeats; its frame
   //    figures are printed for CI to keep. The wave's banner goes first.
   await page.evaluate(() => window.Module._vontrel_dev_match(9, 1, 30));
@@ -456,7 +521,7 @@ try {
 
   check(errors.length === 0, 'no page errors', errors.join(' | '));
 
-  // 8. The page tells what happens while the data downloads and when the game cannot start.
+  // 9. The page tells what happens while the data downloads and when the game cannot start.
   const slow = await context.newPage();
   let release;
   const held = new Promise((ok) => { release = ok; });
