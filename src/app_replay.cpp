@@ -44,7 +44,8 @@ void ReplayScene::update(double) {
 }
 
 void ReplayScene::draw_world(Surface& view, double) {
-    playback->game->draw_world(view);
+    // The viewer's own shake and flashes; the recorded inputs need none of the options.
+    playback->game->draw_world(view, app.data.pictures());
 }
 
 void ReplayScene::draw_ui(Surface& screen) {
