@@ -557,18 +557,6 @@ bool key_held(Key key) {
     return SDL_GetKeyboardState(nullptr)[SDL_GetScancodeFromKey(code)] != 0;
 }
 
-std::string scancode_name(int scancode) {
-    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return "";
-    return SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
-}
-
-int scancode_from_name(std::string_view name) {
-    if (name.empty()) return 0;
-    const SDL_Scancode code = SDL_GetScancodeFromName(std::string(name).c_str());
-    SDL_ClearError();  // an unknown name is an answer, not a failure
-    return code == SDL_SCANCODE_UNKNOWN ? 0 : static_cast<int>(code);
-}
-
 namespace {
 
 // A lone lower-case Cyrillic letter as a capital, the way keycaps print it.
