@@ -1,7 +1,4 @@
-#include <zlib.h>
-
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -48,51 +45,6 @@ std::optional<std::uint64_t> parse_seed(const char* text) {
 vontrel::App* web_app = nullptr;
 #endif
 
-// A replay played to its end as verify() plays it, with the checksums the match went through:
-// the same text from both builds, so the browser's can be compared with the desktop's.
-struct Verified {
-    std::string summary;
-    std::optional<std::string> failure;
-    // "checks: N CRC" over the periodic checksums, then "final: …" after the last frame.
-    std::string checksums;
-};
-
-Verified verify_with_checksums(const vontrel::Replay& replay) {
-    using namespace vontrel;
-    Audio silent(0, 0);
-    const Lang lang;
-    Playback playback(replay, silent, lang);
-    uLong crc = crc32(0L, Z_NULL, 0);
-    std::int64_t checks = 0;
-    // Each checksum as four little-endian bytes, so that both builds hash the same bytes.
-    const auto bytes_of = [](const MatchDigest& d) {
-        std::array<Bytef, sizeof(MatchDigest)> out{};
-        for (std::size_t i = 0; i < d.size(); ++i)
-            for (std::size_t k = 0; k < 4; ++k)
-                out[4 * i + k] = static_cast<Bytef>(d[i] >> (8 * k));
-        return out;
-    };
-    for (bool more = true; more;) {
-        const std::int64_t before = playback.played();
-        more = playback.step();
-        if (playback.played() > before && playback.played() % replay::CHECK_EVERY == 0) {
-            const auto b = bytes_of(digest(*playback.game));
-            crc = crc32(crc, b.data(), static_cast<uInt>(b.size()));
-            ++checks;
-        }
-    }
-    char text[160];
-    std::snprintf(text, sizeof text, "checks: %lld %08lx\nfinal:", static_cast<long long>(checks),
-                  static_cast<unsigned long>(crc));
-    Verified out{playback.summary(), playback.failure, text};
-    for (const std::uint32_t part : digest(*playback.game)) {
-        std::snprintf(text, sizeof text, " %08x", static_cast<unsigned>(part));
-        out.checksums += text;
-    }
-    out.checksums += "\n";
-    return out;
-}
-
 // Plays `replay` with no window and no drawing and checks it: the summary lines and status 0
 // when it went as recorded, else the first difference and status 1. With VONTREL_CHECKSUMS=1 in
 // the environment the checksums the match went through follow the summary lines, either way.
@@ -101,12 +53,10 @@ int verify_replay(const vontrel::Replay& replay, const std::string& path) {
     try {
         assets::start_loading_catalogue();
         assets::load_catalogue();
-        Verified result;
+        Verified result = verify(replay);
         if (const char* value = std::getenv("VONTREL_CHECKSUMS");
-            value && std::string(value) == "1")
-            result = verify_with_checksums(replay);
-        else
-            result.failure = verify(replay, result.summary);
+            !value || std::string(value) != "1")
+            result.checksums.clear();
         if (result.failure) {
             std::fputs(result.checksums.c_str(), stdout);
             std::fprintf(stderr, "vontrel: %s: %s\n", path.c_str(), result.failure->c_str());
@@ -178,7 +128,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_verify(const char* sourc
     if (!replay) {
         report = "error: " + error + "\n";
     } else {
-        const Verified result = verify_with_checksums(*replay);
+        const Verified result = verify(*replay);
         report = result.summary + (result.failure ? "failure: " + *result.failure + "\n" : "") +
                  result.checksums;
     }

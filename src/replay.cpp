@@ -42,9 +42,11 @@ class Out {
         for (int i = 0; i < bytes; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
     }
     void f64(double v) { uint(bit_cast<std::uint64_t>(v), 8); }
+    // At most 255 bytes, behind their count.
     void text(std::string_view t) {
+        t = t.substr(0, 255);
         u8(static_cast<std::uint8_t>(t.size()));
-        s_.append(t.substr(0, 255));
+        s_.append(t);
     }
 
   private:

@@ -1,5 +1,9 @@
 #include "replay_play.h"
 
+#include <zlib.h>
+
+#include <cstdio>
+
 #include "runner.h"
 
 namespace vontrel {
@@ -23,8 +27,7 @@ void Playback::fail(const std::string& why) {
     if (!failure) failure = why;
 }
 
-void Playback::check(const MatchDigest& expected) {
-    const MatchDigest now = digest(*game);
+void Playback::check(const MatchDigest& now, const MatchDigest& expected) {
     for (std::size_t i = 0; i < now.size(); ++i) {
         if (now[i] != expected[i]) {
             fail("frame " + std::to_string(played_) + ": " + std::string(MATCH_PARTS[i]) +
@@ -46,13 +49,23 @@ bool Playback::step() {
     game->update(frame_.dt, bot_ ? bot_->controls(*game) : frame_.controls);
     ++played_;
     const std::int64_t n = played_ / replay::CHECK_EVERY;
-    if (played_ % replay::CHECK_EVERY == 0 && n <= static_cast<std::int64_t>(replay_.checks.size()))
-        check(replay_.checks[static_cast<std::size_t>(n - 1)]);
+    if (played_ % replay::CHECK_EVERY == 0 &&
+        n <= static_cast<std::int64_t>(replay_.checks.size())) {
+        const MatchDigest now = digest(*game);
+        // Each checksum as four little-endian bytes, so that both builds hash the same bytes.
+        Bytef bytes[sizeof(MatchDigest)];
+        for (std::size_t i = 0; i < now.size(); ++i)
+            for (std::size_t k = 0; k < 4; ++k)
+                bytes[4 * i + k] = static_cast<Bytef>(now[i] >> (8 * k));
+        checks_crc_ = crc32(checks_crc_, bytes, sizeof bytes);
+        ++checks_seen_;
+        check(now, replay_.checks[static_cast<std::size_t>(n - 1)]);
+    }
     if (!failure && played_ == replay_.frames) {
         if (!tape_.done())
             fail("frame " + std::to_string(played_) + ": the recording goes on");
         else
-            check(replay_.last);
+            check(digest(*game), replay_.last);
     }
     return !failure;
 }
@@ -67,14 +80,26 @@ std::string Playback::summary() const {
     return summary_lines(frames_counted(), game.get(), result);
 }
 
-std::optional<std::string> verify(const Replay& replay, std::string& summary) {
+std::string Playback::checksums() const {
+    char text[64];
+    std::snprintf(text, sizeof text,
+                  "checks: %lld %08lx\nfinal:", static_cast<long long>(checks_seen_),
+                  static_cast<unsigned long>(checks_crc_));
+    std::string out = text;
+    for (const std::uint32_t part : digest(*game)) {
+        std::snprintf(text, sizeof text, " %08x", static_cast<unsigned>(part));
+        out += text;
+    }
+    return out + "\n";
+}
+
+Verified verify(const Replay& replay) {
     Audio silent(0, 0);
     const Lang lang;
     Playback playback(replay, silent, lang);
     while (playback.step()) {
     }
-    summary = playback.summary();
-    return playback.failure;
+    return {playback.summary(), playback.failure, playback.checksums()};
 }
 
 }  // namespace vontrel

@@ -28,6 +28,9 @@ class Playback {
     std::int64_t frames_counted() const;
     // The summary lines the original run printed, had it ended here.
     std::string summary() const;
+    // "checks: N CRC" over the periodic checksums met so far, then "final: …" with the parts as
+    // they stand: the same text from both builds, so the browser's can be held to the desktop's.
+    std::string checksums() const;
 
     const Replay& replay() const { return replay_; }
     std::shared_ptr<Game> game;
@@ -36,7 +39,7 @@ class Playback {
 
   private:
     void fail(const std::string& why);
-    void check(const MatchDigest& expected);
+    void check(const MatchDigest& now, const MatchDigest& expected);
 
     const Replay& replay_;
     replay::TapeReader tape_;
@@ -44,10 +47,18 @@ class Playback {
     std::unique_ptr<Bot> bot_;  // only for the auto-player's matches
     Rng rng_;
     std::int64_t played_ = 0;
+    unsigned long checks_crc_ = 0;  // zlib's crc32 over the periodic checksums
+    std::int64_t checks_seen_ = 0;
 };
 
-// Plays `replay` to its end with no window and no drawing. The summary lines go to `summary`;
-// the failure, when it went another way, is returned.
-std::optional<std::string> verify(const Replay& replay, std::string& summary);
+// What playing a replay to its end came to.
+struct Verified {
+    std::string summary;
+    std::optional<std::string> failure;  // when it went another way than recorded
+    std::string checksums;               // as Playback::checksums() tells them at the end
+};
+
+// Plays `replay` to its end with no window and no drawing.
+Verified verify(const Replay& replay);
 
 }  // namespace vontrel

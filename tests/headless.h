@@ -13,6 +13,15 @@
 
 namespace vontrel {
 
+// A key press as the keyboard reports it: the key and its place.
+inline Event key_press(Key k) {
+    Event e;
+    e.type = Event::Type::key_down;
+    e.key = k;
+    e.scancode = platform::scancode_of(k);
+    return e;
+}
+
 // For tests that load pictures, fonts or sounds without an application.
 class HeadlessTest : public ::testing::Test {
   protected:

@@ -55,14 +55,7 @@ class MatchTest : public AppTest {
         return e;
     }
     void idle(double dt = FRAME) { g().update(dt, Controls{}); }
-    // A press as the keyboard reports it: the key and its place.
-    static Event key(Key k) {
-        Event e;
-        e.type = Event::Type::key_down;
-        e.key = k;
-        e.scancode = platform::scancode_of(k);
-        return e;
-    }
+    static Event key(Key k) { return key_press(k); }
 
     Rng rng{7};
     std::shared_ptr<Game> game;

@@ -380,13 +380,7 @@ class Screens : public AppTest {
     S* on() {
         return dynamic_cast<S*>(&app->current_scene());
     }
-    static Event key(Key k) {
-        Event e;
-        e.type = Event::Type::key_down;
-        e.key = k;
-        e.scancode = platform::scancode_of(k);
-        return e;
-    }
+    static Event key(Key k) { return key_press(k); }
     void press(Key k) { app->current_scene().handle(key(k)); }
     void press(const char* name) { app->current_scene().handle(press_of(name)); }
     std::optional<save::Data> stored() const {

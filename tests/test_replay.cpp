@@ -210,13 +210,11 @@ TEST_F(ReplayMatch, ACheckThatFailsNamesTheFrameAndTheFirstPartThatDiffers) {
         SCOPED_TRACE(c.name);
         Replay changed = r;
         c.change(changed);
-        std::string lines;
-        const std::optional<std::string> failure = verify(changed, lines);
+        const std::optional<std::string> failure = verify(changed).failure;
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->rfind(c.failure, 0), 0u) << *failure;
     }
-    std::string lines;
-    EXPECT_FALSE(verify(r, lines));
+    EXPECT_FALSE(verify(r).failure);
 }
 
 TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
@@ -311,9 +309,9 @@ TEST_F(ReplayMatch, TheAutoPlayersMatchIsKeptAsItsSeedsAndPlaysAgainByTheAutoPla
     EXPECT_TRUE(r->bot);
     EXPECT_EQ(r->seed, 3u);
     EXPECT_LT(fs::file_size(path), 1000u);  // seeds, steps and checksums only
-    std::string again;
-    EXPECT_FALSE(verify(*r, again));
-    EXPECT_EQ(again, lines);
+    const Verified again = verify(*r);
+    EXPECT_FALSE(again.failure);
+    EXPECT_EQ(again.summary, lines);
 }
 
 TEST(ReplayStore, NamesAndNumbers) {

@@ -633,8 +633,9 @@ bool make(const Scenario& scenario, const std::filesystem::path& dir) {
     assets::start_loading_catalogue();
     assets::load_catalogue();
     const std::optional<Replay> made = read_replay(vrp.string(), error);
-    std::string played;
-    const std::optional<std::string> failed = made ? verify(*made, played) : error;
+    const Verified again = made ? verify(*made) : Verified{"", error, ""};
+    const std::optional<std::string>& failed = again.failure;
+    const std::string& played = again.summary;
     if (failed || played != summary) {
         std::fprintf(stderr, "replay_maker: %s does not play again as it was played: %s\n%s%s",
                      vrp.c_str(), failed.value_or("other summary lines").c_str(), summary.c_str(),
