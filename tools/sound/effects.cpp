@@ -8,9 +8,11 @@ using namespace synth;
 
 namespace {
 
-constexpr double EFFECT_PEAK = 0.8;
-// A long, dense effect at full peak sounds much louder than a click: cap its average level.
-constexpr double EFFECT_MAX_RMS = 0.25;
+// Room after the sound for the high-pass to ring out what offset is left.
+constexpr double DC_TAIL = 0.04;
+// Silence ahead of every effect: the encoder smears a sharp attack a few milliseconds back, into
+// what must stay quiet; 5 ms of delay is not heard.
+constexpr double LEAD_IN = 0.005;
 
 Tone blip(Wave wave, const char* pitch, double gate, double volume, double duty = 0.5) {
     Tone t;
@@ -474,16 +476,15 @@ Buffer boss_stomp() {
     return b;
 }
 
-// Every effect goes through here: a clean start and end, one peak level, a loudness cap.
+// Every effect goes through here: centred on zero and opening and closing on silence.
 template <Buffer (*Make)()>
 Buffer finished() {
     Buffer b = Make();
     fade_edges(b, 0.002, 0.01);
-    scale_to_peak(b, EFFECT_PEAK);
-    double level = rms(b);
-    if (level > EFFECT_MAX_RMS) {
-        for (double& v : b) v *= EFFECT_MAX_RMS / level;
-    }
+    pad(b, 0, DC_TAIL);
+    remove_dc(b);
+    fade_edges(b, 0, 0.01);
+    pad(b, LEAD_IN, 0);
     return b;
 }
 
@@ -491,29 +492,29 @@ Buffer finished() {
 
 const std::vector<Piece>& effects() {
     static const std::vector<Piece> EFFECTS = {
-        // name | Ogg serial | recipe
-        {"menu_move", 1001, finished<menu_move>},
-        {"menu_accept", 1002, finished<menu_accept>},
-        {"menu_back", 1003, finished<menu_back>},
-        {"switch", 1004, finished<switch_weapon>},
-        {"sword", 1005, finished<sword>},
-        {"lance", 1006, finished<lance>},
-        {"wand", 1007, finished<wand>},
-        {"enemy_hit", 1008, finished<enemy_hit>},
-        {"enemy_die", 1009, finished<enemy_die>},
-        {"rock_break", 1010, finished<rock_break>},
-        {"enemy_shoot", 1011, finished<enemy_shoot>},
-        {"player_hurt", 1012, finished<player_hurt>},
-        {"level_up", 1013, finished<level_up>},
-        {"heal", 1014, finished<heal>},
-        {"wave_start", 1015, finished<wave_start>},
-        {"boss_appear", 1016, finished<boss_appear>},
-        {"wave_clear", 1017, finished<wave_clear>},
-        {"power_up", 1018, finished<power_up>},
-        {"victory", 1019, finished<victory>},
-        {"game_over", 1020, finished<game_over>},
-        {"boss_slash", 1021, finished<boss_slash>},
-        {"boss_stomp", 1022, finished<boss_stomp>},
+        // name | Ogg serial | role | recipe
+        {"menu_move", 1001, Role::interface, finished<menu_move>},
+        {"menu_accept", 1002, Role::interface, finished<menu_accept>},
+        {"menu_back", 1003, Role::interface, finished<menu_back>},
+        {"switch", 1004, Role::interface, finished<switch_weapon>},
+        {"sword", 1005, Role::combat, finished<sword>},
+        {"lance", 1006, Role::combat, finished<lance>},
+        {"wand", 1007, Role::combat, finished<wand>},
+        {"enemy_hit", 1008, Role::combat, finished<enemy_hit>},
+        {"enemy_die", 1009, Role::combat, finished<enemy_die>},
+        {"rock_break", 1010, Role::combat, finished<rock_break>},
+        {"enemy_shoot", 1011, Role::combat, finished<enemy_shoot>},
+        {"player_hurt", 1012, Role::combat, finished<player_hurt>},
+        {"level_up", 1013, Role::event, finished<level_up>},
+        {"heal", 1014, Role::event, finished<heal>},
+        {"wave_start", 1015, Role::event, finished<wave_start>},
+        {"boss_appear", 1016, Role::event, finished<boss_appear>},
+        {"wave_clear", 1017, Role::event, finished<wave_clear>},
+        {"power_up", 1018, Role::event, finished<power_up>},
+        {"victory", 1019, Role::event, finished<victory>},
+        {"game_over", 1020, Role::event, finished<game_over>},
+        {"boss_slash", 1021, Role::combat, finished<boss_slash>},
+        {"boss_stomp", 1022, Role::combat, finished<boss_stomp>},
     };
     return EFFECTS;
 }

@@ -3,13 +3,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "meter.h"
 #include "pieces.h"
 
 namespace {
@@ -37,9 +40,28 @@ bool encode(const std::string& wav, const std::string& ogg, uint32_t serial) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// The loudest sample any piece may reach: leaves the encoder room to overshoot without clipping.
+constexpr double PEAK_CEILING = 0.89;
+
+double loudness(const synth::Buffer& audio, Role role) {
+    const meter::Audio a{synth::RATE, {audio}};
+    return role == Role::music ? meter::integrated_loudness(a)
+                               : meter::padded_loudness(a, LOUDNESS_PAD);
+}
+
+// Brings a piece to its role's loudness, or as near as the peak ceiling allows.
+synth::Buffer leveled(const Piece& p) {
+    synth::Buffer audio = p.render();
+    const double target = LOUDNESS[static_cast<std::size_t>(p.role)];
+    const double gain = std::min(std::pow(10.0, (target - loudness(audio, p.role)) / 20.0),
+                                 PEAK_CEILING / synth::peak(audio));
+    for (double& v : audio) v *= gain;
+    return audio;
+}
+
 bool build(const std::vector<Piece>& pieces, const std::string& temp, const std::string& dir) {
     for (const Piece& p : pieces) {
-        const synth::Buffer audio = p.render();
+        const synth::Buffer audio = leveled(p);
         const std::string wav = temp + "/" + p.name + ".wav";
         const std::string ogg = dir + "/" + p.name + ".ogg";
         if (!synth::write_wav(wav, audio)) {
@@ -52,9 +74,9 @@ bool build(const std::vector<Piece>& pieces, const std::string& temp, const std:
             std::fprintf(stderr, "make_sounds: oggenc failed for %s\n", ogg.c_str());
             return false;
         }
-        std::printf("%-12s %6.2f s  peak %.3f  rms %.3f\n", p.name,
+        std::printf("%-12s %6.2f s  peak %.3f  %6.2f LUFS\n", p.name,
                     static_cast<double>(audio.size()) / synth::RATE, synth::peak(audio),
-                    synth::rms(audio));
+                    loudness(audio, p.role));
     }
     return true;
 }

@@ -13,8 +13,8 @@ using namespace synth;
 namespace {
 
 constexpr int STEPS_PER_BAR = 16;
-constexpr double MUSIC_PEAK = 0.8;
-constexpr double TAIL_SECONDS = 4.0;  // longest ring-out of any note past the loop's end
+constexpr double JOIN_SECONDS = 0.0015;  // the dip on either side of the loop's join
+constexpr double TAIL_SECONDS = 4.0;     // longest ring-out of any note past the loop's end
 
 struct Instrument {
     Wave wave;
@@ -463,7 +463,8 @@ Buffer render(const Song& song) {
 
     Buffer mix(length);
     for (size_t i = 0; i < length; ++i) mix[i] = lead[i] + arp[i] + rest[i];
-    scale_to_peak(mix, MUSIC_PEAK);
+    remove_dc_loop(mix);
+    close_loop(mix, JOIN_SECONDS);
     return mix;
 }
 
@@ -481,10 +482,10 @@ Buffer boss() {
 
 const std::vector<Piece>& tracks() {
     static const std::vector<Piece> TRACKS = {
-        // name | Ogg serial | score
-        {"menu", 2001, menu},
-        {"battle", 2002, battle},
-        {"boss", 2003, boss},
+        // name | Ogg serial | role | score
+        {"menu", 2001, Role::music, menu},
+        {"battle", 2002, Role::music, battle},
+        {"boss", 2003, Role::music, boss},
     };
     return TRACKS;
 }

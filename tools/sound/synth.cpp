@@ -9,6 +9,9 @@ namespace synth {
 namespace {
 
 constexpr double PI = 3.14159265358979323846;
+// Corner of the gentle high-pass that keeps every voice centred on zero, as chip hardware's is.
+constexpr double DC_CUTOFF = 20.0;
+const double DC_FOLLOW = 1.0 - std::exp(-2.0 * PI * DC_CUTOFF / RATE);
 
 // Removes the step of a hard edge at phase 0 (polyBLEP), so high notes do not alias harshly.
 double blep(double t, double dt) {
@@ -76,6 +79,11 @@ struct Svf {
         return x;
     }
 };
+
+// The average level of a wave over one cycle: a pulse off half duty sits off zero.
+double average(Wave wave, double duty) {
+    return wave == Wave::Square ? 2.0 * duty - 1.0 : 0.0;
+}
 
 double envelope(const Envelope& e, double gate, double t) {
     auto held = [&](double u) {
@@ -149,6 +157,8 @@ void add_at(Buffer& out, size_t at, const Tone& t) {
     Rng rng(t.seed);
     Svf svf;
     double phase = 0, held = 0, hold_phase = 1.0;
+    // Starts at the wave's own average, so the first cycle is centred already.
+    double dc = average(t.wave, t.duty);
     for (size_t i = 0; i < n; ++i) {
         const double time = static_cast<double>(i) / RATE;
         const double s = std::min(time / sweep, 1.0);
@@ -171,6 +181,8 @@ void add_at(Buffer& out, size_t at, const Tone& t) {
             v = oscillator(t.wave, phase, dt, t.duty);
             phase = wrap(phase + dt);
         }
+        dc += DC_FOLLOW * (v - dc);
+        v -= dc;
         if (t.filter != Filter::None) {
             double g = std::min(time / t.gate, 1.0);
             v = svf.process(t.filter, v, t.cutoff * std::pow(cut_end / t.cutoff, g), t.resonance);
@@ -212,23 +224,46 @@ void fade_edges(Buffer& buf, double in_seconds, double out_seconds) {
     for (size_t i = 0; i < fout; ++i) buf[buf.size() - 1 - i] *= static_cast<double>(i) / fout;
 }
 
+void pad(Buffer& buf, double lead, double tail) {
+    buf.insert(buf.begin(), samples(lead), 0.0);
+    buf.resize(buf.size() + samples(tail), 0.0);
+}
+
+namespace {
+
+// One pass of the high-pass from state `low`; the output replaces the input when `write` is set.
+double high_pass(Buffer& buf, double low, bool write) {
+    for (double& v : buf) {
+        low += DC_FOLLOW * (v - low);
+        if (write) v -= low;
+    }
+    return low;
+}
+
+}  // namespace
+
+void remove_dc(Buffer& buf) {
+    high_pass(buf, 0.0, true);
+}
+
+void remove_dc_loop(Buffer& buf) {
+    high_pass(buf, high_pass(buf, 0.0, false), true);
+}
+
+void close_loop(Buffer& buf, double seconds) {
+    const size_t n = std::min(samples(seconds), buf.size() / 2);
+    for (size_t i = 0; i < n; ++i) {
+        // Half a raised cosine: zero at the join, one `seconds` away from it.
+        const double g = 0.5 - 0.5 * std::cos(PI * (static_cast<double>(i) + 0.5) / n);
+        buf[i] *= g;
+        buf[buf.size() - 1 - i] *= g;
+    }
+}
+
 double peak(const Buffer& buf) {
     double p = 0;
     for (double v : buf) p = std::max(p, std::fabs(v));
     return p;
-}
-
-double rms(const Buffer& buf) {
-    if (buf.empty()) return 0;
-    double sum = 0;
-    for (double v : buf) sum += v * v;
-    return std::sqrt(sum / buf.size());
-}
-
-void scale_to_peak(Buffer& buf, double target) {
-    double p = peak(buf);
-    if (p <= 0) return;
-    for (double& v : buf) v *= target / p;
 }
 
 bool write_wav(const std::string& path, const Buffer& buf) {

@@ -74,9 +74,19 @@ void echo_loop(Buffer& buf, size_t delay, double feedback, double mix);
 // Short fades at both edges so playback never starts or stops on a click.
 void fade_edges(Buffer& buf, double in_seconds, double out_seconds);
 
+// Silence of `lead` seconds before the sound and `tail` seconds after it.
+void pad(Buffer& buf, double lead, double tail);
+
+// The voices' gentle high-pass over a whole buffer: whatever offset is left rings out into the
+// tail. On a loop it runs round twice, so that the end still leads into the start.
+void remove_dc(Buffer& buf);
+void remove_dc_loop(Buffer& buf);
+
+// Dips a loop smoothly to zero over `seconds` on either side of its join: it starts from silence
+// and every pass leads into the next without a step.
+void close_loop(Buffer& buf, double seconds);
+
 double peak(const Buffer& buf);
-double rms(const Buffer& buf);
-void scale_to_peak(Buffer& buf, double target);
 
 // 16-bit mono PCM; false when the file cannot be written.
 bool write_wav(const std::string& path, const Buffer& buf);
