@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   googletest libgtest-dev libbenchmark-dev
   dpkg-dev debhelper lintian
-  libstb-dev vorbis-tools
+  libstb-dev vorbis-tools ffmpeg
   libgif-dev zlib1g-dev
   desktop-file-utils appstream
   clang libclang-rt-14-dev
