@@ -20,6 +20,8 @@ const std::map<std::string, double> Audio::VOLUMES = {
 
 namespace {
 
+constexpr double PI = 3.14159265358979323846;
+
 int mixer_volume(double v) {
     return std::clamp(static_cast<int>(std::nearbyint(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
 }
@@ -31,6 +33,15 @@ bool mixer_open() {
 }
 
 }  // namespace
+
+PanGains pan_gains(double pan) {
+    const double angle = (1 + PAN_REACH * std::clamp(pan, -1.0, 1.0)) * PI / 4;
+    return {std::sqrt(2.0) * std::cos(angle), std::sqrt(2.0) * std::sin(angle)};
+}
+
+double pan_at(double x, double width) {
+    return width > 0 ? std::clamp(2 * x / width - 1, -1.0, 1.0) : 0.0;
+}
 
 Audio::Audio(double music_setting, double sound_setting)
     : music_volume(music_setting), sound_volume(sound_setting), enabled(mixer_open()) {
@@ -89,12 +100,36 @@ double Audio::volume_of(const std::string& name) const {
 }
 
 void Audio::play(const std::string& name) {
+    start(name, std::nullopt);
+}
+
+void Audio::play(const std::string& name, double pan) {
+    start(name, pan);
+}
+
+void Audio::start(const std::string& name, std::optional<double> pan) {
     if (!enabled) return;
     const auto& all = sounds();
     const auto it = all.find(name);
     if (it == all.end()) return;
-    Mix_VolumeChunk(it->second, mixer_volume(volume_of(name)));
-    Mix_PlayChannel(-1, it->second, 0);
+    const int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) return;  // every channel busy: the sound is dropped, as the mixer would
+    if (!pan) {
+        Mix_VolumeChunk(it->second, mixer_volume(volume_of(name)));
+        Mix_SetPanning(channel, 255, 255);  // takes off what an earlier sound left on the channel
+        Mix_PlayChannel(channel, it->second, 0);
+        return;
+    }
+    // The mixer's pan can only lower a side, so a placed sound plays louder by the most the
+    // leaning side may need, and both sides come down from there.
+    const PanGains gains = pan_gains(*pan);
+    const double lift = std::sqrt(2.0);
+    Mix_VolumeChunk(it->second, mixer_volume(volume_of(name) * lift));
+    auto side = [&](double gain) {
+        return static_cast<Uint8>(std::clamp(std::nearbyint(gain / lift * 255), 0.0, 255.0));
+    };
+    Mix_SetPanning(channel, side(gains.left), side(gains.right));
+    Mix_PlayChannel(channel, it->second, 0);
 }
 
 void Audio::music(const std::string& name) {

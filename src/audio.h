@@ -14,6 +14,21 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace vontrel {
 
+// How loud a sound plays in each ear, against the same sound played in the middle.
+struct PanGains {
+    double left;
+    double right;
+};
+
+// Constant power across the stereo field: a sound at `pan` (-1 the left edge of the screen, 1 the
+// right) keeps its loudness, and even at an edge it leans only PAN_REACH of the way over, so the
+// far ear still hears it. Outside -1..1 counts as the edge.
+PanGains pan_gains(double pan);
+inline constexpr double PAN_REACH = 0.7;
+
+// The pan of a point `x` pixels across a view `width` pixels wide.
+double pan_at(double x, double width);
+
 // Short sound effects and looping background music; silent without a sound device. The
 // sounds are decoded on a thread of their own while the menu comes up; the first use waits
 // for it.
@@ -32,7 +47,11 @@ class Audio {
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
+    // Plays a sound once in the middle, as the interface's and the match's events are.
     void play(const std::string& name);
+    // Plays a sound once, placed at `pan` (see pan_gains), as everything in the arena is. A sound
+    // is either always placed or never: its loudness is kept on the sound, not on the play.
+    void play(const std::string& name, double pan);
     void music(const std::string& track);
     void fadeout(int ms);
     void set_volumes(double music, double sounds);
@@ -52,6 +71,7 @@ class Audio {
   private:
     Mix_Music* playing_ = nullptr;
     void decode();
+    void start(const std::string& name, std::optional<double> pan);
 
     std::vector<std::filesystem::path> files_;
     bool started_ = false;

@@ -73,7 +73,7 @@ void Boss::burst(Game& game, int count) {
         game.enemy_shot(pos + Vector(0, -10),
                         Vector(maths::cos(angle), maths::sin(angle)) * STAR_SPEED, 1);
     }
-    game.audio.play("enemy_shoot");
+    game.audio.play("enemy_shoot", game.pan_of(pos));
 }
 
 void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
@@ -116,7 +116,7 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
             state = EnemyState::slash;
             timer = SLASH;
             slash_hit = false;
-            game.audio.play("boss_slash");
+            game.audio.play("boss_slash", game.pan_of(pos));
         }
     } else if (state == EnemyState::slash) {
         timer -= dt;
@@ -133,7 +133,7 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
         if (timer <= 0) {
             state = EnemyState::dash;
             timer = DASH;
-            game.audio.play("boss_stomp");
+            game.audio.play("boss_stomp", game.pan_of(pos));
         }
     } else if (state == EnemyState::dash) {
         timer -= dt;

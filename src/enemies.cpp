@@ -161,7 +161,7 @@ void Ninja::think(double dt, Game& game, const Obstacles& obstacles) {
         if (timer <= 0) {
             state = EnemyState::strike;
             timer = STRIKE;
-            game.audio.play("sword");
+            game.audio.play("sword", game.pan_of(pos));
         }
     } else if (state == EnemyState::strike) {
         timer -= dt;
@@ -244,7 +244,7 @@ void Cyclop::think(double dt, Game& game, const Obstacles& obstacles) {
         if (timer <= 0) {
             state = EnemyState::charge;
             timer = CHARGE;
-            game.audio.play("boss_stomp");
+            game.audio.play("boss_stomp", game.pan_of(pos));
             game.shake.add(2);
         }
     } else if (state == EnemyState::charge) {

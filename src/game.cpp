@@ -171,7 +171,7 @@ void Game::command(const Command& order) {
 bool Game::damage_player(int amount, const Vector& source) {
     if (result) return false;
     if (!player->hurt(amount, source)) return false;
-    audio.play("player_hurt");
+    audio.play("player_hurt", pan_of(player->pos));
     shake.add(3);
     if (player->dead) end(Outcome::dead);
     return true;
@@ -180,7 +180,11 @@ bool Game::damage_player(int amount, const Vector& source) {
 void Game::enemy_shot(const Vector& pos, const Vector& velocity, int damage) {
     enemy_shots.add(std::make_shared<Projectile>(shuriken, pos, velocity, damage, 2.6,
                                                  Projectile::DEFAULT_KNOCK, 3, true));
-    audio.play("enemy_shoot");
+    audio.play("enemy_shoot", pan_of(pos));
+}
+
+double Game::pan_of(const Vector& where) const {
+    return pan_at(where.x - camera.x, WIDTH);
 }
 
 // ---- One frame --------------------------------------------------------------------------

@@ -97,6 +97,8 @@ class Game {
     bool damage_player(int amount, const Vector& source);
     // A shuriken from `pos` at `velocity` px/s, for `damage` quarters.
     void enemy_shot(const Vector& pos, const Vector& velocity, int damage);
+    // Where `where` in the arena lies across the screen, for placing its sound (see pan_at).
+    double pan_of(const Vector& where) const;
     // One frame of `dt` seconds with the hero's `controls`; nothing moves while paused.
     void update(double dt, const Controls& controls);
     // What App::new_game_at does after the first wave is drawn: straight on to `wave` when it

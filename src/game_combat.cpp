@@ -47,7 +47,7 @@ void Game::attack(const std::optional<Vector>& target) {
     const std::optional<Vector> direction = player->try_attack(target);
     if (!direction) return;
     const Weapon& weapon = player->current();
-    audio.play(std::string(weapon.name));
+    audio.play(std::string(weapon.name), pan_of(player->pos));
     if (weapon.kind == WeaponKind::bolt) {
         const std::span<const double> angles =
             player->multishot ? std::span<const double>(FAN) : std::span<const double>(&FAN[1], 1);
@@ -93,7 +93,7 @@ void Game::melee_effect(const Vector& direction, const Rect& box, WeaponKind kin
 }
 
 void Game::on_enemy_hit(Enemy& enemy) {
-    audio.play("enemy_hit");
+    audio.play("enemy_hit", pan_of(enemy.pos));
     if (enemy.hp <= 0) kill_enemy(enemy);
 }
 
@@ -104,7 +104,7 @@ void Game::kill_enemy(Enemy& enemy) {
     ++kills;
     score += enemy.score;
     effects.add(std::make_shared<Effect>(smoke, Vector(enemy.hitbox.center()), 14));
-    audio.play("enemy_die");
+    audio.play("enemy_die", pan_of(enemy.pos));
 
     if (enemy.boss) {
         boss.reset();
@@ -136,7 +136,7 @@ void Game::break_rock(Prop& prop) {
     const std::shared_ptr<Sprite> keep = prop.shared_from_this();
     world.props.remove(&prop);
     obstacles = world.obstacles();
-    audio.play("rock_break");
+    audio.play("rock_break", pan_of(Vector(prop.hitbox.center())));
     const PropInfo& info = prop_info(prop.kind);
     score += info.score;
     const Vector centre(prop.hitbox.center());

@@ -315,5 +315,20 @@ TEST_F(AssetTest, AnExtraSoundFileIsPlayableUnderItsStem) {
     EXPECT_EQ(Mix_VolumeChunk(audio.sounds().at("chime"), -1), 90);  // 0.7 of 128, rounded
 }
 
+TEST_F(AssetTest, APlacedSoundIsLiftedForItsPanToLowerEachSide) {
+    if (!audio_open) GTEST_SKIP() << "no dummy sound device";
+    fs::copy_file(fs::path(default_asset_root()) / "sounds" / "heal.ogg",
+                  dir / "sounds" / "chime.ogg");
+    assets::set_root(dir.string());
+    Audio audio(0.5, 0.5);
+    Mix_Chunk* chime = audio.sounds().at("chime");
+    audio.play("chime", -0.8);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(Mix_VolumeChunk(chime, -1), 63);  // 0.35 of 128, times the square root of 2
+    audio.play("chime");
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(Mix_VolumeChunk(chime, -1), 45);  // 0.35 of 128: the middle needs no lift
+}
+
 }  // namespace
 }  // namespace vontrel
