@@ -13,8 +13,10 @@ using namespace synth;
 namespace {
 
 constexpr int STEPS_PER_BAR = 16;
-constexpr double JOIN_SECONDS = 0.0015;  // the dip on either side of the loop's join
-constexpr double TAIL_SECONDS = 4.0;     // longest ring-out of any note past the loop's end
+// The dip on either side of the loop's join: zeros, then a ramp up to full level.
+constexpr double JOIN_SILENCE = 0.001;
+constexpr double JOIN_RAMP = 0.0015;
+constexpr double TAIL_SECONDS = 4.0;  // longest ring-out of any note past the loop's end
 
 struct Instrument {
     Wave wave;
@@ -464,7 +466,7 @@ Buffer render(const Song& song) {
     Buffer mix(length);
     for (size_t i = 0; i < length; ++i) mix[i] = lead[i] + arp[i] + rest[i];
     remove_dc_loop(mix);
-    close_loop(mix, JOIN_SECONDS);
+    close_loop(mix, JOIN_SILENCE, JOIN_RAMP);
     return mix;
 }
 

@@ -25,7 +25,7 @@ static_assert(ROLES.size() == static_cast<std::size_t>(Role::music) + 1);
 inline constexpr std::array<double, 4> LOUDNESS = {{
     // LUFS, in Role order
     -19.0,  // interface
-    -18.5,  // combat
+    -18.0,  // combat
     -15.0,  // event
     -19.0,  // music
 }};

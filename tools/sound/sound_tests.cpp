@@ -141,12 +141,16 @@ TEST(Synth, AnOffsetLoopComesOutCentredAndStillALoop) {
 
 TEST(Synth, ALoopDipsToSilenceAtItsJoinOnly) {
     synth::Buffer loop(synth::RATE, 0.5);
-    synth::close_loop(loop, 0.002);
-    const std::size_t dip = synth::samples(0.002);
-    EXPECT_LT(std::fabs(loop.front()), 0.001);
-    EXPECT_LT(std::fabs(loop.back()), 0.001);
-    for (std::size_t i = 1; i < dip; ++i) {
-        EXPECT_GT(loop[i], loop[i - 1]) << i;  // rising smoothly from the join
+    synth::close_loop(loop, 0.001, 0.002);
+    const std::size_t quiet = synth::samples(0.001), dip = quiet + synth::samples(0.002);
+    for (std::size_t i = 0; i < quiet; ++i) {
+        ASSERT_EQ(loop[i], 0.0) << i;
+        ASSERT_EQ(loop[loop.size() - 1 - i], 0.0) << i;
+    }
+    EXPECT_GT(loop[quiet], 0.0);
+    EXPECT_LT(loop[quiet], 0.001);  // the ramp leaves the silence gently
+    for (std::size_t i = quiet + 1; i < dip; ++i) {
+        EXPECT_GT(loop[i], loop[i - 1]) << i;
         EXPECT_DOUBLE_EQ(loop[i], loop[loop.size() - 1 - i]) << i;
     }
     for (std::size_t i = dip; i < loop.size() - dip; ++i) ASSERT_EQ(loop[i], 0.5) << i;

@@ -250,11 +250,13 @@ void remove_dc_loop(Buffer& buf) {
     high_pass(buf, high_pass(buf, 0.0, false), true);
 }
 
-void close_loop(Buffer& buf, double seconds) {
-    const size_t n = std::min(samples(seconds), buf.size() / 2);
-    for (size_t i = 0; i < n; ++i) {
-        // Half a raised cosine: zero at the join, one `seconds` away from it.
-        const double g = 0.5 - 0.5 * std::cos(PI * (static_cast<double>(i) + 0.5) / n);
+void close_loop(Buffer& buf, double silence, double ramp) {
+    const size_t quiet = std::min(samples(silence), buf.size() / 2);
+    const size_t n = std::min(samples(ramp), buf.size() / 2 - quiet);
+    for (size_t i = 0; i < quiet + n; ++i) {
+        // Silence, then half a raised cosine up to full level.
+        const double g =
+            i < quiet ? 0.0 : 0.5 - 0.5 * std::cos(PI * (static_cast<double>(i - quiet) + 0.5) / n);
         buf[i] *= g;
         buf[buf.size() - 1 - i] *= g;
     }

@@ -82,9 +82,11 @@ void pad(Buffer& buf, double lead, double tail);
 void remove_dc(Buffer& buf);
 void remove_dc_loop(Buffer& buf);
 
-// Dips a loop smoothly to zero over `seconds` on either side of its join: it starts from silence
-// and every pass leads into the next without a step.
-void close_loop(Buffer& buf, double seconds);
+// Dips a loop smoothly to silence on either side of its join, over `ramp` seconds and then
+// `silence` seconds of zeros: it starts from silence and every pass leads into the next without a
+// step. The zeros keep the encoder, which guesses what lies past either end of a file, from
+// guessing anything but silence there.
+void close_loop(Buffer& buf, double silence, double ramp);
 
 double peak(const Buffer& buf);
 
