@@ -44,7 +44,10 @@ double pan_at(double x, double width) {
 }
 
 Audio::Audio(double music_setting, double sound_setting)
-    : music_volume(music_setting), sound_volume(sound_setting), enabled(mixer_open()) {
+    : music_volume(music_setting),
+      sound_volume(sound_setting),
+      enabled(mixer_open()),
+      clock([] { return static_cast<std::uint64_t>(SDL_GetTicks64()); }) {
     if (!enabled) return;
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(assets::root()) / "sounds", ec), end; !ec && it != end;
@@ -112,8 +115,12 @@ void Audio::start(const std::string& name, std::optional<double> pan) {
     const auto& all = sounds();
     const auto it = all.find(name);
     if (it == all.end()) return;
+    const std::uint64_t now = clock();
+    const auto last = last_start_.find(name);
+    if (last != last_start_.end() && now - last->second < REPEAT_GAP_MS) return;
     const int channel = Mix_GroupAvailable(-1);
     if (channel < 0) return;  // every channel busy: the sound is dropped, as the mixer would
+    last_start_[name] = now;
     if (!pan) {
         Mix_VolumeChunk(it->second, mixer_volume(volume_of(name)));
         Mix_SetPanning(channel, 255, 255);  // takes off what an earlier sound left on the channel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -40,6 +41,9 @@ class Audio {
     // Music plays at this share of the music setting.
     static constexpr double MUSIC_SHARE = 0.6;
     static constexpr int FADE_IN_MS = 600;
+    // A sound asked for again this soon after itself plays once: copies starting together, as
+    // one blow's hits on a crowd do, would only add up sample for sample towards clipping.
+    static constexpr std::uint64_t REPEAT_GAP_MS = 25;
 
     // Finds the sounds; they are decoded by load(), or by the first call that needs them.
     explicit Audio(double music = 0.5, double sounds = 0.7);
@@ -67,11 +71,14 @@ class Audio {
     double sound_volume;
     bool enabled;
     std::optional<std::string> track;
+    // Milliseconds since some fixed start: SDL's clock, or a stand-in.
+    std::uint64_t (*clock)();
 
   private:
     Mix_Music* playing_ = nullptr;
     void decode();
     void start(const std::string& name, std::optional<double> pan);
+    std::map<std::string, std::uint64_t> last_start_;  // when each sound last started
 
     std::vector<std::filesystem::path> files_;
     bool started_ = false;

@@ -317,17 +317,43 @@ TEST_F(AssetTest, AnExtraSoundFileIsPlayableUnderItsStem) {
 
 TEST_F(AssetTest, APlacedSoundIsLiftedForItsPanToLowerEachSide) {
     if (!audio_open) GTEST_SKIP() << "no dummy sound device";
+    for (const char* stem : {"chime", "bell"})
+        fs::copy_file(fs::path(default_asset_root()) / "sounds" / "heal.ogg",
+                      dir / "sounds" / (std::string(stem) + ".ogg"));
+    assets::set_root(dir.string());
+    Audio audio(0.5, 0.5);
+    audio.play("chime", -0.8);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    // 0.35 of 128, times the square root of 2.
+    EXPECT_EQ(Mix_VolumeChunk(audio.sounds().at("chime"), -1), 63);
+    audio.play("bell");
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(Mix_VolumeChunk(audio.sounds().at("bell"), -1), 45);  // the middle needs no lift
+}
+
+TEST_F(AssetTest, ASoundAskedForAgainAtOnceStartsOnce) {
+    if (!audio_open) GTEST_SKIP() << "no dummy sound device";
     fs::copy_file(fs::path(default_asset_root()) / "sounds" / "heal.ogg",
                   dir / "sounds" / "chime.ogg");
     assets::set_root(dir.string());
-    Audio audio(0.5, 0.5);
-    Mix_Chunk* chime = audio.sounds().at("chime");
-    audio.play("chime", -0.8);
-    EXPECT_EQ(Mix_Playing(-1), 1);
-    EXPECT_EQ(Mix_VolumeChunk(chime, -1), 63);  // 0.35 of 128, times the square root of 2
-    audio.play("chime");
-    EXPECT_EQ(Mix_Playing(-1), 2);
-    EXPECT_EQ(Mix_VolumeChunk(chime, -1), 45);  // 0.35 of 128: the middle needs no lift
+    Audio audio;
+    static std::uint64_t now = 1000;
+    audio.clock = [] { return now; };
+    const struct {
+        std::uint64_t later;  // ms after the last request
+        bool starts;
+    } steps[] = {{0, true},
+                 {0, false},
+                 {Audio::REPEAT_GAP_MS - 1, false},  // still measured from the start that played
+                 {1, true},
+                 {Audio::REPEAT_GAP_MS, true}};
+    int playing = 0;
+    for (const auto& step : steps) {
+        now += step.later;
+        audio.play("chime", 0.3);
+        playing += step.starts;
+        EXPECT_EQ(Mix_Playing(-1), playing) << "at " << now;
+    }
 }
 
 }  // namespace
