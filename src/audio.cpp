@@ -117,7 +117,7 @@ void Audio::start(const std::string& name, std::optional<double> pan) {
     if (it == all.end()) return;
     const std::uint64_t now = clock();
     const auto last = last_start_.find(name);
-    if (last != last_start_.end() && now - last->second < REPEAT_GAP_MS) return;
+    if (pan && last != last_start_.end() && now - last->second < REPEAT_GAP_MS) return;
     const int channel = Mix_GroupAvailable(-1);
     if (channel < 0) return;  // every channel busy: the sound is dropped, as the mixer would
     last_start_[name] = now;

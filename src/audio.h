@@ -41,8 +41,9 @@ class Audio {
     // Music plays at this share of the music setting.
     static constexpr double MUSIC_SHARE = 0.6;
     static constexpr int FADE_IN_MS = 600;
-    // A sound asked for again this soon after itself plays once: copies starting together, as
-    // one blow's hits on a crowd do, would only add up sample for sample towards clipping.
+    // A sound of the arena asked for again this soon after itself plays once: copies starting
+    // together, as one blow's hits on a crowd do, would only add up sample for sample towards
+    // clipping. The interface's sounds follow every key, however fast.
     static constexpr std::uint64_t REPEAT_GAP_MS = 25;
 
     // Finds the sounds; they are decoded by load(), or by the first call that needs them.

@@ -331,7 +331,7 @@ TEST_F(AssetTest, APlacedSoundIsLiftedForItsPanToLowerEachSide) {
     EXPECT_EQ(Mix_VolumeChunk(audio.sounds().at("bell"), -1), 45);  // the middle needs no lift
 }
 
-TEST_F(AssetTest, ASoundAskedForAgainAtOnceStartsOnce) {
+TEST_F(AssetTest, APlacedSoundAskedForAgainAtOnceStartsOnce) {
     if (!audio_open) GTEST_SKIP() << "no dummy sound device";
     fs::copy_file(fs::path(default_asset_root()) / "sounds" / "heal.ogg",
                   dir / "sounds" / "chime.ogg");
@@ -354,6 +354,10 @@ TEST_F(AssetTest, ASoundAskedForAgainAtOnceStartsOnce) {
         playing += step.starts;
         EXPECT_EQ(Mix_Playing(-1), playing) << "at " << now;
     }
+    // In the middle, as the interface plays it, every request starts.
+    audio.play("chime");
+    audio.play("chime");
+    EXPECT_EQ(Mix_Playing(-1), playing + 2);
 }
 
 }  // namespace
