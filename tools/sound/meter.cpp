@@ -99,6 +99,13 @@ double junction(const Samples& x) {
     return x.empty() ? 0 : std::fabs(x.front() - x.back());
 }
 
+double mean_step(const Samples& x) {
+    if (x.size() < 2) return 0;
+    double sum = 0;
+    for (std::size_t i = 0; i + 1 < x.size(); ++i) sum += std::fabs(x[i + 1] - x[i]);
+    return sum / static_cast<double>(x.size() - 1);
+}
+
 double step_quantile(const Samples& x, double fraction) {
     if (x.size() < 2) return 0;
     Samples steps(x.size() - 1);

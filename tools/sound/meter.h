@@ -30,6 +30,8 @@ std::size_t clipped(const Samples& x);
 double edge(const Samples& x, std::size_t n, bool at_end);
 // The step a loop makes where its last sample leads back into its first.
 double junction(const Samples& x);
+// The average sample-to-sample step |x[n+1] - x[n]|.
+double mean_step(const Samples& x);
 // The `fraction` quantile (0.5 is the median) of the sample-to-sample steps |x[n+1] - x[n]|.
 double step_quantile(const Samples& x, double fraction);
 

@@ -1,7 +1,7 @@
 // sound_check <asset-dir>: measures every committed sound and music loop, prints a table and fails
 // on an offset, a click at an edge or a loop join, a clipped sample or a loudness out of line.
 // Effects must be quiet over their first and last 2 ms; a loop must start near silence and join
-// its end with a step no larger than its median step from one sample to the next.
+// its end with a step no larger than its average step from one sample to the next.
 // sound_check --capture <file.raw> [rate] [channels]: measures a capture of the game's mix.
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,6 @@ namespace {
 constexpr double MAX_OFFSET = 0.002;      // |mean sample|
 constexpr double EDGE_SECONDS = 0.002;    // the stretch at each end of an effect that must be quiet
 constexpr double MAX_EDGE = 0.01;         // the largest |sample| there
-constexpr double JOIN_QUANTILE = 0.5;     // a loop's join may step no further than its median step
 constexpr double EFFECT_TOLERANCE = 2.0;  // LU from the role's loudness
 constexpr double MUSIC_SPREAD = 1.0;      // LU between the loudest and the quietest track
 
@@ -52,7 +51,7 @@ bool measure(const std::string& path, const Piece& p, Row& row) {
            loop ? meter::integrated_loudness(a) : meter::padded_loudness(a, LOUDNESS_PAD),
            // A loop's start is where its last pass ends: its first sample must be near silence.
            meter::edge(x, loop ? 1 : n, false), meter::edge(x, n, true), meter::junction(x),
-           meter::step_quantile(x, JOIN_QUANTILE), meter::clipped(x)};
+           meter::mean_step(x), meter::clipped(x)};
     return true;
 }
 
@@ -69,7 +68,7 @@ int check(const std::string& assets) {
     if (!read_all(effects(), "sounds") || !read_all(tracks(), "music")) return 1;
 
     std::printf("%-12s %-9s %6s %8s %6s %7s %6s %6s %6s %6s %6s\n", "sound", "role", "secs",
-                "offset", "peak", "LUFS", "target", "start", "end", "join", "median");
+                "offset", "peak", "LUFS", "target", "start", "end", "join", "step");
     std::vector<std::string> faults;
     double loudest = -1e9, quietest = 1e9;
     for (const Row& r : rows) {
@@ -86,7 +85,7 @@ int check(const std::string& assets) {
         if (loop) {
             if (r.join > r.typical)
                 fault("the loop joins on a step of " + std::to_string(r.join) +
-                      ", more than the median step " + std::to_string(r.typical));
+                      ", more than its average step " + std::to_string(r.typical));
             loudest = std::max(loudest, r.loudness);
             quietest = std::min(quietest, r.loudness);
         } else {

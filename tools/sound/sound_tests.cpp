@@ -108,7 +108,9 @@ TEST(Measures, StepQuantiles) {
     const meter::Samples x = {0, 3, 5, 1, 0, 5};
     const struct { double fraction, step; } cases[] = {{0.0, 1}, {0.5, 3}, {1.0, 5}, {0.75, 4}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(meter::step_quantile(x, c.fraction), c.step);
+    EXPECT_DOUBLE_EQ(meter::mean_step(x), 3.0);
     EXPECT_DOUBLE_EQ(meter::step_quantile({0.5}, 0.5), 0.0);
+    EXPECT_DOUBLE_EQ(meter::mean_step({0.5}), 0.0);
 }
 
 TEST(Synth, PulsesOfAnyDutyStayCentred) {
