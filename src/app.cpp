@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 
 #include "atomic_file.h"
 #include "bot.h"
 #include "config.h"
 #include "game.h"
+#include "history.h"
 #include "replay.h"
 #include "replay_recorder.h"
 #include "replay_store.h"
@@ -95,6 +97,12 @@ void App::set_scene(std::unique_ptr<Scene> next) {
     scene = std::move(next);
 }
 
+std::unique_ptr<Scene> App::swap_scene(std::unique_ptr<Scene> next) {
+    std::unique_ptr<Scene> old = std::move(scene);
+    scene = std::move(next);
+    return old;
+}
+
 void App::new_game(Rng* rng) {
     new_game_at(1, rng);
 }
@@ -117,10 +125,10 @@ void App::record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int 
     match.listener = recording.get();
 }
 
-void App::end_replay(bool abandoned) {
-    if (!recording) return;
+std::optional<std::string> App::end_replay(bool abandoned) {
+    if (!recording) return std::nullopt;
     std::unique_ptr<ReplayRecorder> done = std::move(recording);
-    if (!game || game->listener != done.get()) return;
+    if (!game || game->listener != done.get()) return std::nullopt;
     game->listener = nullptr;
     const std::optional<Replay> replay =
         done->finish(*game, abandoned, static_cast<std::int64_t>(std::time(nullptr)));
@@ -129,9 +137,15 @@ void App::end_replay(bool abandoned) {
             replay ? write_atomically(replay_path, encode(*replay))
                    : std::optional<std::string>("the match outgrew its recording");
         if (failed && !replay_failure) replay_failure = *failed;
-    } else if (replay) {
-        replays::keep(*replay);
+        if (failed) return std::nullopt;
+        return std::filesystem::path(replay_path).filename().string();
     }
+    if (!replay) return std::nullopt;
+    const std::optional<std::string> kept = replays::keep(*replay);
+    if (!kept) return std::nullopt;
+    // The page keeps its last match under one name: the history names it by its date.
+    if constexpr (WEB) return replays::file_name(replay->date);
+    return std::filesystem::path(*kept).filename().string();
 }
 
 void App::to_menu() {
@@ -141,8 +155,12 @@ void App::to_menu() {
 }
 
 void App::show_results(Game& match) {
-    end_replay(false);
-    set_scene(std::make_unique<ResultsScene>(*this, match));
+    const std::optional<std::string> replay = end_replay(false);
+    auto run = std::make_shared<const history::Run>(
+        history::run_of(match, static_cast<std::int64_t>(std::time(nullptr)), replay));
+    // A history that cannot be written is absorbed, as the save record's failures are.
+    if (!bot || save_history) history::add(*run);
+    set_scene(std::make_unique<ResultsScene>(*this, match, run));
 }
 
 void App::toggle_fullscreen() {

@@ -26,6 +26,9 @@ class Bot;
 class Game;
 class ReplayRecorder;
 class Rng;
+namespace history {
+struct Run;
+}
 
 // A screen. The application calls its operations once per frame, in this order.
 class Scene {
@@ -97,6 +100,8 @@ class ReplayScene : public Scene {
     std::unique_ptr<Playback> playback;
     int speed = 1;
     bool paused = false;
+    // Where Escape returns, when the replay was opened from a screen; else it ends the program.
+    std::unique_ptr<Scene> back;
 
   private:
     bool close_at_end_;
@@ -214,9 +219,12 @@ class KeysScene : public Scene {
 };
 
 // What a finished match came to, and whether it beat the best score.
+// The centre of its three menu rows: the rows span 404 to 516, clear of the record line at 384.
+inline constexpr int RESULTS_MENU_Y = 464;
 class ResultsScene : public Scene {
   public:
-    ResultsScene(App& app, const Game& match);
+    // `run` is what the details show: the match's history line; made here when none is given.
+    ResultsScene(App& app, const Game& match, std::shared_ptr<const history::Run> run = nullptr);
     void handle(const Event& event) override;
     void draw_ui(Surface& screen) override;
 
@@ -225,6 +233,7 @@ class ResultsScene : public Scene {
     bool record;
     std::vector<std::pair<std::string, std::string>> rows;  // label, value
     Menu menu;
+    std::shared_ptr<const history::Run> run;
 };
 
 // A match time as minutes and two-digit seconds, the fraction dropped: 61.9 s is "1:01".
@@ -268,6 +277,8 @@ class App {
     // Replaces the current screen. The old one lives until the end of the frame, so a screen
     // may replace itself from inside its own operations.
     void set_scene(std::unique_ptr<Scene> next);
+    // Replaces the current screen and hands it back alive, for a screen to return to.
+    std::unique_ptr<Scene> swap_scene(std::unique_ptr<Scene> next);
     Scene& current_scene() { return *scene; }
 
     // A new match on a new play screen, drawing its flow from `rng` when given, else from the
@@ -283,11 +294,12 @@ class App {
     void record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
                        std::optional<std::int64_t> start_frame = std::nullopt);
     // Writes the replay being recorded, if any: to `replay_path` when set, else where a
-    // person's replays go.
-    void end_replay(bool abandoned);
+    // person's replays go. The file name written, when one was.
+    std::optional<std::string> end_replay(bool abandoned);
     // Drops the match and returns to the main menu.
     void to_menu();
-    // The results of `match` on a new screen; the match stays current.
+    // The results of `match` on a new screen, its run added to the history when a person
+    // played it or `save_history` asks; the match stays current.
     void show_results(Game& match);
 
     // Switches between fullscreen and a window; the record's "fullscreen" follows a switch
@@ -319,6 +331,7 @@ class App {
     std::string replay_path;
     std::unique_ptr<ReplayRecorder> recording;
     std::optional<std::string> replay_failure;  // why a replay asked for was not written
+    bool save_history = false;                  // the auto-player's matches go to the history too
 
   private:
     App() = default;

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "app.h"
+#include "app_records.h"
 #include "game.h"
+#include "history.h"
 
 namespace vontrel {
 
@@ -18,8 +20,10 @@ bool is_back(const Event& e) {
 }
 
 std::vector<Menu::Item> main_rows(const Lang& lang) {
-    std::vector<Menu::Item> rows = {
-        {"play", lang("play")}, {"controls", lang("controls")}, {"settings", lang("settings")}};
+    std::vector<Menu::Item> rows = {{"play", lang("play")},
+                                    {"records", lang("records")},
+                                    {"controls", lang("controls")},
+                                    {"settings", lang("settings")}};
     // A page cannot be quit from inside.
     if (!WEB) rows.emplace_back("quit", lang("quit"));
     return rows;
@@ -45,7 +49,8 @@ std::string clock_time(double seconds) {
 
 MenuScene::MenuScene(App& app_)
     : Scene(app_),
-      menu(main_rows(app_.lang), {MIDDLE, 344}),
+      // The play row stands where it stood before the records row came after it.
+      menu(main_rows(app_.lang), {MIDDLE, 364}),
       hero_face_(big(assets::image("chars/player_face.png"))),
       boss_face_(big(assets::image("chars/boss_face.png"))) {
     app.audio->music("menu");
@@ -55,6 +60,8 @@ void MenuScene::handle(const Event& event) {
     const std::optional<std::string> chosen = menu.handle(event, *app.audio);
     if (chosen == "play")
         app.new_game();
+    else if (chosen == "records")
+        app.set_scene(std::make_unique<RecordsScene>(app));
     else if (chosen == "controls")
         app.set_scene(std::make_unique<ControlsScene>(app));
     else if (chosen == "settings")
@@ -509,12 +516,18 @@ void KeysScene::draw_ui(Surface& screen) {
 
 // ---- Results ----------------------------------------------------------------------------
 
-ResultsScene::ResultsScene(App& app_, const Game& match)
+ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const history::Run> run_)
     : Scene(app_),
       serial(++results_shown),
       victory(match.result == Outcome::victory),
       record(match.score > app_.data.best),
-      menu({{"again", app_.lang("again")}, {"to_menu", app_.lang("to_menu")}}, {MIDDLE, 444}) {
+      // The first two rows stand where they always stood, all three below the record line.
+      menu({{"again", app_.lang("again")},
+            {"to_menu", app_.lang("to_menu")},
+            {"details", app_.lang("details")}},
+           {MIDDLE, RESULTS_MENU_Y}),
+      run(run_ ? std::move(run_)
+               : std::make_shared<const history::Run>(history::run_of(match, 0, std::nullopt))) {
     if (record) {
         app.data.best = match.score;
         save::store(app.data);
@@ -536,6 +549,8 @@ void ResultsScene::handle(const Event& event) {
         app.new_game();
     else if (chosen == "to_menu")
         app.to_menu();
+    else if (chosen == "details")
+        DetailsScene::open(app, run, false);
 }
 
 void ResultsScene::draw_ui(Surface& screen) {

@@ -23,7 +23,13 @@ ReplayScene::~ReplayScene() = default;
 
 void ReplayScene::handle(const Event& event) {
     if (is_key(event, {Key::escape, Key::pad_back})) {
-        app.running = false;
+        if (!back) {
+            app.running = false;
+            return;
+        }
+        app.game.reset();
+        app.audio->music("menu");
+        app.set_scene(std::move(back));
     } else if (is_key(event, {Key::space, Key::pad_start})) {
         paused = !paused;
     } else if (is_key(event, {Key::right, Key::pad_next})) {

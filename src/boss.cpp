@@ -71,7 +71,8 @@ void Boss::burst(Game& game, int count) {
     for (int i = 0; i < count; ++i) {
         const double angle = start + 2 * std::numbers::pi * i / count;
         game.enemy_shot(pos + Vector(0, -10),
-                        Vector(maths::cos(angle), maths::sin(angle)) * STAR_SPEED, 1);
+                        Vector(maths::cos(angle), maths::sin(angle)) * STAR_SPEED, 1,
+                        Hurt::boss_star);
     }
     game.audio.play("enemy_shoot", game.pan_of(pos));
 }
@@ -122,7 +123,7 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
         timer -= dt;
         // A slash that meets an invulnerable hero keeps trying until it lands or ends.
         if (!slash_hit && timer < SLASH_LATE && slash_box().colliderect(hero.hitbox))
-            slash_hit = game.damage_player(SLASH_DAMAGE, pos);
+            slash_hit = game.damage_player(SLASH_DAMAGE, pos, Hurt::boss_slash);
         if (timer <= 0) {
             state = EnemyState::move;
             cooldown = phase == 3 ? SLASH_REST_3 : SLASH_REST;

@@ -31,6 +31,8 @@ constexpr OptionSpec OPTIONS[] = {
     {"--replay", "FILE", Kind::path, "показать повтор матча из FILE"},
     {"--verify", nullptr, Kind::flag, "с --replay: проверить повтор без окна и выйти"},
     {"--save-replay", "PATH", Kind::path, "сохранить повтор матча в PATH"},
+    {"--history", nullptr, Kind::flag, "показать историю забегов и выйти"},
+    {"--save-history", nullptr, Kind::flag, "с --bot: записывать матчи автоигрока в историю"},
 };
 
 std::string label(const OptionSpec& o) {
@@ -141,6 +143,10 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
                 result.options.bot = true;
             else if (flag == "--verify")
                 result.options.verify = true;
+            else if (flag == "--history")
+                result.options.history = true;
+            else if (flag == "--save-history")
+                result.options.save_history = true;
             else
                 result.options.fast = true;
             continue;

@@ -8,15 +8,17 @@
 namespace vontrel {
 
 struct Options {
-    bool bot = false;         // the auto-player plays
-    std::int64_t frames = 0;  // stop after this many frames; 0 means no limit
-    std::int64_t seed = 1;    // seed of the auto-player's generator
-    std::int64_t wave = 1;    // start a match at this wave at once
-    bool fast = false;        // fixed step of 1/60 s, no waiting
-    std::string record;       // GIF path; empty means no recording
-    std::string replay;       // a replay to watch; empty means none
-    bool verify = false;      // check the replay with no window and exit
-    std::string save_replay;  // where the replay of every match goes; empty: a person's only
+    bool bot = false;           // the auto-player plays
+    std::int64_t frames = 0;    // stop after this many frames; 0 means no limit
+    std::int64_t seed = 1;      // seed of the auto-player's generator
+    std::int64_t wave = 1;      // start a match at this wave at once
+    bool fast = false;          // fixed step of 1/60 s, no waiting
+    std::string record;         // GIF path; empty means no recording
+    std::string replay;         // a replay to watch; empty means none
+    bool verify = false;        // check the replay with no window and exit
+    std::string save_replay;    // where the replay of every match goes; empty: a person's only
+    bool history = false;       // print the run history and exit
+    bool save_history = false;  // the auto-player's matches go to the run history too
 };
 
 struct ParsedArgs {

@@ -10,6 +10,7 @@
 #include "geometry.h"
 #include "random.h"
 #include "sprite.h"
+#include "stats.h"
 
 namespace vontrel {
 
@@ -100,6 +101,7 @@ class Projectile : public Transient {
     int radius;
     bool spin;
     double t = 0;
+    Hurt source = Hurt::skeleton_star;  // who threw it, for a foe's shot
 
   private:
     void show_frame();

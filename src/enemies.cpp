@@ -167,7 +167,8 @@ void Ninja::think(double dt, Game& game, const Obstacles& obstacles) {
         timer -= dt;
         move(dir * LUNGE_SPEED * dt, obstacles);
         // Every strike frame tries; the hero's invulnerability absorbs the repeats.
-        if (hitbox.inflate(6, 6).colliderect(hero.hitbox)) game.damage_player(DAMAGE, pos);
+        if (hitbox.inflate(6, 6).colliderect(hero.hitbox))
+            game.damage_player(DAMAGE, pos, Hurt::ninja);
         if (timer <= 0) {
             state = EnemyState::move;
             cooldown = REST;
@@ -216,7 +217,7 @@ void Skeleton::think(double dt, Game& game, const Obstacles& obstacles) {
     facing = facing_of(t);  // always looks at the hero, also while backing away
     if (cooldown <= 0 && dist < THROW_RANGE) {
         cooldown = game.ambient.uniform(2.0, 2.8);
-        game.enemy_shot(pos + Vector(0, -6), t * STAR_SPEED, 1);
+        game.enemy_shot(pos + Vector(0, -6), t * STAR_SPEED, 1, Hurt::skeleton_star);
     }
 }
 

@@ -40,6 +40,8 @@ Game::Game(Audio& audio_, const Lang& lang_, int first_wave, Rng* given,
       ball(assets::strip("fx/energy_ball.png", 16)),
       shuriken(assets::strip("fx/shuriken.png", 16)),
       rock_bits(assets::strip("fx/rock.png", 16)) {
+    tally.seed = rng.seed();
+    tally.ambient_seed = ambient.seed();
     clamp_camera();
     // The cached shadow stays opaque; the match draws see-through copies.
     shadow = assets::image("chars/shadow.png").copy();
@@ -71,6 +73,7 @@ void Game::start_wave() {
 
 void Game::finish_wave() {
     log.push_back({wave, rounded_tenth(wave_time), player->hp});
+    tally.cards.emplace_back();
     const std::int64_t bonus = wave_bonus(wave, wave_time);
     score += bonus;
     texts.add(std::make_shared<FloatText>("+" + std::to_string(bonus), player->pos + Vector(0, -30),
@@ -92,7 +95,11 @@ void Game::open_upgrades() {
 
 void Game::choose(int index) {
     if (index < 0 || index >= static_cast<int>(offer.size())) return;
-    apply(offer[static_cast<std::size_t>(index)], *player, taken);
+    const std::string& chosen = offer[static_cast<std::size_t>(index)];
+    const int before = player->hp;
+    apply(chosen, *player, taken);
+    tally.healed += std::max(0, player->hp - before);
+    if (!tally.cards.empty()) tally.cards.back() = chosen;
     audio.play("power_up");
     ++wave;
     start_wave();
@@ -168,18 +175,22 @@ void Game::command(const Command& order) {
 
 // ---- Services to the actors -------------------------------------------------------------
 
-bool Game::damage_player(int amount, const Vector& source) {
+bool Game::damage_player(int amount, const Vector& source, Hurt from) {
     if (result) return false;
+    const int before = player->hp;
     if (!player->hurt(amount, source)) return false;
+    tally.hurt_by(from, before - player->hp);
     audio.play("player_hurt", pan_of(player->pos));
     shake.add(3);
     if (player->dead) end(Outcome::dead);
     return true;
 }
 
-void Game::enemy_shot(const Vector& pos, const Vector& velocity, int damage) {
-    enemy_shots.add(std::make_shared<Projectile>(shuriken, pos, velocity, damage, 2.6,
-                                                 Projectile::DEFAULT_KNOCK, 3, true));
+void Game::enemy_shot(const Vector& pos, const Vector& velocity, int damage, Hurt from) {
+    auto star = std::make_shared<Projectile>(shuriken, pos, velocity, damage, 2.6,
+                                             Projectile::DEFAULT_KNOCK, 3, true);
+    star->source = from;
+    enemy_shots.add(star);
     audio.play("enemy_shoot", pan_of(pos));
 }
 
@@ -246,7 +257,10 @@ void Game::advance(double dt, const Controls& controls) {
     const Rect reach = player->hitbox.inflate(6, 10);
     for (const auto& heart : hearts.sprites()) {
         heart->update(dt, player->pos);
+        const int before = player->hp;
         if (heart->alive() && heart->rect.colliderect(reach) && player->heal(4)) {
+            ++tally.hearts;
+            tally.healed += player->hp - before;
             audio.play("heal");
             heart->kill();
         }
@@ -267,6 +281,7 @@ void Game::add_enemy(EnemyKind kind, const Vector& pos) {
     }
     enemy->identity = next_identity_++;
     enemies.add(enemy);
+    tally.foes(enemies.size());
     effects.add(std::make_shared<Effect>(smoke, Vector(pos.x, pos.y - 4), 10));
 }
 

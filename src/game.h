@@ -25,6 +25,7 @@
 #include "player.h"
 #include "random.h"
 #include "sprite.h"
+#include "stats.h"
 #include "upgrades.h"
 #include "waves.h"
 #include "world.h"
@@ -93,10 +94,11 @@ class Game {
     // Carries out one of the player's orders; cards and weapons wait while the match is paused,
     // and weapons stay as they are while the cards are up.
     void command(const Command& order);
-    // Hurts the hero by `amount` quarters from `source`; true when the hit landed.
-    bool damage_player(int amount, const Vector& source);
-    // A shuriken from `pos` at `velocity` px/s, for `damage` quarters.
-    void enemy_shot(const Vector& pos, const Vector& velocity, int damage);
+    // Hurts the hero by `amount` quarters from `source`, dealt by `from`; true when the hit
+    // landed.
+    bool damage_player(int amount, const Vector& source, Hurt from);
+    // A shuriken from `pos` at `velocity` px/s, for `damage` quarters, thrown by `from`.
+    void enemy_shot(const Vector& pos, const Vector& velocity, int damage, Hurt from);
     // Where `where` in the arena lies across the screen, for placing its sound (see pan_at).
     double pan_of(const Vector& where) const;
     // One frame of `dt` seconds with the hero's `controls`; nothing moves while paused.
@@ -158,6 +160,7 @@ class Game {
     int kills = 0;
     std::int64_t score = 0;
     std::vector<WaveRecord> log;
+    MatchStats tally;  // counted as the match goes; no checksum covers it
     double time = 0;
     double wave_time = 0;
     std::shared_ptr<Boss> boss;

@@ -65,8 +65,11 @@ void Game::attack(const std::optional<Vector>& target) {
     for (const auto& enemy : enemies.sprites()) {
         // A foe an earlier blow of this stroke removed, as the boss's fall does, is spared.
         if (!enemy->alive() || !box.colliderect(hit_body(*enemy))) continue;
-        if (enemy->hurt(player->damage(), player->pos, weapon.knock * player->knock_mult))
+        const double hp = enemy->hp;
+        if (enemy->hurt(player->damage(), player->pos, weapon.knock * player->knock_mult)) {
+            tally.dealt_by(weapon.name, player->damage(), hp);
             on_enemy_hit(*enemy);
+        }
     }
     for (const auto& prop : world.props.sprites())
         if (prop->breakable && prop->hitbox.colliderect(box)) break_rock(*prop);
@@ -102,6 +105,7 @@ void Game::kill_enemy(Enemy& enemy) {
     const std::shared_ptr<Sprite> keep = enemy.shared_from_this();
     enemy.kill();
     ++kills;
+    tally.killed(enemy.kind);
     score += enemy.score;
     effects.add(std::make_shared<Effect>(smoke, Vector(enemy.hitbox.center()), 14));
     audio.play("enemy_die", pan_of(enemy.pos));
@@ -118,6 +122,7 @@ void Game::kill_enemy(Enemy& enemy) {
     }
 
     const int levels = player->gain_xp(enemy.xp, xp_needed);
+    const int before = player->hp;
     if (levels > 0) {
         player->damage_mult *= maths::pow(LEVEL_DAMAGE, levels);
         player->heal(LEVEL_HEAL * levels);
@@ -128,6 +133,7 @@ void Game::kill_enemy(Enemy& enemy) {
     // No draw at all without the upgrade, so a match without it keeps its own sequence.
     if (player->vampire > 0 && rng.random() < player->vampire && player->heal(1))
         texts.add(std::make_shared<FloatText>("+", player->pos + Vector(0, -18), GREEN));
+    tally.healed += player->hp - before;
     if (rng.random() < stats(enemy.kind).heart)
         hearts.add(std::make_shared<Heart>(enemy.pos, ambient));
 }
@@ -177,7 +183,9 @@ void Game::contact_damage() {
     enemies.each([&](const auto& e) {
         if (!e->active() || !e->hitbox.colliderect(body)) return;
         const bool rushing = e->state == EnemyState::charge || e->state == EnemyState::dash;
-        damage_player(e->contact + (rushing ? 1 : 0), e->pos);
+        const Hurt from =
+            e->boss && e->state == EnemyState::dash ? Hurt::boss_dash : touch(e->kind);
+        damage_player(e->contact + (rushing ? 1 : 0), e->pos, from);
     });
 }
 
@@ -192,7 +200,11 @@ void Game::update_shots(double dt) {
         if (enemy) {
             // Pushed from a point behind the bolt, so the knockback follows its flight.
             const Vector source = shot->pos - shot->vel.normalize() * 8;
-            if (enemy->hurt(shot->damage, source, shot->knock)) on_enemy_hit(*enemy);
+            const double hp = enemy->hp;
+            if (enemy->hurt(shot->damage, source, shot->knock)) {
+                tally.dealt_by("wand", shot->damage, hp);  // only the wand shoots
+                on_enemy_hit(*enemy);
+            }
             shot->kill();
             continue;
         }
@@ -213,7 +225,7 @@ void Game::update_shots(double dt) {
         const Rect box = shot->hitbox();
         if (box.colliderect(body)) {
             // Invulnerability or a decided match swallows the star all the same.
-            damage_player(static_cast<int>(shot->damage), shot->pos);
+            damage_player(static_cast<int>(shot->damage), shot->pos, shot->source);
             shot->kill();
         } else if (obstacles.first_overlapping(box) >= 0) {
             shot->kill();

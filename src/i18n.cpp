@@ -21,7 +21,7 @@ constexpr std::string_view TIPS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 89> TEXTS = {{
+const std::array<TextRow, 120> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -115,6 +115,40 @@ const std::array<TextRow, 89> TEXTS = {{
     {"key_Down", "стрелка вниз", "Down arrow"},
     {"key_Left", "стрелка влево", "Left arrow"},
     {"key_Right", "стрелка вправо", "Right arrow"},
+    // After the match: the details screen, the records screen and `vontrel --history`.
+    {"details", "Подробнее", "Details"},
+    {"records", "Рекорды", "Records"},
+    {"records_best", "Лучшие", "Best"},
+    {"records_latest", "Последние", "Latest"},
+    {"records_empty", "Здесь появятся твои забеги: сыграй первый!",
+     "Your runs will show here: go and play one!"},
+    {"column_date", "Дата", "Date"},
+    {"column_result", "Итог", "Result"},
+    {"column_kills", "Врагов", "Kills"},
+    {"column_replay", "Повтор", "Replay"},
+    {"result_victory", "победа", "victory"},
+    {"result_dead", "гибель", "died"},
+    {"details_dealt", "Урон по врагам", "Damage dealt"},
+    {"details_kills", "Побеждено", "Defeated"},
+    {"details_taken", "Получено урона", "Damage taken"},
+    {"details_waves", "Волны", "Waves"},
+    {"details_summary", "Сердечек: {hearts}   Вылечено: {healed}   Больше всего врагов: {peak}",
+     "Hearts: {hearts}   Healed: {healed}   Most foes at once: {peak}"},
+    {"details_seeds", "{date}   зёрна {seed} / {ambient}", "{date}   seeds {seed} / {ambient}"},
+    {"hurt_slime", "Слизень", "Slime"},
+    {"hurt_bat", "Летучая мышь", "Bat"},
+    {"hurt_ninja", "Ниндзя", "Ninja"},
+    {"hurt_skeleton", "Скелет", "Skeleton"},
+    {"hurt_cyclop", "Циклоп", "Cyclops"},
+    {"hurt_boss", "Самурай", "Samurai"},
+    {"hurt_skeleton_shuriken", "Сюрикен скелета", "Skeleton's shuriken"},
+    {"hurt_boss_slash", "Удар самурая", "Samurai's slash"},
+    {"hurt_boss_dash", "Рывок самурая", "Samurai's dash"},
+    {"hurt_boss_shuriken", "Сюрикены самурая", "Samurai's shuriken"},
+    {"watch", "Смотреть повтор", "Watch replay"},
+    {"download", "Скачать повтор", "Download replay"},
+    {"history_empty", "История забегов пуста.", "No runs kept yet."},
+    {"history_damaged", "Пропущено повреждённых строк: {n}", "Damaged lines skipped: {n}"},
     // Everything the game shows and plays is its own work; only the two fonts come from outside.
     {"credits", "Графика и звук: Vontrel; шрифты: Tiny5, Silkscreen (OFL)",
      "Art & sound: Vontrel; fonts: Tiny5, Silkscreen (OFL)"},

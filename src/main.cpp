@@ -16,6 +16,7 @@
 #include "cli.h"
 #include "config.h"
 #include "game.h"
+#include "history.h"
 #include "match_digest.h"
 #include "platform.h"
 #include "random.h"
@@ -23,6 +24,7 @@
 #include "replay_play.h"
 #include "replay_store.h"
 #include "runner.h"
+#include "save.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -182,6 +184,12 @@ int main(int argc, char** argv) {
         return parsed.exit_status();
     }
     const Options& options = parsed.options;
+    // The history is printed in the stored language, with no window.
+    if (options.history) {
+        const Lang lang(save::load().lang);
+        std::fputs(history::table(history::load(), lang).c_str(), stdout);
+        return 0;
+    }
     // A replay is read, and checked when asked, before any window opens.
     std::shared_ptr<const Replay> replay;
     if (!options.replay.empty()) {
@@ -244,6 +252,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     app->ambient_seed = ambient_seed;
+    app->save_history = options.save_history;
     app->replay_path = soak && !options.save_replay.empty()
                            ? replays::numbered(options.save_replay, 1)
                            : options.save_replay;

@@ -47,6 +47,18 @@ EM_JS(int, vontrel_storage_set, (const char* key, const char* text), {
 });
 // The image is a view of the game's own pixels, made again only when they move or the memory
 // grows (which replaces the buffer under every view): the canvas copies them once, itself.
+EM_JS(void, vontrel_download, (const char* name, const void* bytes, int size), {
+    const data = HEAPU8.slice(bytes, bytes + size);
+    const url = URL.createObjectURL(new Blob([data], {type: "application/octet-stream"}));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 1000);
+});
+
 EM_JS(void, vontrel_canvas_put, (const void* rgba, int w, int h), {
     var canvas = Module["canvas"];
     var ctx = Module["vontrelContext"] || (Module["vontrelContext"] = canvas.getContext("2d"));
@@ -663,6 +675,10 @@ bool storage_write(const std::string& key, const std::string& text) {
     return vontrel_storage_set(key.c_str(), text.c_str()) != 0;
 }
 
+void download(const std::string& name, const std::string& bytes) {
+    vontrel_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
 #else
 
 void run_loop(std::function<bool()> step, std::function<void()> done) {
@@ -677,6 +693,7 @@ std::optional<std::string> storage_read(const std::string&) {
 bool storage_write(const std::string&, const std::string&) {
     return false;
 }
+void download(const std::string&, const std::string&) {}
 
 #endif
 

@@ -153,6 +153,8 @@ void run_loop(std::function<bool()> step, std::function<void()> done);
 // The browser page's local storage; the desktop has none.
 std::optional<std::string> storage_read(const std::string& key);
 bool storage_write(const std::string& key, const std::string& text);
+// Offers `bytes` to the browser's user as a download named `name`; the desktop has none.
+void download(const std::string& name, const std::string& bytes);
 
 }  // namespace platform
 }  // namespace vontrel

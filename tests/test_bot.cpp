@@ -109,13 +109,15 @@ TEST_F(BotTest, AtHalfHealthTheHeroWalksToTheNearestHeartYetStillStrikes) {
 TEST_F(BotTest, AShotFlyingAtTheHeroIsSidesteppedOneFlyingAwayIsNot) {
     hero().hp = 6;
     g().hearts.add(std::make_shared<Heart>(hero().pos + Vector(-50, 0), g().ambient));
-    g().enemy_shot(hero().pos + Vector(39, 0), Vector(-100, 0), 2);  // toward the hero
+    g().enemy_shot(hero().pos + Vector(39, 0), Vector(-100, 0), 2,
+                   Hurt::skeleton_star);  // toward the hero
     Controls got = bot.controls(g());
     EXPECT_EQ(got.move, Vector(0, -100)) << "at right angles to its flight, over the heart";
 
     g().enemy_shots.clear();
-    g().enemy_shot(hero().pos + Vector(39, 0), Vector(100, 0), 2);   // away
-    g().enemy_shot(hero().pos + Vector(0, 41), Vector(0, -100), 2);  // toward, too far
+    g().enemy_shot(hero().pos + Vector(39, 0), Vector(100, 0), 2, Hurt::skeleton_star);  // away
+    g().enemy_shot(hero().pos + Vector(0, 41), Vector(0, -100), 2,
+                   Hurt::skeleton_star);  // toward, too far
     got = Bot(3).controls(g());
     EXPECT_EQ(got.move, Vector(-50, 0));
 }
@@ -137,7 +139,7 @@ TEST_F(BotTest, AHeroStuckInPlaceEscapesTurningOneWayThenTheOther) {
     EXPECT_LT(bot.escape_time, 1.0);
 
     // While the escape runs, neither foes nor shots change the way.
-    g().enemy_shot(hero().pos + Vector(20, 0), Vector(-100, 0), 2);
+    g().enemy_shot(hero().pos + Vector(20, 0), Vector(-100, 0), 2, Hurt::skeleton_star);
     foe_at(5);
     while (bot.escape_time > 0) EXPECT_EQ(bot.controls(g()).move, bot.escape);
 

@@ -63,10 +63,20 @@ TEST(Cli, TableOfCommandLines) {
              o.fast = true;
              o.record = "g.gif";
          })},
-        {{"--bot", "--sa", "b.vrp"}, Outcome::run, with([](Options& o) {
+        {{"--bot", "--save-r", "b.vrp"}, Outcome::run, with([](Options& o) {
              o.bot = true;
              o.save_replay = "b.vrp";
          })},
+        {{"--bot", "--sa", "b.vrp"}, Outcome::error, {}, "--save-replay, --save-history"},
+        // The run history: printed, or kept for the auto-player's matches too.
+        {{"--history"}, Outcome::run, with([](Options& o) { o.history = true; })},
+        {{"--hi"}, Outcome::run, with([](Options& o) { o.history = true; })},
+        {{"--h"}, Outcome::error, {}, "--help, --history"},
+        {{"--bot", "--save-h"}, Outcome::run, with([](Options& o) {
+             o.bot = true;
+             o.save_history = true;
+         })},
+        {{"--save-history=1"}, Outcome::error, {}, "--save-history"},
         {{"--re", "x"}, Outcome::error, {}, "--record, --replay"},
         {{"--replay", "a.vrp", "--bot"}, Outcome::error, {}, "--bot"},
         {{"--seed", "3", "--replay", "a.vrp"}, Outcome::error, {}, "--seed"},
@@ -91,6 +101,8 @@ TEST(Cli, TableOfCommandLines) {
                 EXPECT_EQ(parsed.options.replay, c.expected.replay);
                 EXPECT_EQ(parsed.options.verify, c.expected.verify);
                 EXPECT_EQ(parsed.options.save_replay, c.expected.save_replay);
+                EXPECT_EQ(parsed.options.history, c.expected.history);
+                EXPECT_EQ(parsed.options.save_history, c.expected.save_history);
                 break;
             case Outcome::help:
                 EXPECT_EQ(parsed.exit_status(), 0);

@@ -97,7 +97,7 @@ TEST_F(MatchTest, TheOutcomeIsFixedOnce) {
     EXPECT_EQ(g().score, score);
     EXPECT_DOUBLE_EQ(g().end_timer, 1.0);
     // Nothing hurts the hero any more.
-    EXPECT_FALSE(g().damage_player(1, {0, 0}));
+    EXPECT_FALSE(g().damage_player(1, {0, 0}, Hurt::slime));
 }
 
 TEST_F(MatchTest, AfterTheOutcomeTheWorldRunsSlowlyForTwoRealSecondsThenShowsResults) {
@@ -385,13 +385,13 @@ TEST_F(CombatTest, ASwingBreaksEveryRockInItsBoxButNoTree) {
 
 TEST_F(CombatTest, AShurikenMeetingAnInvulnerableHeroVanishesHarmlessly) {
     hero().invulnerable = 0.5;
-    g().enemy_shot(right_of_hero(6), Vector(-60, 0), 1);
+    g().enemy_shot(right_of_hero(6), Vector(-60, 0), 1, Hurt::skeleton_star);
     fly_shots();
     EXPECT_TRUE(g().enemy_shots.empty());
     EXPECT_EQ(hero().hp, 12);
 
     hero().invulnerable = 0;
-    g().enemy_shot(right_of_hero(6), Vector(-60, 0), 1);
+    g().enemy_shot(right_of_hero(6), Vector(-60, 0), 1, Hurt::skeleton_star);
     fly_shots();
     EXPECT_EQ(hero().hp, 11);
 }

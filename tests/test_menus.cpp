@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app.h"
+#include "app_records.h"
 #include "game.h"
 #include "headless.h"
 #include "names.h"
@@ -68,7 +69,7 @@ class Menus : public AppTest {
 
 TEST_F(Menus, TheGameOpensOnTheMainMenuAndItsRowsLeadToEveryScreen) {
     ASSERT_TRUE(on<MenuScene>());
-    const std::vector<std::string> rows = {"play", "controls", "settings", "quit"};
+    const std::vector<std::string> rows = {"play", "records", "controls", "settings", "quit"};
     EXPECT_EQ(ids(), WEB ? std::vector<std::string>(rows.begin(), rows.end() - 1) : rows);
     EXPECT_EQ(app->audio->track, "menu");
 
@@ -77,19 +78,26 @@ TEST_F(Menus, TheGameOpensOnTheMainMenuAndItsRowsLeadToEveryScreen) {
 
     press(Key::down);
     press(Key::enter);
+    ASSERT_TRUE(on<RecordsScene>());
+    press(Key::escape);
+    ASSERT_TRUE(on<MenuScene>());
+
+    press(Key::down);
+    press(Key::down);
+    press(Key::enter);
     ASSERT_TRUE(on<ControlsScene>());
     press(Key::escape);
     ASSERT_TRUE(on<MenuScene>());
     EXPECT_EQ(on<MenuScene>()->menu.index, 0) << "a new main menu";
 
-    on<MenuScene>()->menu.index = 2;
+    on<MenuScene>()->menu.index = 3;
     press(Key::enter);
     ASSERT_TRUE(on<SettingsScene>());
     press(Key::escape);
     ASSERT_TRUE(on<MenuScene>());
 
     if (!WEB) {
-        on<MenuScene>()->menu.index = 3;
+        on<MenuScene>()->menu.index = 4;
         press(Key::enter);
         EXPECT_FALSE(app->running);
         app->running = true;

@@ -3,7 +3,7 @@
 #   cmake -DSRC=<src dir> -P match_reads_no_device.cmake
 cmake_minimum_required(VERSION 3.20)
 set(roots game.h game.cpp game_combat.cpp game_draw.cpp enemies.cpp boss.cpp player.cpp
-          entity.cpp effects.cpp waves.cpp upgrades.cpp world.cpp)
+          entity.cpp effects.cpp waves.cpp upgrades.cpp world.cpp stats.cpp)
 set(forbidden app.h platform.h events.h menu.h)
 
 set(seen "")
