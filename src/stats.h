@@ -74,6 +74,7 @@ struct MatchStats {
     void killed(EnemyKind kind) { ++kills[static_cast<std::size_t>(kind)]; }
     void hurt_by(Hurt source, int quarters) { taken[static_cast<std::size_t>(source)] += quarters; }
     void foes(std::size_t on_field);
+    friend bool operator==(const MatchStats&, const MatchStats&) = default;
 };
 
 }  // namespace vontrel

@@ -20,10 +20,10 @@ namespace vontrel {
 namespace {
 
 namespace fs = std::filesystem;
-using history::Run;
+using HRun = history::Run;
 
-Run sample(std::int64_t score = 1234, int second = 7) {
-    Run r;
+HRun sample(std::int64_t score = 1234, int second = 7) {
+    HRun r;
     r.date =
         "2026-12-16T10:42:" + std::string(second < 10 ? "0" : "") + std::to_string(second) + "Z";
     r.version = "2.0.0";
@@ -58,7 +58,7 @@ std::vector<std::string> lines_in(const fs::path& file) {
 }
 
 TEST(History, ALineReadsBackAsTheRunWithItsKeysInOrder) {
-    const Run run = sample();
+    const HRun run = sample();
     const std::string line = history::to_line(run);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(history::from_line(line), run);
@@ -76,7 +76,7 @@ TEST(History, ALineReadsBackAsTheRunWithItsKeysInOrder) {
     EXPECT_NE(line.find("\"boss_shuriken\":10}"), std::string::npos);
 
     // A wave with no card and a run with no replay keep their nulls.
-    Run bare = sample();
+    HRun bare = sample();
     bare.stats.cards = {"", "heal"};
     bare.replay.reset();
     bare.result = Outcome::victory;
@@ -164,28 +164,28 @@ TEST(History, TheTableHasARowPerRunAndCountsDamagedLines) {
     EXPECT_EQ(history::table({}, en), "No runs kept yet.\n");
     EXPECT_EQ(history::table({{}, 2}, ru),
               "История забегов пуста.\nПропущено повреждённых строк: 2\n");
-    Run won = sample(9000, 9);
+    HRun won = sample(9000, 9);
     won.result = Outcome::victory;
     won.wave = 10;
     won.replay.reset();
     const std::string t = history::table({{sample(), won}, 1}, en);
     EXPECT_EQ(t,
-              "Date                  Result   Wave  Score  Kills   Time  Replay\n"
-              "2026-12-16T10:42:07Z  died     3/10   1234     41  123.4  "
+              "Date                  Result    Wave  Score  Kills   Time  Replay\n"
+              "2026-12-16T10:42:07Z  died      3/10   1234     41  123.4  "
               "2026-12-16T10-42-07.vrp\n"
-              "2026-12-16T10:42:09Z  victory  10/10  9000     41  123.4  -\n"
+              "2026-12-16T10:42:09Z  victory  10/10   9000     41  123.4  -\n"
               "Damaged lines skipped: 1\n");
 }
 
 TEST(History, BestAndLatest) {
-    std::vector<Run> runs;
+    std::vector<HRun> runs;
     for (int i = 0; i < 12; ++i) runs.push_back(sample(i % 3 == 0 ? 500 : i, i));
-    const std::vector<Run> best = history::best(runs);
+    const std::vector<HRun> best = history::best(runs);
     ASSERT_EQ(best.size(), 10u);
     EXPECT_EQ(best[0].date, runs[9].date) << "the newer first among equal scores";
     EXPECT_EQ(best[3].date, runs[0].date);
     EXPECT_EQ(best[4].score, 11);
-    const std::vector<Run> latest = history::latest(runs);
+    const std::vector<HRun> latest = history::latest(runs);
     ASSERT_EQ(latest.size(), 10u);
     EXPECT_EQ(latest[0].date, runs[11].date);
     EXPECT_EQ(latest[9].date, runs[2].date);

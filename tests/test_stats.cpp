@@ -202,8 +202,9 @@ TEST_F(StatsTest, EachFinishedWaveBooksTheCardTakenAfterIt) {
     const int before = tally().healed;
     g().choose(1);
     EXPECT_EQ(tally().cards, std::vector<std::string>{first});
-    if (first == "heal" || first == "heart")
+    if (first == "heal" || first == "heart") {
         EXPECT_GT(tally().healed, before) << "a healing card counts";
+    }
 }
 
 TEST_F(StatsTest, CountingLeavesTheChecksumsAlone) {
