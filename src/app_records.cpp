@@ -242,6 +242,8 @@ void DetailsScene::draw_ui(Surface& screen) {
     panel(screen, right);
     text(screen, lang("details_waves"), {right.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
     const int first = r.start_wave;
+    if (r.wave_times.empty())
+        text(screen, lang("keys_empty"), {right.left() + 14.0, TOP + 44.0}, SMALL, GREY);
     for (std::size_t i = 0; i < r.wave_times.size(); ++i) {
         const double y = TOP + 44 + 28.0 * static_cast<double>(i);
         text(screen, first + static_cast<int>(i), {right.left() + 14.0, y}, SMALL, WHITE);

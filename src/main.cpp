@@ -154,6 +154,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE double vontrel_dev_hero_cooldown() {
     return web_app->game->player->cooldown;
 }
 
+// Leaves the hero of the current match `quarters` of a heart (at least one), so that a test can
+// play a short match to its end; -1 without a match.
+extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_hero_hp(int quarters) {
+    if (!web_app || !web_app->game) return -1;
+    web_app->game->player->hp = std::max(1, quarters);
+    return web_app->game->player->hp;
+}
+
 // The foes on the field, or -1 without a match: how busy the measured frames are.
 extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_foes_alive() {
     if (!web_app || !web_app->game) return -1;

@@ -180,16 +180,16 @@ try {
   }
   const pixel = (rgba, x, y) => rgba.slice((y * 960 + x) * 4, (y * 960 + x) * 4 + 3);
   const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
-  // The main menu's rows are panels 300 wide, 40 apart, centred on (480, 344); the first is
-  // selected. Three rows fill 284..396; a fourth (quit, desktop only) would shift them up.
+  // The main menu's rows are panels 300 wide, 40 apart, centred on (480, 364); the first is
+  // selected. Four rows fill 284..436; a fifth (quit, desktop only) would shift them up.
   const ACTIVE_ROW = [86, 58, 52];
   const ROW = [44, 32, 40];
   const rowFill = (rgba, i) => pixel(rgba, 345, 294 + 40 * i);
   function checkMainMenu(rgba, what) {
-    const fills = [0, 1, 2, 3].map((i) => rowFill(rgba, i));
+    const fills = [0, 1, 2, 3, 4].map((i) => rowFill(rgba, i));
     check(
-      same(fills[0], ACTIVE_ROW) && same(fills[1], ROW) && same(fills[2], ROW) && !same(fills[3], ROW),
-      `${what} is drawn with three rows`,
+      same(fills[0], ACTIVE_ROW) && same(fills[1], ROW) && same(fills[2], ROW) && same(fills[3], ROW) && !same(fills[4], ROW),
+      `${what} is drawn with four rows`,
       fills.map((f) => f.join(',')).join(' / '),
     );
   }
@@ -267,7 +267,7 @@ try {
 
   // 5. The settings screen: a volume step and a language change, each stored at once; after a
   //    reload the menu is in the chosen language again and the volume goes on from the stored one.
-  for (const k of ['ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(k);
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(k);
   await waitFrames(3);
   await page.keyboard.press('ArrowRight');
   await waitFrames(3);
@@ -285,7 +285,7 @@ try {
   const russian = await picture('menu-ru-again');
   checkMainMenu(russian, 'the main menu after the second reload');
   check(same(rowLabels(russian), rowLabels(first)), 'the stored language relabels the menu');
-  for (const k of ['ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight']) await page.keyboard.press(k);
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight']) await page.keyboard.press(k);
   await waitFrames(3);
   const again = JSON.parse(await stored());
   check(again.music === 0.4, 'the volume goes on from the stored one', String(again.music));
@@ -310,7 +310,7 @@ try {
     await page.keyboard.up(key);
     return (await cooldown()) > 0;
   }
-  await go('ArrowDown', 'ArrowDown', 'Enter'); // settings
+  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // settings
   await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // accessibility, the fourth row here
   await picture('accessibility-ru');
   await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowRight'); // scaling: whole pixels
@@ -518,6 +518,36 @@ try {
         : `browser: ${shown(inPage)}; desktop (status ${onDesktop.status}): ${shown(onDesktop.out)} ${onDesktop.err}`,
     );
   }
+
+  // The match left from the pause menu is no run; a short match played to its end (the hero
+  // left a quarter of a heart, standing still among the first wave) adds one line to the
+  // history in local storage, naming the replay the page kept of it.
+  check((await page.evaluate((k) => localStorage.getItem(k), `${KEY}.history`)) === null, 'a match left from the pause menu adds no run');
+  await go('Enter');
+  await waitFrames(10);
+  await page.evaluate(() => window.Module._vontrel_dev_hero_hp(1));
+  const line = await page
+    .waitForFunction((k) => localStorage.getItem(k), `${KEY}.history`, { timeout: 45000 })
+    .then((h) => h.jsonValue())
+    .catch(() => null);
+  const lines = (line ?? '').split('\n').filter((l) => l);
+  let run = null;
+  try {
+    run = JSON.parse(lines[0]);
+  } catch (e) {}
+  const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay';
+  check(
+    lines.length === 1 && run !== null && Object.keys(run).join(',') === keys && run.result === 'dead' && /^\d{4}-\d\d-\d\dT[\d-]{8}\.vrp$/.test(run.replay),
+    'a match played to its end adds its line to the history in local storage',
+    shown(line ?? 'nothing'),
+  );
+  await waitFrames(10);
+  await go('ArrowUp', 'Enter'); // the results' third row: details
+  await picture('details-web');
+  await go('Escape', 'ArrowUp', 'Enter'); // back to the results, then to the main menu
+  await go('ArrowDown', 'Enter'); // the records screen
+  await picture('records-web');
+  await go('Escape');
 
   check(errors.length === 0, 'no page errors', errors.join(' | '));
 
