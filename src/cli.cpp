@@ -27,6 +27,7 @@ constexpr OptionSpec OPTIONS[] = {
     {"--seed", "SEED", Kind::integer, nullptr},
     {"--wave", "N", Kind::integer, "начать с волны N (для проверок)"},
     {"--fast", nullptr, Kind::flag, "без ожидания кадров: фиксированный шаг 1/60"},
+    {"--headless", nullptr, Kind::flag, "с --bot: без окна, рисования и звука"},
     {"--record", "PATH", Kind::path, "записать GIF в PATH (запись требует библиотеки изображений)"},
     {"--replay", "FILE", Kind::path, "показать повтор матча из FILE"},
     {"--verify", nullptr, Kind::flag, "с --replay: проверить повтор без окна и выйти"},
@@ -143,6 +144,8 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
                 result.options.bot = true;
             else if (flag == "--verify")
                 result.options.verify = true;
+            else if (flag == "--headless")
+                result.options.headless = true;
             else if (flag == "--history")
                 result.options.history = true;
             else if (flag == "--save-history")
@@ -197,6 +200,15 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
         if (wave_given) return fail("--replay и --wave вместе не бывают");
     } else if (result.options.verify) {
         return fail("--verify проверяет повтор: нужен --replay FILE");
+    }
+    // Nothing is drawn or kept: only the auto-player's console lines come out.
+    if (result.options.headless) {
+        if (!result.options.bot) return fail("--headless играет только автоигроком: нужен --bot");
+        if (!result.options.record.empty()) return fail("--headless и --record вместе не бывают");
+        if (!result.options.save_replay.empty())
+            return fail("--headless и --save-replay вместе не бывают");
+        if (result.options.save_history)
+            return fail("--headless и --save-history вместе не бывают");
     }
     return result;
 }

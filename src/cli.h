@@ -13,6 +13,7 @@ struct Options {
     std::int64_t seed = 1;      // seed of the auto-player's generator
     std::int64_t wave = 1;      // start a match at this wave at once
     bool fast = false;          // fixed step of 1/60 s, no waiting
+    bool headless = false;      // with the auto-player: no window, no drawing, no sound
     std::string record;         // GIF path; empty means no recording
     std::string replay;         // a replay to watch; empty means none
     bool verify = false;        // check the replay with no window and exit

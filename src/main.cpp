@@ -12,6 +12,7 @@
 
 #include "app.h"
 #include "bot.h"
+#include "bot_run.h"
 #include "capture.h"
 #include "cli.h"
 #include "config.h"
@@ -232,6 +233,20 @@ int main(int argc, char** argv) {
                          seed);
             return 2;
         }
+    }
+
+    // No window, no drawing and no sound device, one match: the pictures load all the same, in
+    // the surfaces' own pixel formats, since the match cuts its sprites from them.
+    if (options.headless) {
+        try {
+            assets::start_loading_catalogue();
+            assets::load_catalogue();
+        } catch (const AssetError& e) {
+            std::fprintf(stderr, "vontrel: %s\n", e.what());
+            return 1;
+        }
+        play_bot_headless(options, ambient_seed, stdout);
+        return 0;
     }
 
     // In the browser the page keeps calling the loop after main has returned, so the run's

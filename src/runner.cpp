@@ -38,7 +38,17 @@ int Runner::finish() {
 }
 
 std::string Runner::status_line() const {
-    const Game& g = *app_.game;
+    return vontrel::status_line(counter_, *app_.game);
+}
+
+std::string Runner::summary() const {
+    std::string result = "running";
+    if (bot_ && !bot_->finished.empty())
+        result = bot_->finished.back().victory ? "victory" : "dead";
+    return summary_lines(counter_, app_.game.get(), result);
+}
+
+std::string status_line(std::int64_t frames, const Game& g) {
     const Player& hero = *g.player;
     std::vector<Printed> foes;
     g.enemies.each([&](const auto& e) {
@@ -47,18 +57,11 @@ std::string Runner::status_line() const {
                                            round_int(e->pos.x), round_int(e->pos.y)}));
     });
     const auto queued = g.spawner ? static_cast<std::int64_t>(g.spawner->queue.size()) : 0;
-    return "[" + std::to_string(counter_) + "] wave=" + std::to_string(g.wave) +
+    return "[" + std::to_string(frames) + "] wave=" + std::to_string(g.wave) +
            " state=" + std::string(name(g.state)) + " hp=" + std::to_string(hero.hp) +
            " queue=" + std::to_string(queued) + " player=(" +
            std::to_string(round_int(hero.pos.x)) + "," + std::to_string(round_int(hero.pos.y)) +
            ") foes=" + Printed::list(foes).str() + "\n";
-}
-
-std::string Runner::summary() const {
-    std::string result = "running";
-    if (bot_ && !bot_->finished.empty())
-        result = bot_->finished.back().victory ? "victory" : "dead";
-    return summary_lines(counter_, app_.game.get(), result);
 }
 
 std::string summary_lines(std::int64_t frames, const Game* g, std::string_view result) {

@@ -54,6 +54,8 @@ class Runner {
     std::int64_t counter_ = 0;
 };
 
+// The progress line of a fast auto-player run after `frames` frames of the match `g`.
+std::string status_line(std::int64_t frames, const Game& g);
 // The two summary lines: the frames counted, then the match `g` (the first line alone without
 // one), ending as `result` says.
 std::string summary_lines(std::int64_t frames, const Game* g, std::string_view result);

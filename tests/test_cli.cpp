@@ -41,7 +41,8 @@ TEST(Cli, TableOfCommandLines) {
         {{"--record="}, Outcome::run, {}},
         {{"-h"}, Outcome::help, {}},
         {{"--help"}, Outcome::help, {}},
-        {{"--he"}, Outcome::help, {}},
+        {{"--hel"}, Outcome::help, {}},
+        {{"--he"}, Outcome::error, {}, "--help, --headless"},
         {{"--bogus"}, Outcome::error, {}, "--bogus"},
         {{"stray"}, Outcome::error, {}, "stray"},
         {{"-x"}, Outcome::error, {}, "-x"},
@@ -82,6 +83,23 @@ TEST(Cli, TableOfCommandLines) {
         {{"--seed", "3", "--replay", "a.vrp"}, Outcome::error, {}, "--seed"},
         {{"--replay", "a.vrp", "--wave", "2"}, Outcome::error, {}, "--wave"},
         {{"--verify"}, Outcome::error, {}, "--replay"},
+        // Headless: the auto-player alone, nothing drawn or written.
+        {{"--bot", "--headless", "--seed", "5"}, Outcome::run, with([](Options& o) {
+             o.bot = true;
+             o.headless = true;
+             o.seed = 5;
+         })},
+        {{"--hea", "--bot", "--fast", "--frames", "9"}, Outcome::run, with([](Options& o) {
+             o.headless = true;
+             o.bot = true;
+             o.fast = true;
+             o.frames = 9;
+         })},
+        {{"--headless"}, Outcome::error, {}, "--bot"},
+        {{"--headless=1", "--bot"}, Outcome::error, {}, "--headless"},
+        {{"--bot", "--headless", "--record", "g.gif"}, Outcome::error, {}, "--record"},
+        {{"--bot", "--headless", "--save-replay", "b.vrp"}, Outcome::error, {}, "--save-replay"},
+        {{"--headless", "--replay", "a.vrp"}, Outcome::error, {}, "--bot"},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -97,6 +115,7 @@ TEST(Cli, TableOfCommandLines) {
                 EXPECT_EQ(parsed.options.seed, c.expected.seed);
                 EXPECT_EQ(parsed.options.wave, c.expected.wave);
                 EXPECT_EQ(parsed.options.fast, c.expected.fast);
+                EXPECT_EQ(parsed.options.headless, c.expected.headless);
                 EXPECT_EQ(parsed.options.record, c.expected.record);
                 EXPECT_EQ(parsed.options.replay, c.expected.replay);
                 EXPECT_EQ(parsed.options.verify, c.expected.verify);
