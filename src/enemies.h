@@ -34,15 +34,22 @@ struct KindInfo {
     double heart;  // chance that a kill drops a heart; the boss's fall ends the match instead
 };
 
+#ifdef VONTREL_TEST_SLIME_HEALTH_X2
+// A test-only build whose harder slimes the balance comparison must tell apart; never shipped.
+inline constexpr double SLIME_HP = 2 * 22.0;
+#else
+inline constexpr double SLIME_HP = 22;
+#endif
+
 // clang-format off
 inline constexpr std::array<KindInfo, 6> KINDS = {{
-    // name        hp    speed contact xp  score hit      heart
-    {"slime",      22,   34,   1,      3,  30,   12, 8,   HEART_DROP_CHANCE},
-    {"bat",        12,   80,   1,      3,  35,   10, 8,   HEART_DROP_CHANCE},
-    {"ninja",      38,   54,   1,      6,  60,   10, 8,   HEART_DROP_CHANCE},
-    {"skeleton",   28,   42,   1,      7,  70,   10, 8,   HEART_DROP_CHANCE},
-    {"cyclop",     150,  27,   3,      22, 250,  24, 12,  0.5},
-    {"boss",       2600, 34,   2,      0,  3000, 30, 16,  0},
+    // name        hp         speed contact xp  score hit      heart
+    {"slime",      SLIME_HP,  34,   1,      3,  30,   12, 8,   HEART_DROP_CHANCE},
+    {"bat",        12,        80,   1,      3,  35,   10, 8,   HEART_DROP_CHANCE},
+    {"ninja",      38,        54,   1,      6,  60,   10, 8,   HEART_DROP_CHANCE},
+    {"skeleton",   28,        42,   1,      7,  70,   10, 8,   HEART_DROP_CHANCE},
+    {"cyclop",     150,       27,   3,      22, 250,  24, 12,  0.5},
+    {"boss",       2600,      34,   2,      0,  3000, 30, 16,  0},
 }};
 // clang-format on
 static_assert(KINDS.size() == static_cast<std::size_t>(EnemyKind::boss) + 1);
