@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   xvfb
+  parallel rsync python3-scipy python3-numpy
 )
 
 missing=()

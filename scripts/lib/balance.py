@@ -95,9 +95,35 @@ def signed_rank(diffs):
     return float(res.pvalue), len(nonzero), name
 
 
-def hodges_lehmann(diffs, z=Z95):
+EXACT_UP_TO = 100  # pairs; beyond, the signed-rank distribution's normal approximation
+
+
+def signed_rank_critical(n):
+    """The largest c with P(T+ <= c) <= 0.025 for Wilcoxon's signed-rank statistic T+ of n
+    pairs without ties (-1 when none): exact from the count of rank subsets by sum up to
+    EXACT_UP_TO pairs, else the normal approximation (which meets the exact value there)."""
+    alpha = ALPHA
+    if n > EXACT_UP_TO:
+        sd = math.sqrt(n * (n + 1) * (2 * n + 1) / 24)
+        return int(math.floor(n * (n + 1) / 4 - Z95 * sd + 0.5))
+    top = n * (n + 1) // 2
+    counts = [1] + [0] * top
+    for rank in range(1, n + 1):
+        for total in range(top, rank - 1, -1):
+            counts[total] += counts[total - rank]
+    cumulative, c = 0, -1
+    for total in range(top + 1):
+        cumulative += counts[total]
+        if cumulative * 2 > alpha * 2**n:
+            break
+        c = total
+    return c
+
+
+def hodges_lehmann(diffs):
     """The Hodges-Lehmann estimate of the median difference (the median of the Walsh averages)
-    and its 95 % interval from the Walsh averages' order statistics (normal approximation)."""
+    and its 95 % interval: the Walsh averages of order c + 1 and N - c, c the signed-rank
+    statistic's critical value."""
     import numpy as np
 
     d = np.asarray(diffs, dtype=float)
@@ -106,10 +132,8 @@ def hodges_lehmann(diffs, z=Z95):
         return float("nan"), float("nan"), float("nan")
     i, j = np.triu_indices(n)
     walsh = np.sort((d[i] + d[j]) / 2)
-    m = len(walsh)
-    k = int(math.floor(n * (n + 1) / 4 - z * math.sqrt(n * (n + 1) * (2 * n + 1) / 24)))
-    k = max(k, 1)
-    return float(np.median(walsh)), float(walsh[k - 1]), float(walsh[m - k])
+    k = max(signed_rank_critical(n) + 1, 1)
+    return float(np.median(walsh)), float(walsh[k - 1]), float(walsh[len(walsh) - k])
 
 
 # ---- SVG plots -------------------------------------------------------------------------------
