@@ -39,7 +39,7 @@ for seed in 3 10; do
     there=$(awk -F, -v s=$seed '$1 == s { printf "%s,%s,%s,%s", $2, $3, $4, $5 }' "$work/remote.csv")
     [ "$here" = "$there" ] || fail "seed $seed: here $here, from the hosts $there"
 done
-[ -d "$FAKE_SSH_ROOT/alpha" ] || fail "nothing reached alpha"
+for host in alpha lossy; do [ -d "$FAKE_SSH_ROOT/$host" ] || fail "nothing reached $host"; done
 left=$(find "$FAKE_SSH_ROOT" -mindepth 2 | head -5)
 [ -z "$left" ] || fail "left on the hosts: $left"
 grep -q '<svg' "${work}/remote.html" || fail "no report"
