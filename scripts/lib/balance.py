@@ -140,7 +140,12 @@ def hodges_lehmann(diffs):
 
 
 def fmt(v):
-    return f"{v:.4g}" if isinstance(v, float) else str(v)
+    """A number as a person reads it: whole ones whole, no exponents."""
+    if not isinstance(v, float) or math.isnan(v):
+        return str(v)
+    if v.is_integer():
+        return str(int(v))
+    return f"{v:.1f}" if abs(v) >= 100 else f"{v:.4g}"
 
 
 def bars_svg(title, labels, series, y_label, width=640, height=300):
