@@ -4,11 +4,14 @@
 # and an HTML report with plots.
 #
 #   scripts/bot-sweep.sh [-n SEEDS] [-f FIRST-SEED] [-j JOBS] [-o CSV] [-p HTML] [-w WAVE]
-#                        [-x EXE] [-a AMBIENT-OFFSET] [-H HOSTS-FILE] [-s SSH] [-r RETRIES] [-D]
+#                        [-x EXE] [-a AMBIENT-OFFSET] [-F FRAMES] [-H HOSTS-FILE] [-s SSH]
+#                        [-r RETRIES] [-D]
 #
 # Without -x the game is built in Release into build-sweep/. Match S uses seed S for the
 # auto-player and S + AMBIENT-OFFSET (default 0) as VONTREL_AMBIENT_SEED, so any row plays
-# again exactly: VONTREL_AMBIENT_SEED=S vontrel --bot --headless --seed S.
+# again exactly: VONTREL_AMBIENT_SEED=S vontrel --bot --headless --seed S. A match still going
+# after -F frames (default 108000, half an hour of play; the longest ordinary ones take some
+# 35000) is cut there and kept with the result "running".
 # -H takes a GNU Parallel --sshloginfile (one "JOBS/[user@]host" a line, ":" for this machine);
 # the executable, the pictures and the fonts go to each host once, into its login folder, and
 # are removed at the end. -s replaces ssh (as Parallel's --ssh). A seed that fails (a host gone,
@@ -19,9 +22,10 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/release-build.sh"
 source "$root/scripts/lib/usage.sh"
-seeds=50 first=1 jobs=$(nproc) csv=bot-sweep.csv html="" wave=1 exe="" offset=0 hosts="" ssh=ssh
+seeds=50 first=1 jobs=$(nproc) csv=bot-sweep.csv html="" wave=1 exe="" offset=0 cap=108000 hosts=""
+ssh=ssh
 retries=3 drawn=""
-while getopts "n:f:j:o:p:w:x:a:H:s:r:Dh" opt; do
+while getopts "n:f:j:o:p:w:x:a:F:H:s:r:Dh" opt; do
     case $opt in
         n) seeds=$OPTARG ;;
         f) first=$OPTARG ;;
@@ -31,6 +35,7 @@ while getopts "n:f:j:o:p:w:x:a:H:s:r:Dh" opt; do
         w) wave=$OPTARG ;;
         x) exe=$OPTARG ;;
         a) offset=$OPTARG ;;
+        F) cap=$OPTARG ;;
         H) hosts=$OPTARG ;;
         s) ssh=$OPTARG ;;
         r) retries=$OPTARG ;;
@@ -39,10 +44,10 @@ while getopts "n:f:j:o:p:w:x:a:H:s:r:Dh" opt; do
         *) usage_of "$0" >&2; exit 2 ;;
     esac
 done
-for n in "$seeds" "$first" "$jobs" "$wave" "$offset" "$retries"; do
+for n in "$seeds" "$first" "$jobs" "$wave" "$offset" "$cap" "$retries"; do
     [[ $n =~ ^[0-9]+$ ]] || { echo "bot-sweep: not a whole number: $n" >&2; exit 2; }
 done
-[ "$seeds" -gt 0 ] || { echo "bot-sweep: -n must be at least 1" >&2; exit 2; }
+[ "$seeds" -gt 0 ] && [ "$cap" -gt 0 ] || { echo "bot-sweep: -n and -F must be at least 1" >&2; exit 2; }
 command -v parallel >/dev/null || { echo "bot-sweep: needs GNU Parallel (scripts/deps.sh)" >&2; exit 2; }
 if [ -n "$hosts" ]; then
     [ -r "$hosts" ] || { echo "bot-sweep: cannot read hosts file $hosts" >&2; exit 2; }
@@ -61,7 +66,7 @@ seq "$first" "$last" >"$work/seeds"
 
 parallel_args=(--will-cite --retries "$retries" --arg-file "$work/seeds")
 if [ -z "$hosts" ]; then
-    job="bash $(printf %q "$root/scripts/lib/sweep-one.sh") $(printf %q "$exe") {} \$(({} + $offset)) $wave $drawn"
+    job="bash $(printf %q "$root/scripts/lib/sweep-one.sh") $(printf %q "$exe") {} \$(({} + $offset)) $wave $cap $drawn"
     parallel_args+=(-j "$jobs")
 else
     # One bundle for every host, named by its contents: what a host unpacks is what was sent.
@@ -74,7 +79,7 @@ else
     mv "$work/bundle.tar" "$work/$name.tar"
     # The first job on a host unpacks the bundle; jobs running beside it wait for the rename.
     unpack="[ -d $name ] || { t=\$(mktemp -d $name.XXXXXX) && tar -xf $name.tar -C \$t && { mv -T \$t $name 2>/dev/null || rm -rf \$t; }; }"
-    job="$unpack; bash $name/sweep-one.sh $name/bin/vontrel {} \$(({} + $offset)) $wave $drawn"
+    job="$unpack; bash $name/sweep-one.sh $name/bin/vontrel {} \$(({} + $offset)) $wave $cap $drawn"
     parallel_args+=(--sshloginfile "$hosts" --ssh "$ssh" --basefile "$name.tar")
 fi
 
@@ -118,6 +123,7 @@ awk -F, -v received="$received" -v elapsed="$(awk -v a="$start" -v b="$end" 'BEG
         printf "%-22s %s\n", "matches", n
         printf "%-22s %d (%.0f %%)\n", "victories", result["victory"], 100 * result["victory"] / n
         printf "%-22s %d\n", "deaths", result["dead"]
+        if (result["running"]) printf "%-22s %d (still going at the frame cap)\n", "cut short", result["running"]
         for (i = 1; i <= n; i++) w[i] = waves[i]
         m = median(w, n)
         printf "%-22s %s (lowest %s, highest %s, middle half %s to %s)\n", "wave reached, median", m, w[1], w[n], w[int((n + 3) / 4)], w[int((3 * n + 3) / 4)]

@@ -4,8 +4,8 @@
 # really come back over the connection. One host refuses every connection, one drops out after
 # a few, one loses every connection just as its job ends; the CSV must still hold every seed
 # once, with the same rows as the matches played here, and the hosts' folders must end empty.
-# Then a sweep on this machine alone, and one whose only host is down, which must name every
-# seed as failed and end with status 1.
+# Then a sweep on this machine alone with a frame cap that cuts every match, and one whose only
+# host is down, which must name every seed as failed and end with status 1.
 #
 #   tests/sweep_check.sh EXE
 set -euo pipefail
@@ -45,12 +45,13 @@ left=$(find "$FAKE_SSH_ROOT" -mindepth 2 | head -5)
 grep -q '<svg' "${work}/remote.html" || fail "no report"
 echo "ok   remote sweep: $seeds seeds, each once, from $(tail -n +2 "$work/remote.csv" | cut -d, -f10 | sort | uniq -c | tr -s ' \n' ' ')"
 
-# This machine alone.
-bash "$root/scripts/bot-sweep.sh" -n 3 -w 9 -x "$exe" -j 2 -o "$work/local.csv" >/dev/null ||
+# This machine alone, every match cut at a frame cap below its length: kept, as still running.
+bash "$root/scripts/bot-sweep.sh" -n 3 -w 9 -F 1500 -x "$exe" -j 2 -o "$work/local.csv" >"$work/local.out" ||
     fail "the local sweep ended with status $?"
-[ "$(tail -n +2 "$work/local.csv" | cut -d, -f1,10 | tr '\n' ' ')" = "1,: 2,: 3,: " ] ||
+[ "$(tail -n +2 "$work/local.csv" | cut -d, -f1,2,7,10 | tr '\n' ' ')" = "1,running,1500,: 2,running,1500,: 3,running,1500,: " ] ||
     fail "local rows: $(cat "$work/local.csv")"
-echo "ok   local sweep"
+grep -q "cut short *3 " "$work/local.out" || fail "the cut matches went untold: $(cat "$work/local.out")"
+echo "ok   local sweep, cut at the frame cap"
 
 # No host at all: every seed failed, named, and status 1.
 printf '1/down2\n' >"$work/down.txt"

@@ -14,7 +14,8 @@ import balance  # noqa: E402
 
 
 def row(wave, victory=False, score=0, frames=0):
-    return {"wave": wave, "victory": victory, "score": score, "frames": frames, "kills": 0}
+    return {"wave": wave, "victory": victory, "score": score, "frames": frames, "kills": 0,
+            "cut": False}
 
 
 class Wilson(unittest.TestCase):
@@ -135,10 +136,12 @@ class Report(unittest.TestCase):
                 f.write("seed,result,wave,kills,score,level,frames,wall_seconds,ambient,host\n"
                         "1,victory,10,200,24000,16,20000,1.0,1,:\n"
                         "2,dead,3,30,2000,5,5000,0.3,2,alpha\n"
-                        "3,failed,,,,,,,,\n")
+                        "3,failed,,,,,,,,\n"
+                        "4,running,9,190,15000,15,108000,2.0,4,:\n")
             rows, failed = balance.read_rows(path)
             self.assertEqual(failed, [3])
-            self.assertEqual(sorted(rows), [1, 2])
+            self.assertEqual(sorted(rows), [1, 2, 4])
+            self.assertEqual((rows[4]["cut"], rows[4]["victory"], rows[4]["wave"]), (True, False, 9))
             # Past wave 2: both; past wave 3: only the victory; past wave 10: the victory.
             self.assertEqual([balance.past_wave(rows[2], w) for w in (2, 3)], [True, False])
             self.assertTrue(balance.past_wave(rows[1], 10))

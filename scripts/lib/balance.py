@@ -22,15 +22,17 @@ COLOURS = ("#3b6ea8", "#d9822b")  # OLD (or a single sweep), NEW
 
 
 def read_rows(path):
-    """The finished matches of a sweep by seed, and the seeds that failed."""
+    """The matches of a sweep by seed, and the seeds that failed. A match cut at the sweep's
+    frame cap counts as one not won, at the wave it had reached."""
     rows, failed = {}, []
     with open(path, newline="") as f:
         for r in csv.DictReader(f):
-            if r["result"] not in ("victory", "dead"):
+            if r["result"] not in ("victory", "dead", "running"):
                 failed.append(int(r["seed"]))
                 continue
             rows[int(r["seed"])] = {
                 "victory": r["result"] == "victory",
+                "cut": r["result"] == "running",
                 "wave": int(r["wave"]),
                 "score": int(r["score"]),
                 "frames": int(r["frames"]),
@@ -330,6 +332,7 @@ def summary_table(named_rows, failed):
     row("matches", lambda rows: str(len(rows)))
     row("victories", lambda rows: f"{sum(r['victory'] for r in rows.values())} "
         f"({100 * sum(r['victory'] for r in rows.values()) / max(len(rows), 1):.1f} %)")
+    row("cut at the frame cap (not won)", lambda rows: str(sum(r["cut"] for r in rows.values())))
     row("wave reached, median", lambda rows: fmt(median([r["wave"] for r in rows.values()])))
     row("score, median", lambda rows: fmt(median([r["score"] for r in rows.values()])))
     row("frames per match, median", lambda rows: fmt(median([r["frames"] for r in rows.values()])))
