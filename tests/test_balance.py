@@ -123,7 +123,7 @@ class Verdict(unittest.TestCase):
         old, new = self.sweeps(harder)
         verdict = balance.compare(old, new)[2]
         self.assertTrue(verdict.startswith("the game got harder with NEW"), verdict)
-        self.assertIn("wave reached", verdict)
+        self.assertIn("lower waves reached", verdict)
         verdict = balance.compare(new, old)[2]
         self.assertTrue(verdict.startswith("the game got easier with NEW"), verdict)
 

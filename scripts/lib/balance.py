@@ -354,6 +354,12 @@ def cmd_report(args):
 # ---- comparison ------------------------------------------------------------------------------
 
 
+WORSE = {"victories": "fewer victories", "wave reached": "lower waves reached",
+         "score": "lower scores"}
+BETTER = {"victories": "more victories", "wave reached": "higher waves reached",
+          "score": "higher scores"}
+
+
 def compare(old, new):
     """The seed-paired comparison: a list of (measure, text, p or None, direction) and the
     verdict line."""
@@ -389,14 +395,14 @@ def compare(old, new):
         verdict = (f"no detectable difference (no victory, wave or score test below "
                    f"p = {threshold:.3g}, Bonferroni over 3 at {ALPHA})")
     elif all(d < 0 for _, d in moved):
-        verdict = ("the game got harder with NEW: lower " + ", ".join(l for l, _ in moved)
+        verdict = ("the game got harder with NEW: " + ", ".join(WORSE[l] for l, _ in moved)
                    + f" (p < {threshold:.3g}, Bonferroni over 3 at {ALPHA})")
     elif all(d > 0 for _, d in moved):
-        verdict = ("the game got easier with NEW: higher " + ", ".join(l for l, _ in moved)
+        verdict = ("the game got easier with NEW: " + ", ".join(BETTER[l] for l, _ in moved)
                    + f" (p < {threshold:.3g}, Bonferroni over 3 at {ALPHA})")
     else:
-        verdict = "the game changed both ways with NEW: " + ", ".join(
-            f"{l} {'up' if d > 0 else 'down'}" for l, d in moved)
+        verdict = "the game moved both ways with NEW: " + ", ".join(
+            (BETTER if d > 0 else WORSE)[l] for l, d in moved)
     return seeds, lines, verdict
 
 
