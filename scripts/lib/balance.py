@@ -249,14 +249,15 @@ def axes(left, top, pw, ph, y_max, step, y_label, percent=False):
 
 
 def legend(series, left, width):
+    """The series' names in a row above the plot, each as wide as its text."""
     if len(series) < 2:
         return []
     out = []
-    x = width - 16 - 150 * len(series)
+    x = left
     for name, _, colour in series:
         out.append(f'<rect x="{x}" y="27" width="10" height="10" fill="{colour}"/>')
         out.append(f'<text x="{x + 14}" y="36">{html.escape(name)}</text>')
-        x += 150
+        x += 14 + 7 * len(name) + 18  # about 7 px a character at 11 px
     return out
 
 
