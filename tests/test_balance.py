@@ -1,6 +1,6 @@
 """The statistics and the report of scripts/lib/balance.py, against published values where the
 code is the project's own (Wilson intervals, signed-rank critical values) and against the
-definitions elsewhere. Run with Debian's Python: /usr/bin/python3 -m unittest."""
+definitions elsewhere. Run with Debian's Python: /usr/bin/python3 tests/test_balance.py."""
 
 import os
 import random
