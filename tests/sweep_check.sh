@@ -3,7 +3,8 @@
 # host in a folder of its own, so the game really travels to the hosts as a bundle and the rows
 # really come back over the connection. One host refuses every connection, one drops out after
 # a few, one loses every connection just as its job ends; the CSV must still hold every seed
-# once, with the same rows as the matches played here, and the hosts' folders must end empty.
+# once, with the same rows as the matches played here, and the reachable hosts' folders must end
+# empty.
 # Then a sweep on this machine alone with a frame cap that cuts every match, and one whose only
 # host is down, which must name every seed as failed and end with status 1.
 #
@@ -21,7 +22,7 @@ fail() {
 }
 seeds=8
 printf '2/alpha\n1/down1\n1/drop5\n1/lossy\n' >"$work/hosts.txt"
-bash "$root/scripts/bot-sweep.sh" -n $seeds -f 3 -w 9 -a 5 -x "$exe" -r 4 -H "$work/hosts.txt" \
+bash "$root/scripts/bot-sweep.sh" -n $seeds -f 3 -w 10 -a 5 -x "$exe" -r 4 -H "$work/hosts.txt" \
     -s "$root/tests/fake_ssh.sh" -o "$work/remote.csv" || fail "the remote sweep ended with status $?"
 
 # Every seed once, finished, played by a host that stayed.
@@ -33,14 +34,15 @@ awk -F, 'NR > 1 && !($2 ~ /^(victory|dead)$/ && $9 == $1 + 5 && $10 ~ /^(alpha|d
     END { exit bad }' "$work/remote.csv" || fail "rows above: unfinished, wrong ambient seed or wrong host"
 # The hosts played what this machine plays.
 for seed in 3 10; do
-    here=$(VONTREL_AMBIENT_SEED=$((seed + 5)) "$exe" --bot --headless --seed $seed --wave 9 |
+    here=$(VONTREL_AMBIENT_SEED=$((seed + 5)) "$exe" --bot --headless --seed $seed --wave 10 |
         awk '/^frames=/ { for (i = 1; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
              printf "%s,%s,%s,%s", v["result"], v["wave"], v["kills"], v["score"] }')
     there=$(awk -F, -v s=$seed '$1 == s { printf "%s,%s,%s,%s", $2, $3, $4, $5 }' "$work/remote.csv")
     [ "$here" = "$there" ] || fail "seed $seed: here $here, from the hosts $there"
 done
 for host in alpha lossy; do [ -d "$FAKE_SSH_ROOT/$host" ] || fail "nothing reached $host"; done
-left=$(find "$FAKE_SSH_ROOT" -mindepth 2 | head -5)
+# Cleaned up wherever a connection still goes (a host that dropped out keeps its bundle).
+left=$(find "$FAKE_SSH_ROOT/alpha" "$FAKE_SSH_ROOT/lossy" -mindepth 1 | head -5)
 [ -z "$left" ] || fail "left on the hosts: $left"
 grep -q '<svg' "${work}/remote.html" || fail "no report"
 echo "ok   remote sweep: $seeds seeds, each once, from $(tail -n +2 "$work/remote.csv" | cut -d, -f10 | sort | uniq -c | tr -s ' \n' ' ')"
