@@ -72,7 +72,7 @@ TEST(Cli, TableOfCommandLines) {
         // The run history: printed, or kept for the auto-player's matches too.
         {{"--history"}, Outcome::run, with([](Options& o) { o.history = true; })},
         {{"--hi"}, Outcome::run, with([](Options& o) { o.history = true; })},
-        {{"--h"}, Outcome::error, {}, "--help, --history"},
+        {{"--h"}, Outcome::error, {}, "--help, --headless, --history"},
         {{"--bot", "--save-h"}, Outcome::run, with([](Options& o) {
              o.bot = true;
              o.save_history = true;
@@ -100,6 +100,7 @@ TEST(Cli, TableOfCommandLines) {
         {{"--bot", "--headless", "--record", "g.gif"}, Outcome::error, {}, "--record"},
         {{"--bot", "--headless", "--save-replay", "b.vrp"}, Outcome::error, {}, "--save-replay"},
         {{"--headless", "--replay", "a.vrp"}, Outcome::error, {}, "--bot"},
+        {{"--bot", "--headless", "--save-history"}, Outcome::error, {}, "--save-history"},
     };
     for (const auto& c : cases) {
         std::string line;

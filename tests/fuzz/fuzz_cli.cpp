@@ -46,8 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             if (!parsed.text.empty()) fail("a run prints text", args, parsed);
             if (parsed.options.wave > vontrel::WAVES_TOTAL)
                 fail("wave beyond the last", args, parsed);
-            if (parsed.options.headless && (!parsed.options.bot || !parsed.options.record.empty() ||
-                                            !parsed.options.save_replay.empty()))
+            if (parsed.options.headless &&
+                (!parsed.options.bot || !parsed.options.record.empty() ||
+                 !parsed.options.save_replay.empty() || parsed.options.save_history))
                 fail("a headless run without the auto-player, or one that writes", args, parsed);
             break;
         case Outcome::help:
