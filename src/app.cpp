@@ -69,6 +69,8 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
     if (!WEB && !bot && app->data.fullscreen) app->window_->set_fullscreen(true);
     app->clock = platform::Clock();
     app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
+    app->audio->set_mute(app->data.mute);
+    platform::show_muted(app->data.mute);
     app->lang = Lang(app->data.lang);
     try {
         app->backdrop = std::make_unique<Backdrop>();
@@ -168,8 +170,16 @@ void App::toggle_fullscreen() {
     if (window_->set_fullscreen(!window_->fullscreen())) data.fullscreen = !data.fullscreen;
 }
 
+void App::toggle_mute() {
+    data.mute = !data.mute;
+    audio->set_mute(data.mute);
+    platform::show_muted(data.mute);
+    save::store(data);
+}
+
 void App::frame(std::optional<double> dt) {
     const double step = dt ? *dt : frame_dt(clock.tick(FPS));
+    static const int mute_key = platform::scancode_from_name("M");
 
     for (const Event& event : platform::poll_events()) {
         switch (event.type) {
@@ -177,11 +187,35 @@ void App::frame(std::optional<double> dt) {
                 running = false;
                 break;
             case Event::Type::key_down:
+                touch_shown = false;
                 if (event.key == Key::f11) {
                     toggle_fullscreen();
                     save::store(data);
+                } else if (event.scancode != 0 && event.scancode == mute_key) {
+                    toggle_mute();
                 } else {
                     scene->handle(event);
+                }
+                break;
+            case Event::Type::mute:
+                toggle_mute();
+                break;
+            case Event::Type::mouse_motion:
+                touch_shown = false;
+                scene->handle(event);
+                break;
+            case Event::Type::finger_down:
+            case Event::Type::finger_move:
+            case Event::Type::finger_up:
+                if (event.type == Event::Type::finger_down) touch_shown = true;
+                if (!scene->handle_touch(event) && event.type == Event::Type::finger_down) {
+                    // A tap is a click where the finger landed.
+                    Event moved = event, click = event;
+                    moved.type = Event::Type::mouse_motion;
+                    click.type = Event::Type::mouse_down;
+                    click.button = 1;
+                    scene->handle(moved);
+                    scene->handle(click);
                 }
                 break;
             case Event::Type::focus_lost:
@@ -199,6 +233,12 @@ void App::frame(std::optional<double> dt) {
     scene->draw_world(view, step);
     view.scale_into(screen);
     scene->draw_ui(screen);
+    // A phone held upright shows the picture too small to play: it asks to be turned.
+    if (platform::upright()) {
+        dim(screen, 210);
+        text(screen, lang("turn_device"), {SCREEN_W / 2, SCREEN_H / 2}, LARGE, WHITE,
+             Anchor::center);
+    }
     window_->present(screen);
     // The sounds decode once the first picture is up: started earlier, the decoding would
     // compete with the pictures and the window for memory and delay the menu.

@@ -16,6 +16,7 @@
 #include "platform.h"
 #include "save.h"
 #include "surface.h"
+#include "touch.h"
 #include "ui.h"
 #include "world.h"
 
@@ -45,6 +46,12 @@ class Scene {
     // The window lost input focus; true when the screen took that as a pause and the event
     // should go no further.
     virtual bool pause_for_focus_loss() { return false; }
+    // A finger landed, moved or lifted; false when the screen leaves it to be taken as a tap
+    // (a click where it landed).
+    virtual bool handle_touch(const Event& event) {
+        (void)event;
+        return false;
+    }
 
     App& app;
 };
@@ -60,14 +67,18 @@ class PlayScene : public Scene {
     void draw_world(Surface& view, double dt) override;
     void draw_ui(Surface& screen) override;
     bool pause_for_focus_loss() override;
+    bool handle_touch(const Event& event) override;
 
-    // This frame's controls from the keys, the mouse and the gamepads.
+    // This frame's controls from the keys, the mouse, the gamepads and the fingers.
     Controls read_controls() const;
+    // Whether the touch controls are drawn over the match this frame.
+    bool touch_drawn() const;
 
     // Shared with the application, so a match dropped from inside its own operation lives
     // until the screen that runs it is gone.
     std::shared_ptr<Game> game;
     Menu pause_menu;
+    TouchPad touch;
 
   private:
     // Hands `order` to the match and goes back to the main menu when it asked for that.
@@ -305,6 +316,8 @@ class App {
     // Switches between fullscreen and a window; the record's "fullscreen" follows a switch
     // that succeeds. Does not write the record.
     void toggle_fullscreen();
+    // Silences the game or lets it be heard again, and stores the record.
+    void toggle_mute();
 
     // One frame; `dt` in seconds, or nothing to measure it.
     void frame(std::optional<double> dt = std::nullopt);
@@ -326,6 +339,8 @@ class App {
     // exactly; none: from the platform's entropy.
     std::optional<std::uint64_t> ambient_seed;
     std::int64_t frames = 0;  // frames shown so far
+    // From the first finger on the screen until a key press or a mouse movement.
+    bool touch_shown = false;
     // Where the replay of every match goes, the auto-player's too; empty: only a person's
     // matches are kept, in the replays folder.
     std::string replay_path;

@@ -113,6 +113,7 @@ Controls PlayScene::read_controls() const {
         if (!mouse) c.target = game->player->pos + pad.right.normalize();
     }
     c.attack = c.attack || pad.south || pad.right_trigger >= platform::TRIGGER_PRESS;
+    add_touch(c, touch, game->player->pos);
     if (app.data.auto_attack) auto_attack(c, *game);
     // Rounded here, before the match sees them, so that a replay keeps exactly what was used.
     c.move = replay::quantise_move(c.move);
@@ -130,8 +131,34 @@ void PlayScene::draw_world(Surface& view, double) {
     game->draw_world(view, app.data.pictures());
 }
 
+bool PlayScene::touch_drawn() const {
+    return app.touch_shown && !app.bot && !game->paused && !game->result &&
+           game->state != MatchState::upgrade;
+}
+
+bool PlayScene::handle_touch(const Event& event) {
+    if (app.bot) return false;
+    // Fingers already down are followed whatever the match is doing, so none stays held.
+    if (event.type == Event::Type::finger_move) {
+        touch.move(event.finger, event.pos);
+        return true;
+    }
+    if (event.type == Event::Type::finger_up) {
+        touch.up(event.finger);
+        return true;
+    }
+    // The pause menu and the cards take taps.
+    if (game->paused || game->result || game->state == MatchState::upgrade) return false;
+    if (touch.down(event.finger, event.pos) == TouchPad::Press::pause) {
+        pause_menu.index = 0;
+        send({Command::Type::pause});
+    }
+    return true;
+}
+
 void PlayScene::draw_ui(Surface& screen) {
     game->draw_ui(screen);
+    if (touch_drawn()) draw_touch(screen, touch);
     if (!game->paused) return;
     dim(screen, 150);
     text(screen, app.lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);

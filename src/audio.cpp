@@ -111,7 +111,7 @@ void Audio::play(const std::string& name, double pan) {
 }
 
 void Audio::start(const std::string& name, std::optional<double> pan) {
-    if (!enabled) return;
+    if (!enabled || muted) return;
     const auto& all = sounds();
     const auto it = all.find(name);
     if (it == all.end()) return;
@@ -150,7 +150,7 @@ void Audio::music(const std::string& name) {
     const std::string path = (fs::path(assets::root()) / "music" / (name + ".ogg")).string();
     playing_ = Mix_LoadMUS(path.c_str());
     if (playing_) {
-        Mix_VolumeMusic(mixer_volume(music_volume * MUSIC_SHARE));
+        Mix_VolumeMusic(music_level());
         if (Mix_FadeInMusic(playing_, -1, FADE_IN_MS) == 0) return;
         Mix_FreeMusic(playing_);
         playing_ = nullptr;
@@ -168,7 +168,18 @@ void Audio::fadeout(int ms) {
 void Audio::set_volumes(double music_setting, double sound_setting) {
     music_volume = music_setting;
     sound_volume = sound_setting;
-    if (enabled) Mix_VolumeMusic(mixer_volume(music_setting * MUSIC_SHARE));
+    if (enabled) Mix_VolumeMusic(music_level());
+}
+
+int Audio::music_level() const {
+    return muted ? 0 : mixer_volume(music_volume * MUSIC_SHARE);
+}
+
+void Audio::set_mute(bool on) {
+    muted = on;
+    if (!enabled) return;
+    Mix_VolumeMusic(music_level());
+    if (on) Mix_HaltChannel(-1);  // what is sounding stops too
 }
 
 }  // namespace vontrel

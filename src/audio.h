@@ -60,6 +60,8 @@ class Audio {
     void music(const std::string& track);
     void fadeout(int ms);
     void set_volumes(double music, double sounds);
+    // Silences music and sounds, or lets them be heard again, leaving the volumes as they are.
+    void set_mute(bool on);
 
     // The volume, 0 to 1, that a sound plays at now.
     double volume_of(const std::string& name) const;
@@ -71,11 +73,14 @@ class Audio {
     double music_volume;
     double sound_volume;
     bool enabled;
+    bool muted = false;
     std::optional<std::string> track;
     // Milliseconds since some fixed start: SDL's clock, or a stand-in.
     std::uint64_t (*clock)();
 
   private:
+    // The mixer's music volume for the setting, nothing while muted.
+    int music_level() const;
     Mix_Music* playing_ = nullptr;
     void decode();
     void start(const std::string& name, std::optional<double> pan);

@@ -1,7 +1,9 @@
 // What the player does, as the screens receive it: key presses, pointer moves and clicks, the
-// wheel, a lost focus or gamepad, the window's close request.
+// wheel, fingers on a touch screen, a lost focus or gamepad, the page's mute button, the
+// window's close request.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "geometry.h"
@@ -79,16 +81,21 @@ struct Event {
         mouse_motion,
         mouse_down,
         mouse_wheel,
-        focus_lost,
-        pad_lost,  // a gamepad was pulled out
+        focus_lost,  // the window lost the focus, or was hidden (a page's tab among others)
+        pad_lost,    // a gamepad was pulled out
+        finger_down,
+        finger_move,
+        finger_up,
+        mute,  // the page's mute button
         other
     };
     Type type = Type::other;
-    Key key = Key::unknown;  // key_down
-    int scancode = 0;        // key_down from the keyboard: the key's place, whatever the layout
-    Vector pos;              // mouse_motion, mouse_down: in 960×540 screen coordinates
-    int button = 0;          // mouse_down: 1 left, 2 middle, 3 right
-    int wheel = 0;           // mouse_wheel: vertical amount, positive away from the user
+    Key key = Key::unknown;   // key_down
+    int scancode = 0;         // key_down from the keyboard: the key's place, whatever the layout
+    Vector pos;               // mouse and finger events: in 960×540 screen coordinates
+    std::int64_t finger = 0;  // finger events: which finger, the same from down to up
+    int button = 0;           // mouse_down: 1 left, 2 middle, 3 right
+    int wheel = 0;            // mouse_wheel: vertical amount, positive away from the user
 };
 
 // A press of one of `keys`.

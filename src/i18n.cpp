@@ -21,7 +21,7 @@ constexpr std::string_view TIPS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 120> TEXTS = {{
+const std::array<TextRow, 121> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -40,6 +40,7 @@ const std::array<TextRow, 120> TEXTS = {{
     {"on", "вкл", "on"},
     {"off", "выкл", "off"},
     {"pause", "Пауза", "Paused"},
+    {"turn_device", "Поверните устройство боком", "Turn your device sideways"},
     {"wave", "Волна {n}/{total}", "Wave {n}/{total}"},
     {"wave_big", "Волна {n}", "Wave {n}"},
     {"boss_wave", "Финальная волна", "Final wave"},

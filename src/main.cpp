@@ -163,6 +163,46 @@ extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_hero_hp(int quarters) {
     return web_app->game->player->hp;
 }
 
+// What the page's test reads of the running game, as one JSON object: the screen's match (its
+// state, pause, time, the hero's place, the nearest foe, the foes' hit points and kills), whether
+// the touch controls are drawn and whether the game is muted. Nothing in the game's page calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_state() {
+    using namespace vontrel;
+    static std::string state;
+    state = "{}";
+    if (!web_app) return state.c_str();
+    auto* play = dynamic_cast<PlayScene*>(&web_app->current_scene());
+    auto number = [](double v) { return std::to_string(v); };
+    state = "{\"mute\": " + std::string(web_app->data.mute ? "true" : "false") +
+            ", \"touch\": " + (play && play->touch_drawn() ? "true" : "false");
+    if (play) {
+        const Game& game = *play->game;
+        double hp = 0, best = -1;
+        Vector nearest;
+        game.enemies.each([&](const auto& e) {
+            hp += e->hp;
+            const double d = game.player->pos.distance_to(e->pos);
+            if (best < 0 || d < best) {
+                best = d;
+                nearest = e->pos;
+            }
+        });
+        const Vector on_screen = (game.player->pos - game.camera) * SCALE;
+        state += ", \"state\": \"" +
+                 std::string(MATCH_STATES[static_cast<std::size_t>(game.state)]) +
+                 "\", \"paused\": " + (game.paused ? "true" : "false") +
+                 ", \"time\": " + number(game.time) + ", \"hero\": [" + number(game.player->pos.x) +
+                 ", " + number(game.player->pos.y) + "], \"hero_screen\": [" + number(on_screen.x) +
+                 ", " + number(on_screen.y) + "], \"foe\": [" + number(nearest.x) + ", " +
+                 number(nearest.y) + "], \"foe_distance\": " + number(best) +
+                 ", \"foes_hp\": " + number(hp) + ", \"kills\": " + std::to_string(game.kills) +
+                 ", \"cards\": " + std::to_string(game.offer.size()) +
+                 ", \"weapons\": " + std::to_string(game.player->weapons.size());
+    }
+    state += "}";
+    return state.c_str();
+}
+
 // The foes on the field, or -1 without a match: how busy the measured frames are.
 extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_foes_alive() {
     if (!web_app || !web_app->game) return -1;

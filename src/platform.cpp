@@ -70,6 +70,16 @@ EM_JS(void, vontrel_canvas_put, (const void* rgba, int w, int h), {
     }
     ctx.putImageData(image, 0, 0);
 });
+// A phone or tablet held upright: taller than wide, with a touch screen.
+EM_JS(int, vontrel_page_upright, (void), {
+    return window.innerHeight > window.innerWidth &&
+           (navigator.maxTouchPoints > 0 || "ontouchstart" in window) ? 1 : 0;
+});
+// The page's mute button shows the state the game is in.
+EM_JS(void, vontrel_page_muted, (int muted), {
+    var button = document.getElementById("mute");
+    if (button) button.setAttribute("aria-pressed", muted ? "true" : "false");
+});
 // The page sizes the canvas; it is told which way.
 EM_JS(void, vontrel_page_scaling, (int whole), {
     var canvas = Module["canvas"];
@@ -83,6 +93,8 @@ namespace vontrel::platform {
 
 bool init(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Fingers arrive as fingers only: a finger on the stick must not read as a held button.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return false;
@@ -452,7 +464,30 @@ Key stick_step(int& step, double value, Key negative, Key positive) {
     return step < 0 ? negative : positive;
 }
 
+// A finger's place in drawing-surface coordinates: SDL gives it as a share of the window.
+Vector finger_position(const SDL_TouchFingerEvent& f) {
+    SDL_Window* window = SDL_GetWindowFromID(f.windowID);
+    if (!window) window = SDL_GetKeyboardFocus();
+    int w = 0, h = 0;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    const float x = f.x * static_cast<float>(w), y = f.y * static_cast<float>(h);
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    if (!renderer) return Vector(x, y);  // the page: the window is the drawing surface
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer, static_cast<int>(x), static_cast<int>(y), &lx, &ly);
+    return Vector(lx, ly);
+}
+
+// Set by the page's mute button between frames; the next poll reports it.
+bool mute_asked = false;
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_page_mute() {
+    mute_asked = true;
+}
+#endif
 
 void close_pads() {
     for (const Pad& pad : pads()) SDL_GameControllerClose(pad.controller);
@@ -514,11 +549,13 @@ std::vector<Event> poll_events() {
                 ev.scancode = e.key.keysym.scancode;
                 break;
             case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) continue;  // a finger, seen as a mouse
                 // SDL already maps pointer events of a window with a logical size onto it.
                 ev.type = Event::Type::mouse_motion;
                 ev.pos = Vector(e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID) continue;
                 ev.type = Event::Type::mouse_down;
                 ev.pos = Vector(e.button.x, e.button.y);
                 ev.button = e.button.button;
@@ -528,8 +565,21 @@ std::vector<Event> poll_events() {
                 ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST) continue;
+                // A hidden window (a page whose tab went to the background) counts as unfocused.
+                if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST &&
+                    e.window.event != SDL_WINDOWEVENT_HIDDEN &&
+                    e.window.event != SDL_WINDOWEVENT_MINIMIZED)
+                    continue;
                 ev.type = Event::Type::focus_lost;
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                ev.type = e.type == SDL_FINGERDOWN ? Event::Type::finger_down
+                          : e.type == SDL_FINGERUP ? Event::Type::finger_up
+                                                   : Event::Type::finger_move;
+                ev.finger = static_cast<std::int64_t>(e.tfinger.fingerId);
+                ev.pos = finger_position(e.tfinger);
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 open_pad(e.cdevice.which);
@@ -560,7 +610,27 @@ std::vector<Event> poll_events() {
         }
         events.push_back(ev);
     }
+    if (mute_asked) {
+        mute_asked = false;
+        Event ev;
+        ev.type = Event::Type::mute;
+        events.push_back(ev);
+    }
     return events;
+}
+
+bool upright() {
+#ifdef __EMSCRIPTEN__
+    return vontrel_page_upright() != 0;
+#else
+    return false;
+#endif
+}
+
+void show_muted([[maybe_unused]] bool muted) {
+#ifdef __EMSCRIPTEN__
+    vontrel_page_muted(muted ? 1 : 0);
+#endif
 }
 
 bool key_held(Key key) {

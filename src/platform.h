@@ -75,8 +75,13 @@ class Window {
 // when not even one does.
 int whole_multiple(int out_w, int out_h, int w, int h);
 
-// Every pending event, converted; key repeats never come through.
+// Every pending event, converted; key repeats never come through, nor the mouse events that
+// stand for a finger.
 std::vector<Event> poll_events();
+// A touch device held upright (the page on a phone); the desktop never is.
+bool upright();
+// Tells the page's mute button whether the game is muted; nothing on the desktop.
+void show_muted(bool muted);
 bool key_held(Key key);
 
 // Keys by their place on the keyboard (scancodes), the way bindings name them.

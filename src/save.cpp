@@ -61,7 +61,8 @@ std::string to_text(const Data& data) {
            ", \"flashes\": " + quoted(option_name(FLASH_LEVELS, data.flashes)) +
            ", \"auto_attack\": " + (data.auto_attack ? "true" : "false") +
            ", \"scaling\": " + quoted(option_name(SCALINGS, data.scaling)) +
-           ", \"keys\": " + keys_text(data.keys) + "}";
+           ", \"keys\": " + keys_text(data.keys) + ", \"mute\": " + (data.mute ? "true" : "false") +
+           "}";
 }
 
 namespace {
@@ -125,6 +126,8 @@ Data from_text(std::string_view text) {
         data.auto_attack = v->boolean;
     data.scaling = named<Scaling>(parsed->find("scaling"), SCALINGS).value_or(DEFAULTS.scaling);
     if (const auto* v = parsed->find("keys")) data.keys = read_keys(*v).value_or(DEFAULTS.keys);
+    if (const auto* v = parsed->find("mute"); v && v->kind == json::Value::Kind::boolean)
+        data.mute = v->boolean;
     return data;
 }
 

@@ -31,6 +31,7 @@ struct Data {
     bool auto_attack = false;  // the hero strikes the nearest foe in reach by itself
     Scaling scaling = Scaling::fit;
     Keymap keys = default_keys();
+    bool mute = false;  // music and sounds silenced, the volumes kept
     friend bool operator==(const Data&, const Data&) = default;
 
     Pictures pictures() const { return {shake, flashes}; }

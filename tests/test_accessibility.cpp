@@ -538,6 +538,99 @@ TEST_F(Screens, AKeyBoundElsewhereMovesAndTheLastKeyOfAnActionThatNeedsOneStays)
     EXPECT_EQ(stored()->keys.keys(Action::up), std::vector<int>{code("Up")});
 }
 
+// Pushes a key press of `scancode` (with its keycode) for the application's next frame.
+void push_key(SDL_Scancode scancode) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_PushEvent(&e);
+}
+
+// Pushes a finger event at a point of the 960×540 picture (the test window shows it one to one).
+void push_finger(SDL_Window* window, Uint32 type, SDL_FingerID finger, Vector at) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.windowID = SDL_GetWindowID(window);
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = static_cast<float>(at.x / SCREEN_W);
+    e.tfinger.y = static_cast<float>(at.y / SCREEN_H);
+    SDL_PushEvent(&e);
+}
+
+TEST_F(Screens, MMutesAndUnmutesEverywhereLeavingTheVolumesAndBindingsAlone) {
+    KeysScene& s = keys_at(Action::attack, 0);
+    press(Key::enter);
+    ASSERT_TRUE(s.waiting);
+    const double music = app->data.music, sounds = app->data.sounds;
+    for (bool muted : {true, false}) {
+        push_key(SDL_SCANCODE_M);
+        app->frame(FRAME);
+        EXPECT_EQ(app->data.mute, muted);
+        EXPECT_EQ(app->audio->muted, muted);
+        ASSERT_TRUE(stored());
+        EXPECT_EQ(stored()->mute, muted);
+        EXPECT_EQ(stored()->music, music);
+        EXPECT_EQ(stored()->sounds, sounds);
+        // The application takes M before any screen: the slot still waits for its key.
+        EXPECT_TRUE(s.waiting);
+        EXPECT_EQ(app->data.keys, save::default_keys());
+    }
+}
+
+TEST_F(Screens, FingersWalkAndStrikeInAMatchAndTapElsewhere) {
+    using L = TouchLayout;
+    SDL_Window* w = app->window().sdl();
+    // On the main menu a tap is a click: the play row starts a match.
+    ASSERT_TRUE(on<MenuScene>());
+    const Vector play_row(on<MenuScene>()->menu.rects().front().center());
+    push_finger(w, SDL_FINGERDOWN, 1, play_row);
+    push_finger(w, SDL_FINGERUP, 1, play_row);
+    app->frame(FRAME);
+    PlayScene* play = on<PlayScene>();
+    ASSERT_TRUE(play);
+    EXPECT_TRUE(app->touch_shown);
+    EXPECT_TRUE(play->touch_drawn());
+
+    // The stick and the attack button at once, the attack dragged to aim up.
+    const Vector stick(200, 300), attack(L::ATTACK_X, L::ATTACK_Y);
+    push_finger(w, SDL_FINGERDOWN, 2, stick);
+    push_finger(w, SDL_FINGERMOTION, 2, stick + Vector(L::STICK_TRAVEL, 0));
+    push_finger(w, SDL_FINGERDOWN, 3, attack);
+    push_finger(w, SDL_FINGERMOTION, 3, attack + Vector(0, -40));
+    app->frame(FRAME);
+    Controls c = play->read_controls();
+    EXPECT_GT(c.move.x, 0.9);
+    EXPECT_TRUE(c.attack);
+    ASSERT_TRUE(c.target);
+    EXPECT_LT(c.target->y, play->game->player->pos.y);
+    EXPECT_FALSE(platform::mouse_held(1)) << "no finger reads as a mouse button";
+
+    // A key press hides the controls; fingers lifted leave the controls as the keys make them.
+    push_key(SDL_SCANCODE_UNKNOWN);
+    push_finger(w, SDL_FINGERUP, 2, stick);
+    push_finger(w, SDL_FINGERUP, 3, attack);
+    app->frame(FRAME);
+    EXPECT_FALSE(app->touch_shown);
+    EXPECT_FALSE(play->touch_drawn());
+    c = play->read_controls();
+    EXPECT_EQ(c.move, Vector());
+    EXPECT_FALSE(c.attack);
+
+    // The corner button pauses; on the pause menu a tap on "resume" resumes.
+    push_finger(w, SDL_FINGERDOWN, 4, {L::PAUSE_X, L::PAUSE_Y});
+    push_finger(w, SDL_FINGERUP, 4, {L::PAUSE_X, L::PAUSE_Y});
+    app->frame(FRAME);
+    EXPECT_TRUE(play->game->paused);
+    EXPECT_FALSE(play->touch_drawn());
+    const Rect resume = play->pause_menu.rects().front();
+    push_finger(w, SDL_FINGERDOWN, 5, Vector(resume.center()));
+    push_finger(w, SDL_FINGERUP, 5, Vector(resume.center()));
+    app->frame(FRAME);
+    EXPECT_FALSE(play->game->paused);
+}
+
 TEST_F(Screens, FixedKeysAreRefusedAndResetBringsBackTheTable) {
     KeysScene& s = keys_at(Action::attack, 0);
     for (const char* fixed : {"M", "F11"}) {

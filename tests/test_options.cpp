@@ -205,6 +205,7 @@ save::Data changed() {
     d.scaling = Scaling::whole;
     for (Action a : {Action::up, Action::down, Action::left, Action::right}) d.keys.clear(a, 0);
     d.keys.bind(Action::attack, 0, code("K"), save::fixed_key);
+    d.mute = true;
     return d;
 }
 
@@ -219,6 +220,8 @@ TEST(SaveOptions, TheNewKeysFollowTheFiveOldOnesInOrderAndReadBack) {
                          0),
               0u)
         << text;
+    // The mute comes after the option keys.
+    EXPECT_TRUE(text.ends_with(R"("pause": ["P"]}, "mute": true})")) << text;
     EXPECT_EQ(save::from_text(text), d);
     for (ShakeLevel s : {ShakeLevel::full, ShakeLevel::reduced, ShakeLevel::off}) {
         save::Data one;
@@ -238,6 +241,7 @@ TEST(SaveOptions, ARecordFromBeforeTheOptionsLoadsAndKeepsItsFiveKeys) {
     EXPECT_FALSE(d.auto_attack);
     EXPECT_EQ(d.scaling, Scaling::fit);
     EXPECT_EQ(d.keys, save::default_keys());
+    EXPECT_FALSE(d.mute);
     const std::string again = save::to_text(d);
     EXPECT_EQ(again.rfind(old.substr(0, old.size() - 1) + ", \"shake\": \"full\", ", 0), 0u)
         << again;
@@ -247,16 +251,20 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
     const save::Data base = changed();
     const std::string text = save::to_text(base);
     const std::size_t keys_at = text.find("\"keys\": ");
+    const std::size_t mute_at = text.find(", \"mute\": ");
     ASSERT_NE(keys_at, std::string::npos);
+    ASSERT_NE(mute_at, std::string::npos);
     // The record with one key's value replaced.
     auto with = [&](const std::string& key, const std::string& value) {
         const std::size_t at = text.find("\"" + key + "\": ");
         const std::size_t from = at + key.size() + 4;
-        const std::size_t to = key == "keys" ? text.size() - 1 : text.find(", \"", from);
+        const std::size_t to = key == "keys"   ? mute_at
+                               : key == "mute" ? text.size() - 1
+                                               : text.find(", \"", from);
         return text.substr(0, from) + value + text.substr(to);
     };
     // The keys object with one action's list replaced or one entry added.
-    const std::string keys = text.substr(keys_at + 8, text.size() - 1 - keys_at - 8);
+    const std::string keys = text.substr(keys_at + 8, mute_at - keys_at - 8);
     auto keys_with = [&](const std::string& action, const std::string& list) {
         const std::size_t at = keys.find("\"" + action + "\": ");
         if (at == std::string::npos) return "{\"" + action + "\": " + list + ", " + keys.substr(1);
@@ -294,6 +302,9 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         {"keys", keys_with("pause", R"(["M"])")},
         {"keys", keys_with("attack", R"(["K", "L", "J"])")},
         {"keys", keys_with("attack", R"([["K"]])")},
+        {"mute", R"("true")"},
+        {"mute", "1"},
+        {"mute", "null"},
     };
     for (const Case& c : cases) {
         const std::string bad = with(c.key, c.value);
@@ -303,6 +314,7 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         if (c.key == "auto_attack") expected.auto_attack = save::DEFAULTS.auto_attack;
         if (c.key == "scaling") expected.scaling = save::DEFAULTS.scaling;
         if (c.key == "keys") expected.keys = save::DEFAULTS.keys;
+        if (c.key == "mute") expected.mute = save::DEFAULTS.mute;
         EXPECT_EQ(save::from_text(bad), expected) << bad;
     }
     // The helpers above change what they are asked to and nothing else.
@@ -310,6 +322,7 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         save::from_text(with("keys", keys_with("pause", R"(["E"])"))).keys.at(Action::pause, 0),
         code("E"));
     EXPECT_EQ(save::from_text(with("shake", R"("reduced")")).shake, ShakeLevel::reduced);
+    EXPECT_FALSE(save::from_text(with("mute", "false")).mute);
     // An action left out of a stored object has no keys; one that needs a key spoils the lot.
     EXPECT_EQ(save::from_text(R"({"keys": {"up": ["W"], "down": ["S"], "left": ["A"], )"
                               R"("right": ["D"], "attack": ["K"]}})")

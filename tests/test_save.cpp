@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
     R"(, "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": )" \
     R"({"up": ["W", "Up"], "down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", )"      \
     R"("Right"], "attack": ["Space", "J"], "next_weapon": ["Q", "Tab"], "previous_weapon": )"   \
-    R"([], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], "pause": ["P"]}})"
+    R"([], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], "pause": ["P"]}, "mute": false})"
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
