@@ -21,4 +21,5 @@ bash scripts/deb-check.sh
 
 # The same game in a browser: built with emscripten and played in headless Chromium.
 bash scripts/web-build.sh
+bash scripts/web-package.sh build-web >/dev/null
 bash tests/web/run.sh build-web/web --desktop=build-check/bin/vontrel

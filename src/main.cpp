@@ -174,13 +174,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_state() {
     auto* play = dynamic_cast<PlayScene*>(&web_app->current_scene());
     auto number = [](double v) { return std::to_string(v); };
     state = "{\"mute\": " + std::string(web_app->data.mute ? "true" : "false") +
+            ", \"music\": \"" + web_app->audio->track.value_or("") + "\"" +
             ", \"touch\": " + (play && play->touch_drawn() ? "true" : "false");
     if (play) {
         const Game& game = *play->game;
         double hp = 0, best = -1;
+        int hurt = 0;
         Vector nearest;
         game.enemies.each([&](const auto& e) {
             hp += e->hp;
+            if (e->hp < e->max_hp) ++hurt;
             const double d = game.player->pos.distance_to(e->pos);
             if (best < 0 || d < best) {
                 best = d;
@@ -195,12 +198,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_state() {
                  ", " + number(game.player->pos.y) + "], \"hero_screen\": [" + number(on_screen.x) +
                  ", " + number(on_screen.y) + "], \"foe\": [" + number(nearest.x) + ", " +
                  number(nearest.y) + "], \"foe_distance\": " + number(best) +
-                 ", \"foes_hp\": " + number(hp) + ", \"kills\": " + std::to_string(game.kills) +
+                 ", \"foes_hp\": " + number(hp) + ", \"hurt\": " + std::to_string(hurt) + ", \"kills\": " + std::to_string(game.kills) +
                  ", \"cards\": " + std::to_string(game.offer.size()) +
                  ", \"weapons\": " + std::to_string(game.player->weapons.size());
     }
     state += "}";
     return state.c_str();
+}
+
+// Beats the wave at once (its foes on the field and those still to come), so a test reaches the
+// cards between waves without playing the wave through. Nothing in the game's page calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_clear_wave() {
+    if (!web_app || !web_app->game) return;
+    vontrel::Game& game = *web_app->game;
+    if (game.spawner) game.spawner->queue.clear();
+    std::vector<vontrel::Enemy*> foes;
+    game.enemies.each([&](const auto& e) { foes.push_back(e.get()); });
+    for (vontrel::Enemy* foe : foes) game.kill_enemy(*foe);
 }
 
 // The foes on the field, or -1 without a match: how busy the measured frames are.

@@ -37,6 +37,10 @@ const desktop = resolve(option('desktop') ?? process.env.VONTREL_DESKTOP ?? join
 const replayDir = resolve(option('replays') ?? join(root, 'tests', 'replays'));
 const artifacts = join(here, 'artifacts');
 const chromiumPath = process.env.CHROMIUM ?? '/usr/bin/chromium';
+// The package for game sites (scripts/web-package.sh), played from a sub-path of the server.
+const packageZip = option('package') ?? readdirSync(join(webDir, '..')).filter((f) => /^vontrel-web-.*\.zip$/.test(f)).map((f) => join(webDir, '..', f))[0];
+const SUB_PATH = '/games/vontrel/';
+const shots = process.env.VONTREL_SHOTS ?? join(artifacts, 'shots');
 
 const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data'];
 const KEY = 'vontrel';
@@ -45,7 +49,7 @@ const DEFAULT_OPTIONS =
   ', "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": {"up": ["W", "Up"], ' +
   '"down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", "Right"], "attack": ["Space", "J"], ' +
   '"next_weapon": ["Q", "Tab"], "previous_weapon": [], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], ' +
-  '"pause": ["P"]}}';
+  '"pause": ["P"]}, "mute": false}';
 const DEFAULT_RECORD = '{"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false' + DEFAULT_OPTIONS;
 
 for (const f of FILES) {
@@ -59,6 +63,7 @@ if (!existsSync(chromiumPath)) {
   process.exit(1);
 }
 mkdirSync(artifacts, { recursive: true });
+mkdirSync(shots, { recursive: true });
 const { chromium } = await import('playwright-core');
 
 // ---- a static server for the build directory -------------------------------------------------
@@ -70,15 +75,41 @@ const TYPES = {
   '.data': 'application/octet-stream',
 };
 
+// The unpacked package, served under SUB_PATH as a game site would.
+let packageDir = null;
+if (packageZip && existsSync(packageZip)) {
+  packageDir = join(artifacts, 'package');
+  spawnSync('rm', ['-rf', packageDir]);
+  mkdirSync(packageDir, { recursive: true });
+  const unzip = spawnSync('unzip', ['-q', packageZip, '-d', packageDir]);
+  if (unzip.status !== 0) packageDir = null;
+}
+// Compressed the way game hosts send them, once per file.
+const gzipped = new Map();
 const server = createServer((req, res) => {
   const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  const file = normalize(join(webDir, path === '/' ? 'index.html' : path));
-  if (!file.startsWith(webDir + sep) || !existsSync(file)) {
+  let dir = webDir;
+  let rest = path;
+  if (path.startsWith(SUB_PATH) && packageDir) {
+    dir = packageDir;
+    rest = path.slice(SUB_PATH.length - 1);
+  }
+  const file = normalize(join(dir, rest === '/' ? 'index.html' : rest));
+  if (!file.startsWith(dir + sep) || !existsSync(file)) {
     res.writeHead(404).end();
     return;
   }
-  res.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
-  res.end(readFileSync(file));
+  const headers = { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream', 'Cache-Control': 'no-store' };
+  let body = readFileSync(file);
+  if (/\bgzip\b/.test(req.headers['accept-encoding'] ?? '')) {
+    const key = `${file}:${body.length}`;
+    if (!gzipped.has(key)) gzipped.set(key, gzipSync(body, { level: 9 }));
+    body = gzipped.get(key);
+    headers['Content-Encoding'] = 'gzip';
+  }
+  headers['Content-Length'] = body.length;
+  res.writeHead(200, headers);
+  res.end(body);
 });
 await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -366,6 +397,66 @@ try {
   const lighter = meanBrightness(match) / meanBrightness(menu);
   check(lighter > 1.3, 'the arena is shown undimmed', `${lighter.toFixed(2)} times as bright`);
 
+  // 7a. A desktop without touch never shows the touch controls: the attack button's blade is
+  //     not drawn where it would be.
+  const gameState = (p = page) => p.evaluate(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])));
+  const BLADE = [[840, 392], [840, 400], [840, 408], [840, 416]];
+  const bladeDrawn = (rgba) => BLADE.every(([x, y]) => pixel(rgba, x, y).every((v) => v >= 130));
+  check(!(await gameState()).touch && !bladeDrawn(match), 'no touch control on a desktop without touch');
+
+  // 7b. A hidden page pauses the match and nothing advances while it is hidden: the page's
+  //     lifecycle is frozen through the DevTools protocol (which hides it first), then made
+  //     active and brought to the front again.
+  {
+    const lifecycle = await context.newCDPSession(page);
+    await page.waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).state === 'fight', null, { timeout: 10000 });
+    const before = await gameState();
+    await lifecycle.send('Page.setWebLifecycleState', { state: 'frozen' });
+    await new Promise((ok) => setTimeout(ok, 2000));
+    await lifecycle.send('Page.setWebLifecycleState', { state: 'active' });
+    await page.bringToFront();
+    const wasHidden = await page.evaluate(() => window.Module.vontrelHidden !== undefined);
+    await page.waitForFunction(() => document.visibilityState === 'visible', null, { timeout: 10000 });
+    await waitFrames(10);
+    const after = await gameState();
+    check(wasHidden, 'the page saw itself hidden');
+    check(!before.paused && after.paused, 'hiding the page pauses the match', `paused ${before.paused} -> ${after.paused}`);
+    check(after.time - before.time < 0.2, 'nothing advances while hidden', `match time ${before.time.toFixed(3)} -> ${after.time.toFixed(3)} s over 2 s hidden`);
+    await waitFrames(20);
+    check((await gameState()).time === after.time, 'the pause menu waits for the player');
+    const audio = await page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
+    check(audio !== 'suspended', 'the sound comes back with the page', audio);
+    await picture('hidden-then-shown');
+    await lifecycle.detach();
+  }
+
+  // 7c. M mutes and the page's button shows it; the mute survives a reload and the button
+  //     unmutes; the volumes stay as they were.
+  {
+    await page.keyboard.press('m');
+    await waitFrames(3);
+    const muted = JSON.parse(await stored());
+    check(muted.mute === true && (await gameState()).mute, 'M mutes and the record keeps it', String(await stored()));
+    check((await page.getAttribute('#mute', 'aria-pressed')) === 'true', "the page's mute button shows the mute");
+    await page.screenshot({ path: join(shots, 'page-buttons-muted.png') });
+    await page.reload();
+    await start();
+    check((await gameState()).mute && (await page.getAttribute('#mute', 'aria-pressed')) === 'true', 'the mute survives a reload');
+    await page.click('#mute');
+    await waitFrames(3);
+    const unmuted = JSON.parse(await stored());
+    check(unmuted.mute === false && unmuted.music === muted.music && !(await gameState()).mute, "the page's button unmutes, the volumes untouched");
+    await page.screenshot({ path: join(shots, 'page-buttons.png') });
+    const fs = await page.evaluate(async () => {
+      document.getElementById('fullscreen').click();
+      await new Promise((ok) => setTimeout(ok, 500));
+      return !!document.fullscreenElement;
+    });
+    // Headless Chromium may refuse fullscreen without a real user gesture; the record never changes.
+    check(JSON.parse(await stored()).fullscreen === false, "the fullscreen button leaves the record's fullscreen alone", `fullscreen entered: ${fs}`);
+    await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+  }
+
   // 8. A busy match through the development hook: wave 9 played by the auto-player with 30 of
   //    its foes on the field at once, the ambient draws seeded so the field repeats; its frame
   //    figures are printed for CI to keep. The wave's banner goes first.
@@ -601,6 +692,149 @@ try {
   );
   await bare.screenshot({ path: join(artifacts, 'no-webassembly.png') });
 
+  // 10. Touch play on a phone held sideways: a tap on "play" starts a match, the stick walks,
+  //     the attack button (dragged toward a slime, while the stick still walks) strikes it, a
+  //     card is taken by a tap and the corner button pauses. Held upright, the phone asks to be
+  //     turned, in the record's language.
+  {
+    const phone = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    await phone.addInitScript(frameMeter);
+    const tp = await phone.newPage();
+    tp.on('pageerror', (e) => errors.push(`phone page error: ${e.message}`));
+    const input = await phone.newCDPSession(tp);
+    const tpFrames = () => tp.evaluate(() => window.__frames.count);
+    const tpWait = async (n) => {
+      const target = (await tpFrames()) + n;
+      await tp.waitForFunction((t) => window.__frames.count >= t, target, { timeout: 30000 });
+    };
+    await tp.goto(url);
+    await tp.waitForFunction(() => window.__frames && window.__frames.count >= 30, null, { timeout: 90000 });
+    const cbox = await tp.locator('#canvas').boundingBox();
+    const at = ([x, y]) => ({ x: cbox.x + (x * cbox.width) / 960, y: cbox.y + (y * cbox.height) / 540 });
+    const down = new Map();
+    async function finger(id, point) {
+      const type = down.has(id) ? 'touchMove' : 'touchStart';
+      down.set(id, at(point));
+      await input.send('Input.dispatchTouchEvent', { type, touchPoints: [...down].map(([i, p]) => ({ id: i, x: p.x, y: p.y })) });
+    }
+    async function lift(id) {
+      down.delete(id);
+      const touchPoints = [...down].map(([i, p]) => ({ id: i, x: p.x, y: p.y }));
+      await input.send('Input.dispatchTouchEvent', { type: touchPoints.length ? 'touchMove' : 'touchEnd', touchPoints });
+    }
+    async function tap(point) {
+      await finger(99, point);
+      await tpWait(2);
+      await lift(99);
+      await tpWait(3);
+    }
+    const ATTACK = [840, 420];
+    await tap([480, 304]);
+    await tpWait(10);
+    let st = await gameState(tp);
+    check(st.state !== undefined, 'a tap on "play" starts a match', JSON.stringify(st));
+    await tp.waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).state === 'fight', null, { timeout: 15000 }).catch(() => {});
+    const start0 = await gameState(tp);
+    await finger(1, [200, 300]);
+    await finger(1, [270, 300]);
+    await tpWait(30);
+    const walked = await gameState(tp);
+    check(walked.hero[0] - start0.hero[0] > 20 && walked.touch, 'the stick walks the hero', `x ${start0.hero[0].toFixed(1)} -> ${walked.hero[0].toFixed(1)}`);
+    await tp.screenshot({ path: join(shots, 'touch-controls.png') });
+
+    // Toward the nearest slime with the stick and the attack button at once, the attack dragged
+    // toward it, until a slime is hurt.
+    let hurt = false;
+    let struckWhileWalking = false;
+    const deadline = Date.now() + 20000;
+    await finger(2, ATTACK);
+    while (!hurt && Date.now() < deadline) {
+      st = await gameState(tp);
+      const dx = st.foe[0] - st.hero[0], dy = st.foe[1] - st.hero[1];
+      const len = Math.hypot(dx, dy) || 1;
+      const far = st.foe_distance > 24;
+      await finger(1, far ? [200 + (70 * dx) / len, 300 + (70 * dy) / len] : [200, 300]);
+      await finger(2, [ATTACK[0] + (40 * dx) / len, ATTACK[1] + (40 * dy) / len]);
+      await tpWait(6);
+      const now = await gameState(tp);
+      if (far && (await tp.evaluate(() => window.Module._vontrel_dev_hero_cooldown())) > 0 &&
+          Math.hypot(now.hero[0] - st.hero[0], now.hero[1] - st.hero[1]) > 1) struckWhileWalking = true;
+      hurt = now.hurt > 0 || now.kills > 0;
+      if (now.state !== 'fight') break;
+    }
+    check(hurt, 'the attack button strikes a slime', JSON.stringify(await gameState(tp)));
+    check(struckWhileWalking, 'walking and striking at once (two fingers)');
+    await lift(2);
+    await lift(1);
+
+    await tp.evaluate(() => window.Module._vontrel_dev_clear_wave());
+    await tp.waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).state === 'upgrade', null, { timeout: 20000 }).catch(() => {});
+    st = await gameState(tp);
+    check(st.state === 'upgrade' && !st.touch, 'the cards come up without the touch controls', st.state);
+    await tp.screenshot({ path: join(shots, 'touch-cards.png') });
+    await tap([480, 300]);
+    await tpWait(5);
+    st = await gameState(tp);
+    check(st.state !== 'upgrade', 'a tap takes a card', st.state);
+    await tp.waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).touch, null, { timeout: 10000 }).catch(() => {});
+    await tap([920, 72]);
+    st = await gameState(tp);
+    check(st.paused, 'the corner button pauses', JSON.stringify(st));
+    await tp.screenshot({ path: join(shots, 'touch-paused.png') });
+
+    await tp.setViewportSize({ width: 390, height: 844 });
+    await tpWait(3);
+    await tp.screenshot({ path: join(shots, 'upright-ru.png') });
+    const uprightRu = await tp.locator('#canvas').screenshot();
+    await tp.evaluate((k) => localStorage.setItem(k, '{"lang": "en"}'), KEY);
+    await tp.reload();
+    await tp.waitForFunction(() => window.__frames && window.__frames.count >= 10, null, { timeout: 90000 });
+    await tp.screenshot({ path: join(shots, 'upright-en.png') });
+    const uprightEn = await tp.locator('#canvas').screenshot();
+    check(!uprightRu.equals(uprightEn), 'the upright line is drawn in the language of the record');
+    await phone.close();
+  }
+
+  // 11. The package for game sites, unpacked under a sub-path, plays.
+  if (check(packageDir !== null, 'the package for game sites to serve', packageZip ?? 'none; make it with scripts/web-package.sh')) {
+    const site = await context.newPage();
+    site.on('pageerror', (e) => errors.push(`package page error: ${e.message}`));
+    await site.goto(`${url.replace(/\/$/, '')}${SUB_PATH}`);
+    await site.waitForFunction(() => window.__frames && window.__frames.count >= 30, null, { timeout: 90000 });
+    await site.mouse.click(480, 304);
+    await site.waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).state !== undefined, null, { timeout: 10000 }).catch(() => {});
+    const st = await gameState(site);
+    check(st.state !== undefined, `the package plays from ${SUB_PATH}`, JSON.stringify(st));
+    await site.close();
+  }
+
+  // 12. The first picture on an ordinary connection: the browser's network emulation at
+  //     1.6 Mbit/s down and 150 ms latency, compressed responses. Printed, never a failure.
+  {
+    const slowNet = await browser.newContext({ viewport: { width: 960, height: 540 } });
+    await slowNet.addInitScript(frameMeter);
+    const np = await slowNet.newPage();
+    const net = await slowNet.newCDPSession(np);
+    await net.send('Network.enable');
+    await net.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+    let received = 0;
+    net.on('Network.loadingFinished', (e) => { received += e.encodedDataLength; });
+    await np.goto(url);
+    const menuAt = await np.waitForFunction(() => window.__frames && window.__frames.count >= 1 && performance.now(), null, { timeout: 120000, polling: 50 });
+    const menuSeconds = (await menuAt.jsonValue()) / 1000;
+    const menuBytes = received;
+    await np.keyboard.press('Enter');
+    const matchAt = await np.waitForFunction(() => {
+      const s = JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], []));
+      return s.state !== undefined && s.music !== '' && s.music !== 'menu' && performance.now();
+    }, null, { timeout: 120000, polling: 100 });
+    const matchSeconds = (await matchAt.jsonValue()) / 1000;
+    console.log(`throttled first menu: ${menuSeconds.toFixed(2)} s (${(menuBytes / 1e6).toFixed(2)} MB down)`);
+    console.log(`throttled first match with music: ${matchSeconds.toFixed(2)} s (${(received / 1e6).toFixed(2)} MB down)`);
+    await slowNet.close();
+  }
+
+  check(errors.length === 0, 'no page errors after touch play and the package', errors.join(' | '));
   exitCode = failures.length === 0 ? 0 : 1;
 } catch (e) {
   check(false, 'browser session', e.stack ?? String(e));
