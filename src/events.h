@@ -81,7 +81,8 @@ struct Event {
         mouse_motion,
         mouse_down,
         mouse_wheel,
-        focus_lost,  // the window lost the focus, or was hidden (a page's tab among others)
+        focus_lost,  // the window lost the focus, or the page was hidden (its tab in the
+                     // background)
         pad_lost,    // a gamepad was pulled out
         finger_down,
         finger_move,

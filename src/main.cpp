@@ -173,8 +173,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_state() {
     if (!web_app) return state.c_str();
     auto* play = dynamic_cast<PlayScene*>(&web_app->current_scene());
     auto number = [](double v) { return std::to_string(v); };
-    state = "{\"mute\": " + std::string(web_app->data.mute ? "true" : "false") +
-            ", \"music\": \"" + web_app->audio->track.value_or("") + "\"" +
+    state = "{\"mute\": " + std::string(web_app->data.mute ? "true" : "false") + ", \"music\": \"" +
+            web_app->audio->track.value_or("") + "\"" +
             ", \"touch\": " + (play && play->touch_drawn() ? "true" : "false");
     if (play) {
         const Game& game = *play->game;
@@ -198,7 +198,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_state() {
                  ", " + number(game.player->pos.y) + "], \"hero_screen\": [" + number(on_screen.x) +
                  ", " + number(on_screen.y) + "], \"foe\": [" + number(nearest.x) + ", " +
                  number(nearest.y) + "], \"foe_distance\": " + number(best) +
-                 ", \"foes_hp\": " + number(hp) + ", \"hurt\": " + std::to_string(hurt) + ", \"kills\": " + std::to_string(game.kills) +
+                 ", \"foes_hp\": " + number(hp) + ", \"hurt\": " + std::to_string(hurt) +
+                 ", \"kills\": " + std::to_string(game.kills) +
                  ", \"cards\": " + std::to_string(game.offer.size()) +
                  ", \"weapons\": " + std::to_string(game.player->weapons.size());
     }

@@ -565,10 +565,10 @@ std::vector<Event> poll_events() {
                 ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 break;
             case SDL_WINDOWEVENT:
-                // A hidden window (a page whose tab went to the background) counts as unfocused.
+                // A hidden page (its tab in the background) counts as unfocused. The desktop
+                // leaves hiding alone: a window being destroyed hides itself first.
                 if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST &&
-                    e.window.event != SDL_WINDOWEVENT_HIDDEN &&
-                    e.window.event != SDL_WINDOWEVENT_MINIMIZED)
+                    !(WEB && e.window.event == SDL_WINDOWEVENT_HIDDEN))
                     continue;
                 ev.type = Event::Type::focus_lost;
                 break;
