@@ -19,9 +19,10 @@
 // lines must be those in <name>.txt beside it when there is one. A match played in
 // the page is kept in local storage and must verify on the desktop with the same checksums.
 
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -65,6 +66,15 @@ if (!existsSync(chromiumPath)) {
 mkdirSync(artifacts, { recursive: true });
 mkdirSync(shots, { recursive: true });
 const { chromium } = await import('playwright-core');
+const CHROMIUM_ARGS = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 
 // ---- a static server for the build directory -------------------------------------------------
 
@@ -142,18 +152,98 @@ function frameMeter() {
     });
 }
 
+// A Chromium of the test's own over the DevTools pipe, one page in one window, with nothing
+// emulating focus: bringing another tab to the front really hides the page.
+async function hideableTab() {
+  const profileDir = mkdtempSync(join(tmpdir(), 'vontrel-hide-'));
+  const proc = spawn(chromiumPath, ['--headless', ...CHROMIUM_ARGS, '--remote-debugging-pipe', `--user-data-dir=${profileDir}`,
+    '--autoplay-policy=no-user-gesture-required', '--window-size=960,540', 'about:blank'], { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
+  const [toBrowser, fromBrowser] = [proc.stdio[3], proc.stdio[4]];
+  let next = 0;
+  let buffered = '';
+  const pending = new Map();
+  fromBrowser.on('data', (chunk) => {
+    buffered += chunk.toString('utf8');
+    let end;
+    while ((end = buffered.indexOf('\0')) >= 0) {
+      const message = JSON.parse(buffered.slice(0, end));
+      buffered = buffered.slice(end + 1);
+      if (message.id !== undefined && pending.has(message.id)) {
+        const { ok, fail, method } = pending.get(message.id);
+        pending.delete(message.id);
+        if (message.error) fail(new Error(`${method}: ${message.error.message}`));
+        else ok(message.result);
+      }
+    }
+  });
+  const send = (method, params = {}, sessionId = undefined) =>
+    new Promise((ok, fail) => {
+      const id = ++next;
+      pending.set(id, { ok, fail, method });
+      toBrowser.write(JSON.stringify({ id, method, params, sessionId }) + '\0');
+    });
+  const close = () => {
+    proc.kill();
+    proc.once('exit', () => spawnSync('rm', ['-rf', profileDir]));
+  };
+  try {
+    let pageId;
+    for (let i = 0; i < 100 && !pageId; ++i) {
+      pageId = (await send('Target.getTargets')).targetInfos.find((t) => t.type === 'page')?.targetId;
+      if (!pageId) await new Promise((ok) => setTimeout(ok, 50));
+    }
+    const { sessionId } = await send('Target.attachToTarget', { targetId: pageId, flatten: true });
+    const on = (method, params) => send(method, params, sessionId);
+    await on('Page.enable');
+    await on('Page.addScriptToEvaluateOnNewDocument', {
+      source: `(${frameMeter})(); window.__errors = []; window.addEventListener('error', (e) => window.__errors.push(e.message));`,
+    });
+    const evaluate = async (expression) => {
+      const { result, exceptionDetails } = await on('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
+      if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+      return result.value;
+    };
+    return {
+      close,
+      eval: evaluate,
+      navigate: (to) => on('Page.navigate', { url: to }),
+      async until(expression, timeout = 60000) {
+        const deadline = Date.now() + timeout;
+        for (;;) {
+          if (await evaluate(`(() => { try { return !!(${expression}); } catch { return false; } })()`)) return;
+          if (Date.now() > deadline) throw new Error(`timed out waiting for ${expression}`);
+          await new Promise((ok) => setTimeout(ok, 50));
+        }
+      },
+      async key(key, code, keyCode) {
+        for (const type of ['keyDown', 'keyUp'])
+          await on('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+      },
+      // Opens a blank tab in front of the page, in the same window; returns it.
+      async frontTab() {
+        const { targetId } = await send('Target.createTarget', { url: 'about:blank', newWindow: false, background: false });
+        await send('Target.activateTarget', { targetId });
+        const deadline = Date.now() + 10000;
+        while ((await evaluate('document.visibilityState')) !== 'hidden' && Date.now() < deadline)
+          await new Promise((ok) => setTimeout(ok, 50));
+        return targetId;
+      },
+      // Brings the page to the front again and closes the tab that covered it.
+      async activate(other) {
+        await send('Target.activateTarget', { targetId: pageId });
+        await send('Target.closeTarget', { targetId: other });
+      },
+    };
+  } catch (e) {
+    close();
+    throw e;
+  }
+}
+
 const browser = await chromium.launch({
   executablePath: chromiumPath,
   headless: true,
-  args: [
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
+  args: CHROMIUM_ARGS,
 });
 
 let exitCode = 1;
@@ -404,33 +494,56 @@ try {
   const bladeDrawn = (rgba) => BLADE.every(([x, y]) => pixel(rgba, x, y).every((v) => v >= 130));
   check(!(await gameState()).touch && !bladeDrawn(match), 'no touch control on a desktop without touch');
 
-  // 7b. A hidden page pauses the match and nothing advances while it is hidden: the page's
-  //     lifecycle is frozen through the DevTools protocol (which hides it first), then made
-  //     active and brought to the front again.
+  // 7b. A hidden page pauses the match: another tab brought to the front hides it as a player's
+  //     browser does. Playwright keeps every page it drives visible (its focus emulation holds
+  //     them shown), so this runs in a Chromium of its own driven over the DevTools pipe.
   {
-    const lifecycle = await context.newCDPSession(page);
-    const before = await gameState();
-    await lifecycle.send('Page.setWebLifecycleState', { state: 'frozen' });
-    await new Promise((ok) => setTimeout(ok, 2000));
-    await lifecycle.send('Page.setWebLifecycleState', { state: 'active' });
-    await page.bringToFront();
-    const wasHidden = await page.evaluate(() => window.Module.vontrelHidden !== undefined);
-    await page.waitForFunction(() => document.visibilityState === 'visible', null, { timeout: 10000 });
-    await waitFrames(10);
-    const after = await gameState();
-    if (!wasHidden) {
-      // Headless Chromium here keeps every page visible through these calls; nothing to judge.
-      console.log('skip hidden page: this browser never hid the page (document.visibilityState stayed visible)');
-    } else {
-      check(!before.paused && after.paused, 'hiding the page pauses the match', `paused ${before.paused} -> ${after.paused}`);
-      check(after.time - before.time < 0.2, 'nothing advances while hidden', `match time ${before.time.toFixed(3)} -> ${after.time.toFixed(3)} s over 2 s hidden`);
-      await waitFrames(20);
-      check((await gameState()).time === after.time, 'the pause menu waits for the player');
-      const audio = await page.evaluate(() => window.Module.SDL2?.audioContext?.state ?? 'none');
-      check(audio !== 'suspended', 'the sound comes back with the page', audio);
+    const tab = await hideableTab();
+    try {
+      const state = () => tab.eval("JSON.parse(Module.ccall('vontrel_dev_state', 'string', [], []))");
+      const audio = () => tab.eval("Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'");
+      const counted = () => tab.eval('window.__frames.count');
+      await tab.navigate(url);
+      await tab.until('window.__frames && window.__frames.count >= 30 && !!window.Module.ccall');
+      await tab.key('Enter', 'Enter', 13);
+      await tab.until("JSON.parse(Module.ccall('vontrel_dev_state', 'string', [], [])).state === 'fight'");
+      await tab.until(`window.__frames.count >= ${(await counted()) + 20}`);
+      const before = await state();
+      const soundBefore = await audio();
+      const other = await tab.frontTab();
+      const hidden = await tab.eval('document.visibilityState');
+      const framesHidden = await counted();
+      const whileHidden = await state();
+      await new Promise((ok) => setTimeout(ok, 1500));
+      const frameGap = (await counted()) - framesHidden;
+      const later = await state();
+      const soundHidden = await audio();
+      await tab.activate(other);
+      await tab.until("document.visibilityState === 'visible'");
+      await tab.until(`window.__frames.count >= ${(await counted()) + 10}`);
+      const after = await state();
+      check(hidden === 'hidden', 'another tab in front hides the page', hidden);
+      check(!before.paused && soundBefore === 'running', 'the match plays with sound before', `paused ${before.paused}, sound ${soundBefore}`);
+      check(soundHidden === 'suspended', 'the sound stops while the page is hidden', soundHidden);
+      check(
+        frameGap === 0 && later.time === whileHidden.time,
+        'nothing advances while hidden',
+        `${frameGap} frames, match time ${whileHidden.time.toFixed(3)} -> ${later.time.toFixed(3)} s over 1.5 s hidden`,
+      );
+      check(
+        after.paused && after.time - before.time < 0.1,
+        'shown again, the match is paused without catching up',
+        `paused ${after.paused}, match time ${before.time.toFixed(3)} -> ${after.time.toFixed(3)} s`,
+      );
+      await tab.until(`window.__frames.count >= ${(await counted()) + 20}`);
+      const waited = await state();
+      check(waited.paused && waited.time === after.time, 'the pause menu waits for the player', `paused ${waited.paused}, time ${waited.time}`);
+      check((await audio()) === 'running', 'the sound comes back with the page', await audio());
+      const errs = await tab.eval('window.__errors.join(" | ")');
+      check(errs === '', 'no page errors in the hidden-page tab', errs);
+    } finally {
+      tab.close();
     }
-    await picture('hidden-then-shown');
-    await lifecycle.detach();
   }
 
   // 7c. M mutes and the page's button shows it; the mute survives a reload and the button
