@@ -221,8 +221,19 @@ build_zlib() {
 }
 build_zlib
 
-# FreeType's gzip support (PCF fonts) uses the same zlib: its bundled copy would clash with it.
-build freetype "$(srcdir freetype)" \
+# The game's fonts are TrueType: only the TrueType driver, its sfnt tables, the auto-hinter and
+# the two rasterisers are registered, so the linker leaves the other font formats out.
+freetype_dir="$(srcdir freetype)"
+cat >"$freetype_dir/include/freetype/config/ftmodule.h" <<'MODULES'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+MODULES
+# FreeType's gzip support uses the same zlib: its bundled copy would clash with it.
+build freetype "$freetype_dir" \
     -DFT_REQUIRE_ZLIB=ON -DZLIB_INCLUDE_DIR="$stage/include" -DZLIB_LIBRARY="$stage/lib/libz.a" \
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
@@ -235,9 +246,9 @@ build sdl2_image "$(srcdir libsdl2-image)" \
     -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
     -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF
 
-# OGG through the bundled stb_vorbis, plus WAV.
+# OGG through the bundled stb_vorbis: every sound and track of the game is OGG.
 build sdl2_mixer "$(srcdir libsdl2-mixer)" \
-    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
+    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=OFF \
     -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
     -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF \
     -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF
