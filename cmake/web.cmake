@@ -42,12 +42,37 @@ target_link_options(vontrel_sdl INTERFACE
 set(ENV{NODE_PATH} "/usr/share/nodejs")
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
-# vontrel_web_target(target): writes <build>/web/ with vontrel.js, .wasm, .data (the assets,
-# mounted at /assets) and the page index.html.
+# vontrel_web_target(target): writes <build>/web/ with vontrel.js, .wasm, .data (the assets the
+# menu needs, mounted at /assets), vontrel-late.data and its loader vontrel-late.js (the match's
+# music and sounds, fetched by the page once the menu is up) and the page index.html.
 function(vontrel_web_target target)
   set(out "${CMAKE_BINARY_DIR}/web")
   set(assets "${PROJECT_SOURCE_DIR}/assets")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${assets}/*")
+  # The menu's own sounds and track come first; everything else that sounds comes later.
+  file(GLOB late_files CONFIGURE_DEPENDS "${assets}/sounds/*.ogg" "${assets}/music/*.ogg")
+  list(FILTER late_files EXCLUDE REGEX "/(sounds/menu_[a-z_]*|music/menu)\\.ogg$")
+  set(late_args "")
+  set(late_excludes "")
+  foreach(file ${late_files})
+    file(RELATIVE_PATH rel "${assets}" "${file}")
+    list(APPEND late_args "${file}@/assets/${rel}")
+    list(APPEND late_excludes "SHELL:--exclude-file ${file}")
+  endforeach()
+  set(packager "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py")
+  if(NOT EXISTS "${packager}")
+    set(packager "/usr/share/emscripten/tools/file_packager.py")
+  endif()
+  add_custom_command(
+    OUTPUT "${out}/vontrel-late.data" "${out}/vontrel-late.js"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${out}"
+    COMMAND ${CMAKE_COMMAND} -E chdir "${out}" python3 "${packager}" vontrel-late.data
+            --preload ${late_args} --js-output=vontrel-late.js
+    DEPENDS ${late_files}
+    COMMENT "Packing the match's music and sounds"
+    VERBATIM)
+  add_custom_target(${target}_late ALL DEPENDS "${out}/vontrel-late.data" "${out}/vontrel-late.js")
+  add_dependencies(${target} ${target}_late)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME vontrel
     SUFFIX ".js"
@@ -55,6 +80,7 @@ function(vontrel_web_target target)
     LINK_DEPENDS "${asset_files};${PROJECT_SOURCE_DIR}/web/index.html")
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${assets}@/assets"
+    ${late_excludes}
     "SHELL:-s EXIT_RUNTIME=0"
     "SHELL:-s ENVIRONMENT=web"
     # For the development hooks: tests pass replays as text (ccall) or as files (FS.writeFile).

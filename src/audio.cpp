@@ -142,12 +142,15 @@ void Audio::start(const std::string& name, std::optional<double> pan) {
 void Audio::music(const std::string& name) {
     if (!enabled || track == name) return;
     track = name;
+    waiting_.reset();
     if (playing_) {
         Mix_HaltMusic();
         Mix_FreeMusic(playing_);
         playing_ = nullptr;
     }
     const std::string path = (fs::path(assets::root()) / "music" / (name + ".ogg")).string();
+    std::error_code ec;
+    if (!fs::exists(path, ec)) waiting_ = name;
     playing_ = Mix_LoadMUS(path.c_str());
     if (playing_) {
         Mix_VolumeMusic(music_level());
@@ -163,6 +166,29 @@ void Audio::fadeout(int ms) {
     if (!enabled) return;
     Mix_FadeOutMusic(ms);
     track.reset();
+    waiting_.reset();
+}
+
+void Audio::arrived() {
+    if (!enabled) return;
+    sounds();  // the first files are decoded, and the loader done, before more are added
+    std::vector<fs::path> more;
+    std::error_code ec;
+    for (fs::directory_iterator it(fs::path(assets::root()) / "sounds", ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const fs::path& file = it->path();
+        if (file.extension() == ".ogg" && !sounds_.count(file.stem().string()))
+            more.push_back(file);
+    }
+    std::sort(more.begin(), more.end());
+    for (const fs::path& file : more) {
+        if (Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str()))
+            sounds_[file.stem().string()] = chunk;
+    }
+    if (waiting_) {
+        const std::string name = *waiting_;
+        music(name);
+    }
 }
 
 void Audio::set_volumes(double music_setting, double sound_setting) {

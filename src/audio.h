@@ -57,6 +57,8 @@ class Audio {
     // Plays a sound once, placed at `pan` (see pan_gains), as everything in the arena is. A sound
     // is either always placed or never: its loudness is kept on the sound, not on the play.
     void play(const std::string& name, double pan);
+    // Plays a track, fading it in. A track whose file is not there yet (the page downloads the
+    // match's music after the menu is up) is silence until arrived() finds it.
     void music(const std::string& track);
     void fadeout(int ms);
     void set_volumes(double music, double sounds);
@@ -69,6 +71,9 @@ class Audio {
     void load();
     // Every decoded sound by the stem of its file name; waits for the decoding to finish.
     const std::map<std::string, Mix_Chunk*>& sounds();
+    // More asset files have arrived: decodes the sounds not yet known and starts the track asked
+    // for while it was missing.
+    void arrived();
 
     double music_volume;
     double sound_volume;
@@ -82,6 +87,7 @@ class Audio {
     // The mixer's music volume for the setting, nothing while muted.
     int music_level() const;
     Mix_Music* playing_ = nullptr;
+    std::optional<std::string> waiting_;  // the track asked for before its file was there
     void decode();
     void start(const std::string& name, std::optional<double> pan);
     std::map<std::string, std::uint64_t> last_start_;  // when each sound last started

@@ -207,6 +207,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_state() {
     return state.c_str();
 }
 
+// The page's second download (the match's music and sounds) is in the file system.
+extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_assets_arrived() {
+    if (web_app) web_app->audio->arrived();
+}
+
 // Beats the wave at once (its foes on the field and those still to come), so a test reaches the
 // cards between waves without playing the wave through. Nothing in the game's page calls it.
 extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_clear_wave() {

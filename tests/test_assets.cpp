@@ -301,6 +301,37 @@ TEST_F(AssetTest, MusicPlaysOnForTheSameTrackAndRestartsAfterAFade) {
     EXPECT_FALSE(audio.track);
 }
 
+TEST_F(AssetTest, MusicAndSoundsThatArriveLaterPlayOnceTheyAreThere) {
+    if (!audio_open) GTEST_SKIP() << "no dummy sound device";
+    const fs::path from = default_asset_root();
+    fs::create_directories(dir / "music");
+    fs::copy_file(from / "sounds" / "heal.ogg", dir / "sounds" / "chime.ogg");
+    assets::set_root(dir.string());
+    Audio audio;
+    audio.music("battle");  // not downloaded yet: the match starts silent
+    EXPECT_FALSE(audio.track);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    audio.arrived();  // something else came
+    EXPECT_FALSE(audio.track);
+    fs::copy_file(from / "music" / "boss.ogg", dir / "music" / "boss.ogg");
+    fs::copy_file(from / "sounds" / "heal.ogg", dir / "sounds" / "bell.ogg");
+    audio.arrived();
+    EXPECT_FALSE(audio.track) << "only the track asked for starts";
+    EXPECT_EQ(audio.sounds().size(), 2u);
+    audio.play("bell");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    fs::copy_file(from / "music" / "battle.ogg", dir / "music" / "battle.ogg");
+    audio.arrived();
+    EXPECT_EQ(audio.track, "battle");
+    EXPECT_EQ(Mix_FadingMusic(), MIX_FADING_IN);
+    // A track given up on before it came is not started by its arrival.
+    audio.music("menu");
+    audio.fadeout(100);
+    fs::copy_file(from / "music" / "menu.ogg", dir / "music" / "menu.ogg");
+    audio.arrived();
+    EXPECT_FALSE(audio.track);
+}
+
 TEST_F(AssetTest, AnExtraSoundFileIsPlayableUnderItsStem) {
     if (!audio_open) GTEST_SKIP() << "no dummy sound device";
     fs::copy_file(fs::path(default_asset_root()) / "sounds" / "heal.ogg",

@@ -43,7 +43,7 @@ const packageZip = option('package') ?? readdirSync(join(webDir, '..')).filter((
 const SUB_PATH = '/games/vontrel/';
 const shots = process.env.VONTREL_SHOTS ?? join(artifacts, 'shots');
 
-const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data'];
+const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data', 'vontrel-late.js', 'vontrel-late.data'];
 const KEY = 'vontrel';
 // The record after its first five keys while every other option keeps its default.
 const DEFAULT_OPTIONS =
@@ -940,13 +940,18 @@ try {
     const menuSeconds = (await menuAt.jsonValue()) / 1000;
     const menuBytes = received;
     await np.keyboard.press('Enter');
+    await np.waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).state !== undefined, null, { timeout: 10000, polling: 50 });
+    const silentStart = (await np.evaluate(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).music)) === '';
     const matchAt = await np.waitForFunction(() => {
       const s = JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], []));
       return s.state !== undefined && s.music !== '' && s.music !== 'menu' && performance.now();
     }, null, { timeout: 120000, polling: 100 });
     const matchSeconds = (await matchAt.jsonValue()) / 1000;
     console.log(`throttled first menu: ${menuSeconds.toFixed(2)} s (${(menuBytes / 1e6).toFixed(2)} MB down)`);
-    console.log(`throttled first match with music: ${matchSeconds.toFixed(2)} s (${(received / 1e6).toFixed(2)} MB down)`);
+    console.log(
+      `throttled first match with music: ${matchSeconds.toFixed(2)} s (${(received / 1e6).toFixed(2)} MB down; ` +
+        `${silentStart ? 'started silent, its music faded in on arrival' : 'its music was already in'})`,
+    );
     await slowNet.close();
   }
 
