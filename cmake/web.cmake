@@ -42,37 +42,47 @@ target_link_options(vontrel_sdl INTERFACE
 set(ENV{NODE_PATH} "/usr/share/nodejs")
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
-# vontrel_web_target(target): writes <build>/web/ with vontrel.js, .wasm, .data (the assets the
-# menu needs, mounted at /assets), vontrel-late.data and its loader vontrel-late.js (the match's
-# music and sounds, fetched by the page once the menu is up) and the page index.html.
-function(vontrel_web_target target)
+# vontrel_web_package(target name files...): packs asset files into <build>/web/<name>.data with
+# its loader <name>.js, for the page to fetch after the start; the files leave the first package.
+function(vontrel_web_package target name)
   set(out "${CMAKE_BINARY_DIR}/web")
   set(assets "${PROJECT_SOURCE_DIR}/assets")
-  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${assets}/*")
-  # The menu's own sounds and track come first; everything else that sounds comes later.
-  file(GLOB late_files CONFIGURE_DEPENDS "${assets}/sounds/*.ogg" "${assets}/music/*.ogg")
-  list(FILTER late_files EXCLUDE REGEX "/(sounds/menu_[a-z_]*|music/menu)\\.ogg$")
-  set(late_args "")
-  set(late_excludes "")
-  foreach(file ${late_files})
+  set(args "")
+  set(excludes "")
+  foreach(file ${ARGN})
     file(RELATIVE_PATH rel "${assets}" "${file}")
-    list(APPEND late_args "${file}@/assets/${rel}")
-    list(APPEND late_excludes "SHELL:--exclude-file ${file}")
+    list(APPEND args "${file}@/assets/${rel}")
+    list(APPEND excludes "SHELL:--exclude-file ${file}")
   endforeach()
   set(packager "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py")
   if(NOT EXISTS "${packager}")
     set(packager "/usr/share/emscripten/tools/file_packager.py")
   endif()
   add_custom_command(
-    OUTPUT "${out}/vontrel-late.data" "${out}/vontrel-late.js"
+    OUTPUT "${out}/${name}.data" "${out}/${name}.js"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${out}"
-    COMMAND ${CMAKE_COMMAND} -E chdir "${out}" python3 "${packager}" vontrel-late.data
-            --preload ${late_args} --js-output=vontrel-late.js
-    DEPENDS ${late_files}
-    COMMENT "Packing the match's music and sounds"
+    COMMAND ${CMAKE_COMMAND} -E chdir "${out}" python3 "${packager}" ${name}.data
+            --preload ${args} --js-output=${name}.js
+    DEPENDS ${ARGN}
+    COMMENT "Packing ${name}"
     VERBATIM)
-  add_custom_target(${target}_late ALL DEPENDS "${out}/vontrel-late.data" "${out}/vontrel-late.js")
-  add_dependencies(${target} ${target}_late)
+  add_custom_target(${target}_${name} ALL DEPENDS "${out}/${name}.data" "${out}/${name}.js")
+  add_dependencies(${target} ${target}_${name})
+  target_link_options(${target} PRIVATE ${excludes})
+endfunction()
+
+# vontrel_web_target(target): writes <build>/web/ with vontrel.js, .wasm, .data (the pictures,
+# fonts and the menu's sounds, mounted at /assets), the packages the page fetches once the menu
+# is up (vontrel-menu: the menu's track; vontrel-late: the match's music and sounds) and the
+# page index.html.
+function(vontrel_web_target target)
+  set(out "${CMAKE_BINARY_DIR}/web")
+  set(assets "${PROJECT_SOURCE_DIR}/assets")
+  file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${assets}/*")
+  file(GLOB late_files CONFIGURE_DEPENDS "${assets}/sounds/*.ogg" "${assets}/music/*.ogg")
+  list(FILTER late_files EXCLUDE REGEX "/(sounds/menu_[a-z_]*|music/menu)\\.ogg$")
+  vontrel_web_package(${target} vontrel-menu "${assets}/music/menu.ogg")
+  vontrel_web_package(${target} vontrel-late ${late_files})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME vontrel
     SUFFIX ".js"
@@ -80,7 +90,6 @@ function(vontrel_web_target target)
     LINK_DEPENDS "${asset_files};${PROJECT_SOURCE_DIR}/web/index.html")
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${assets}@/assets"
-    ${late_excludes}
     "SHELL:-s EXIT_RUNTIME=0"
     "SHELL:-s ENVIRONMENT=web"
     # For the development hooks: tests pass replays as text (ccall) or as files (FS.writeFile).
