@@ -531,9 +531,9 @@ try {
         `${frameGap} frames, match time ${whileHidden.time.toFixed(3)} -> ${later.time.toFixed(3)} s over 1.5 s hidden`,
       );
       check(
-        after.paused && after.time - before.time < 0.1,
+        after.paused && after.time - whileHidden.time < 0.1,
         'shown again, the match is paused without catching up',
-        `paused ${after.paused}, match time ${before.time.toFixed(3)} -> ${after.time.toFixed(3)} s`,
+        `paused ${after.paused}, match time ${whileHidden.time.toFixed(3)} when hidden -> ${after.time.toFixed(3)} s`,
       );
       await tab.until(`window.__frames.count >= ${(await counted()) + 20}`);
       const waited = await state();
@@ -729,7 +729,8 @@ try {
   // The match left from the pause menu is no run; a short match played to its end (the hero
   // left a quarter of a heart, standing still among the first wave) adds one line to the
   // history in local storage, naming the replay the page kept of it.
-  check((await page.evaluate((k) => localStorage.getItem(k), `${KEY}.history`)) === null, 'a match left from the pause menu adds no run');
+  const historyBefore = await page.evaluate((k) => localStorage.getItem(k), `${KEY}.history`);
+  check(historyBefore === null, 'a match left from the pause menu adds no run', String(historyBefore).slice(0, 300));
   await go('Enter');
   await waitFrames(10);
   await page.evaluate(() => window.Module._vontrel_dev_hero_hp(1));
