@@ -498,6 +498,10 @@ try {
   //     browser does. Playwright keeps every page it drives visible (its focus emulation holds
   //     them shown), so this runs in a Chromium of its own driven over the DevTools pipe.
   {
+    // This page's match waits in its pause menu meanwhile: left running, its idle hero would die
+    // and end the match with a run in the history.
+    await page.keyboard.press('Escape');
+    await waitFrames(3);
     const tab = await hideableTab();
     try {
       const state = () => tab.eval("JSON.parse(Module.ccall('vontrel_dev_state', 'string', [], []))");
