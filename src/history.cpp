@@ -1,7 +1,5 @@
 #include "history.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -21,6 +19,7 @@
 #include "platform.h"
 #include "replay.h"
 #include "save.h"
+#include "utc.h"
 
 namespace vontrel::history {
 
@@ -176,12 +175,7 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 }  // namespace
 
 std::string iso_date(std::int64_t date) {
-    const auto t = static_cast<time_t>(date);
-    struct tm utc {};
-    gmtime_r(&t, &utc);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
+    return utc_text(date, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 Run run_of(const Game& match, std::int64_t date, std::optional<std::string> replay) {

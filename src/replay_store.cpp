@@ -1,7 +1,5 @@
 #include "replay_store.h"
 
-#include <time.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include "config.h"
 #include "platform.h"
 #include "save.h"
+#include "utc.h"
 
 namespace vontrel::replays {
 
@@ -38,12 +37,7 @@ std::string folder() {
 }
 
 std::string file_name(std::int64_t date) {
-    const auto t = static_cast<time_t>(date);
-    struct tm utc {};
-    gmtime_r(&t, &utc);
-    char text[40];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H-%M-%S", &utc);
-    return std::string(text) + EXTENSION;
+    return utc_text(date, "%Y-%m-%dT%H-%M-%S") + EXTENSION;
 }
 
 std::string numbered(const std::string& path, int k) {

@@ -46,6 +46,12 @@ class MatchTest : public AppTest {
         g().state = MatchState::fight;
         g().spawner->queue.clear();
     }
+    // The bare arena mid-fight with the hero at `spot`: where most fights in the tests take place.
+    void open_arena(Vector spot) {
+        clear_props();
+        fight();
+        hero().place_at(spot);
+    }
     // An enemy past its spawn, at `pos`.
     std::shared_ptr<Enemy> place(EnemyKind kind, Vector pos) {
         g().add_enemy(kind, pos);

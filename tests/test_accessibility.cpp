@@ -182,9 +182,7 @@ class AutoAttack : public MatchTest {
     void SetUp() override {
         MatchTest::SetUp();
         if (HasFatalFailure()) return;
-        clear_props();
-        fight();
-        hero().place_at({300, 200});
+        open_arena({300, 200});
         hero().unlock("lance");
         hero().unlock("wand");
     }

@@ -12,9 +12,7 @@ class EnemyTest : public MatchTest {
     void SetUp() override {
         MatchTest::SetUp();
         if (HasFatalFailure()) return;
-        clear_props();
-        fight();
-        hero().place_at({400, 270});
+        open_arena({400, 270});
     }
     void step(Enemy& e, double dt = FRAME) { e.update(dt, g()); }
 };

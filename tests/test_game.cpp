@@ -253,9 +253,7 @@ class CombatTest : public MatchTest {
     void SetUp() override {
         MatchTest::SetUp();
         if (HasFatalFailure()) return;
-        clear_props();
-        fight();
-        hero().place_at({300, 200});
+        open_arena({300, 200});
     }
     // Flies every shot until none is left.
     void fly_shots() {

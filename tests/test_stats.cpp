@@ -15,9 +15,7 @@ class StatsTest : public MatchTest {
     void SetUp() override {
         MatchTest::SetUp();
         if (HasFatalFailure()) return;
-        clear_props();
-        fight();
-        hero().place_at({300, 200});
+        open_arena({300, 200});
     }
     const MatchStats& tally() { return g().tally; }
     int taken(Hurt source) { return tally().taken[static_cast<std::size_t>(source)]; }
