@@ -35,7 +35,8 @@ case $host in
 esac
 mkdir -p "$FAKE_SSH_ROOT/$host"
 cd "$FAKE_SSH_ROOT/$host" || exit 255
-export HOME=$PWD
+# What sshd sets for a login: Parallel's remote side runs its jobs through $SHELL.
+export HOME=$PWD SHELL=/bin/bash
 case $host in
     lossy*) bash -c "$*"; exit 255 ;;
     *) exec bash -c "$*" ;;
