@@ -91,71 +91,6 @@ std::shared_ptr<const Replay> kept_replay(const history::Run& run) {
     return std::make_shared<const Replay>(std::move(*replay));
 }
 
-// ---- A row of buttons -------------------------------------------------------------------
-
-std::vector<Rect> ButtonRow::rects() const {
-    const int n = static_cast<int>(items.size());
-    int left = MIDDLE - div_floor(n * W + (n - 1) * GAP, 2);
-    std::vector<Rect> out;
-    for (int i = 0; i < n; ++i, left += W + GAP) out.emplace_back(left, y, W, H);
-    return out;
-}
-
-std::optional<std::string> ButtonRow::handle(const Event& event, Audio& audio) {
-    const int n = static_cast<int>(items.size());
-    if (n == 0) return std::nullopt;
-    if (event.type == Event::Type::key_down) {
-        switch (event.key) {
-            case Key::left:
-            case Key::a:
-            case Key::up:
-            case Key::w:
-                index = (index + n - 1) % n;
-                audio.play("menu_move");
-                return std::nullopt;
-            case Key::right:
-            case Key::d:
-            case Key::down:
-            case Key::s:
-                index = (index + 1) % n;
-                audio.play("menu_move");
-                return std::nullopt;
-            case Key::enter:
-            case Key::space:
-            case Key::keypad_enter:
-                audio.play("menu_accept");
-                return items[static_cast<std::size_t>(index)].first;
-            default:
-                return std::nullopt;
-        }
-    }
-    if (event.type != Event::Type::mouse_motion && event.type != Event::Type::mouse_down)
-        return std::nullopt;
-    const std::vector<Rect> r = rects();
-    for (int i = 0; i < n; ++i) {
-        if (!r[static_cast<std::size_t>(i)].collidepoint(event.pos)) continue;
-        if (event.type == Event::Type::mouse_down) {
-            if (event.button != 1) return std::nullopt;
-            index = i;
-            audio.play("menu_accept");
-            return items[static_cast<std::size_t>(i)].first;
-        }
-        if (i != index) audio.play("menu_move");
-        index = i;
-    }
-    return std::nullopt;
-}
-
-void ButtonRow::draw(Surface& screen, bool focused) const {
-    const std::vector<Rect> r = rects();
-    for (std::size_t i = 0; i < r.size(); ++i) {
-        const bool active = focused && static_cast<int>(i) == index;
-        panel(screen, r[i], active ? ACTIVE : PANEL);
-        text(screen, items[i].second, Vector(r[i].center()), SMALL, active ? GOLD : WHITE,
-             Anchor::center);
-    }
-}
-
 // ---- Details ----------------------------------------------------------------------------
 
 void DetailsScene::open(App& app, std::shared_ptr<const history::Run> run, bool from_records) {
@@ -168,9 +103,11 @@ void DetailsScene::open(App& app, std::shared_ptr<const history::Run> run, bool 
 
 DetailsScene::DetailsScene(App& app_, std::shared_ptr<const history::Run> run_,
                            std::shared_ptr<const Replay> watchable, bool downloadable)
-    : Scene(app_), run(std::move(run_)), replay(std::move(watchable)) {
-    buttons.y = BUTTONS_Y;
-    buttons.items.emplace_back("back", app.lang("back"));
+    : Scene(app_),
+      run(std::move(run_)),
+      replay(std::move(watchable)),
+      buttons({{"back", app.lang("back")}}, {MIDDLE, BUTTONS_Y + BUTTON_H / 2}, BUTTON_W,
+              BUTTON_H + 8, Menu::Layout::row) {
     if (replay) buttons.items.emplace_back("watch", app.lang("watch"));
     if (downloadable) buttons.items.emplace_back("download", app.lang("download"));
 }
@@ -283,7 +220,8 @@ Rect RecordsScene::row_rect(int i) const {
 }
 
 Rect RecordsScene::back_rect() const {
-    return Rect(MIDDLE - ButtonRow::W / 2, BACK_Y, ButtonRow::W, ButtonRow::H);
+    return Rect(MIDDLE - DetailsScene::BUTTON_W / 2, BACK_Y, DetailsScene::BUTTON_W,
+                DetailsScene::BUTTON_H);
 }
 
 void RecordsScene::select(int next) {

@@ -14,20 +14,6 @@ namespace vontrel {
 
 struct Replay;
 
-// A row of buttons side by side, answering Left/Right (and Up/Down), Return/Space and the
-// pointer; gamepads and touch arrive as those.
-struct ButtonRow {
-    static constexpr int W = 260, H = 32, GAP = 16;
-
-    std::vector<Menu::Item> items;
-    int y = 0;
-    int index = 0;
-
-    std::vector<Rect> rects() const;
-    std::optional<std::string> handle(const Event& event, Audio& audio);
-    void draw(Surface& screen, bool focused = true) const;
-};
-
 // One run's statistics: damage dealt by weapon as bars in the weapons' colours, kills by kind
 // beside the enemies' pictures, damage taken by source, each wave's time and card. Back (or
 // Escape) returns to the screen it came from; a kept replay can be watched, and in the browser
@@ -37,7 +23,8 @@ class DetailsScene : public Scene {
     static constexpr int TOP = 96;  // of the three panels
     static constexpr int PANEL_H = 330;
     static constexpr int SUMMARY_Y = 446;
-    static constexpr int BUTTONS_Y = 486;
+    static constexpr int BUTTONS_Y = 486;  // the top of the buttons
+    static constexpr int BUTTON_W = 260, BUTTON_H = 32;
 
     // Shows `run` over the current screen, which it keeps to return to; `from_records` offers
     // to watch the run's replay when it is still kept.
@@ -51,7 +38,7 @@ class DetailsScene : public Scene {
     std::shared_ptr<const history::Run> run;
     std::shared_ptr<const Replay> replay;  // to watch, when offered
     std::unique_ptr<Scene> back;
-    ButtonRow buttons;
+    Menu buttons;
 };
 
 // The ten best and the ten latest runs, on two tabs; a chosen row opens its details.

@@ -10,31 +10,48 @@ constexpr int MARKER_GAP = 12;  // between the menu marker and its row
 
 }  // namespace
 
-Menu::Menu(std::vector<Item> items_, Rect::Point center_, int width_, int gap_)
-    : items(std::move(items_)), center(center_), width(width_), gap(gap_) {}
+Menu::Menu(std::vector<Item> items_, Rect::Point center_, int width_, int gap_, Layout layout_)
+    : items(std::move(items_)), center(center_), width(width_), gap(gap_), layout(layout_) {}
 
 std::vector<Rect> Menu::rects() const {
     const int n = static_cast<int>(items.size());
-    const int top = center.second - div_floor(n * gap, 2);
-    const int left = center.first - div_floor(width, 2);
+    const int height = gap - 8;
     std::vector<Rect> out;
     out.reserve(items.size());
-    for (int i = 0; i < n; ++i) out.emplace_back(left, top + i * gap, width, gap - 8);
+    if (layout == Layout::row) {
+        const int pitch = width + ROW_SPACING;
+        const int left = center.first - div_floor(n * pitch - ROW_SPACING, 2);
+        const int top = center.second - div_floor(height, 2);
+        for (int i = 0; i < n; ++i) out.emplace_back(left + i * pitch, top, width, height);
+        return out;
+    }
+    const int top = center.second - div_floor(n * gap, 2);
+    const int left = center.first - div_floor(width, 2);
+    for (int i = 0; i < n; ++i) out.emplace_back(left, top + i * gap, width, height);
     return out;
 }
 
 std::optional<std::string> Menu::handle(const Event& event, Audio& audio) {
     const int n = static_cast<int>(items.size());
     if (n == 0) return std::nullopt;
+    const bool across = layout == Layout::row;
     switch (event.type) {
         case Event::Type::key_down:
             index = ((index % n) + n) % n;
             switch (event.key) {
+                case Key::left:
+                case Key::a:
+                    if (!across) return std::nullopt;
+                    [[fallthrough]];
                 case Key::up:
                 case Key::w:
                     index = (index + n - 1) % n;
                     audio.play("menu_move");
                     return std::nullopt;
+                case Key::right:
+                case Key::d:
+                    if (!across) return std::nullopt;
+                    [[fallthrough]];
                 case Key::down:
                 case Key::s:
                     index = (index + 1) % n;
@@ -83,7 +100,7 @@ void Menu::draw(Surface& surface) const {
         panel(surface, r, active ? ACTIVE : PANEL);
         text(surface, items[i].second, Vector(r.center()), SMALL, active ? GOLD : WHITE,
              Anchor::center);
-        if (active)
+        if (active && layout == Layout::column)  // a row has no room beside its buttons
             text(surface, ">", {double(r.left() - MARKER_GAP), double(r.centery())}, SMALL, GOLD,
                  Anchor::midright);
     }

@@ -1,4 +1,4 @@
-// A vertical column of buttons, the one widget that answers the player's keys and pointer.
+// A column or a row of buttons, the one widget that answers the player's keys and pointer.
 #pragma once
 
 #include <optional>
@@ -13,14 +13,19 @@
 
 namespace vontrel {
 
-// A vertical column of buttons answering the arrow keys, W/S, Return/Space and the mouse.
+// Buttons answering the arrow keys, W/S, Return/Space and the mouse; gamepads and touch arrive
+// as those. A column steps with Up/Down; a row laid across the screen with Left/Right as well.
 class Menu {
   public:
-    // One row: the id handed back when it is chosen, and the label shown.
+    // One button: the id handed back when it is chosen, and the label shown.
     using Item = std::pair<std::string, std::string>;
+    enum class Layout { column, row };
+    static constexpr int ROW_SPACING = 16;  // between the buttons of a row
 
-    // `items` must hold at least one row.
-    Menu(std::vector<Item> items, Rect::Point center, int width = 300, int gap = 40);
+    // `items` must hold at least one button, each `width` wide and `gap` - 8 high; a column's
+    // buttons are `gap` apart from top to top.
+    Menu(std::vector<Item> items, Rect::Point center, int width = 300, int gap = 40,
+         Layout layout = Layout::column);
 
     std::vector<Rect> rects() const;
     // The id of a row chosen by this event, if any; moves the active row on the way.
@@ -31,6 +36,7 @@ class Menu {
     Rect::Point center;
     int width;
     int gap;
+    Layout layout;
     int index = 0;
 };
 

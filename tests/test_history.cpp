@@ -298,7 +298,8 @@ TEST_F(HistoryApp, TheScreensLabelsFitInBothLanguages) {
     for (const char* code : {"ru", "en"}) {
         const Lang lang(code);
         for (const char* key : {"back", "watch", "download"})
-            EXPECT_LE(outlined(lang(key), SMALL, WHITE).get_width(), ButtonRow::W - 16) << key;
+            EXPECT_LE(outlined(lang(key), SMALL, WHITE).get_width(), DetailsScene::BUTTON_W - 16)
+                << key;
         for (std::string_view hurt : HURTS) {
             const int label = outlined(lang("hurt_" + std::string(hurt)), SMALL, WHITE).get_width();
             EXPECT_LE(label + 60, 296 - 28) << hurt << " beside a three-digit count";

@@ -317,6 +317,34 @@ TEST_F(MenuTest, PointerActivatesRowsAndClicksChoose) {
     EXPECT_EQ(menu.index, 0);
 }
 
+TEST_F(MenuTest, ARowLiesAcrossTheScreenAndStepsSideways) {
+    Menu row({{"back", "Back"}, {"watch", "Watch"}, {"download", "Download"}}, {480, 502}, 260, 40,
+             Menu::Layout::row);
+    // 3 × 260 + 2 × 16 = 812 wide, centred: 74 to 885; 32 high round y 502.
+    std::vector<Rect> expected;
+    for (int left : {74, 350, 626}) expected.emplace_back(left, 486, 260, 32);
+    EXPECT_EQ(row.rects(), expected);
+
+    const std::pair<Key, int> steps[] = {{Key::left, 2},  {Key::right, 0}, {Key::d, 1},
+                                         {Key::a, 0},     {Key::down, 1},  {Key::w, 0},
+                                         {Key::escape, 0}};
+    for (const auto& [k, index] : steps) {
+        EXPECT_EQ(handle(row, key(k)), std::nullopt) << static_cast<int>(k);
+        EXPECT_EQ(row.index, index) << static_cast<int>(k);
+    }
+    EXPECT_EQ(handle(row, pointer(Event::Type::mouse_down, 700, 500)), "download");
+    EXPECT_EQ(handle(row, pointer(Event::Type::mouse_down, 340, 500)), std::nullopt);  // the gap
+}
+
+TEST_F(UiTest, ARowDrawsNoMarkerBesideItsButtons) {
+    const Menu row({{"a", "A"}, {"b", "B"}}, {480, 300}, 200, 40, Menu::Layout::row);
+    row.draw(screen);
+    const Rect first = row.rects()[0];
+    EXPECT_GT(count_colour(screen, first, GOLD), 0);  // the active label
+    EXPECT_EQ(count_colour(screen, Rect(first.left() - 40, first.top(), 40, first.height()), GOLD),
+              0);
+}
+
 TEST_F(UiTest, MenuDrawsTheActiveRowHighlightedWithItsMarker) {
     Menu menu = four_rows();
     menu.index = 1;
