@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "app.h"
 #include "headless_app.h"
 #include "platform.h"
+#include "save.h"
 
 namespace vontrel {
 
@@ -46,6 +49,15 @@ class AppTest : public ::testing::Test {
     void TearDown() override {
         app.reset();
         save.reset();
+    }
+
+    // The save record as written to its file, if it was written.
+    std::optional<save::Data> stored() const {
+        std::ifstream in(save->file());
+        if (!in) return std::nullopt;
+        std::stringstream text;
+        text << in.rdbuf();
+        return save::from_text(text.str());
     }
 
     std::optional<headless::SaveFolder> save;

@@ -4,9 +4,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "boss.h"
 #include "match.h"
 #include "play_input.h"
@@ -381,13 +378,6 @@ class Screens : public AppTest {
     static Event key(Key k) { return key_press(k); }
     void press(Key k) { app->current_scene().handle(key(k)); }
     void press(const char* name) { app->current_scene().handle(press_of(name)); }
-    std::optional<save::Data> stored() const {
-        std::ifstream in(save->file());
-        if (!in) return std::nullopt;
-        std::stringstream text;
-        text << in.rdbuf();
-        return save::from_text(text.str());
-    }
     std::vector<std::string> ids(const Menu& menu) {
         std::vector<std::string> out;
         for (const auto& item : menu.items) out.push_back(item.first);

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app.h"
 #include "app_records.h"
@@ -38,13 +36,6 @@ class Menus : public AppTest {
     }
     void press(Key k) { app->current_scene().handle(key(k)); }
     // What the record file holds now, or nothing when it was never written.
-    std::optional<save::Data> stored() const {
-        std::ifstream in(save->file());
-        if (!in) return std::nullopt;
-        std::stringstream text;
-        text << in.rdbuf();
-        return save::from_text(text.str());
-    }
     // Whether anything was drawn on the interface layer inside `area`.
     bool drawn_in(const Rect& area) const {
         for (int y = area.top(); y < area.bottom(); ++y)
