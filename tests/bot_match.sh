@@ -44,6 +44,15 @@ play() {
     fi
 }
 
+# Fails unless the run that printed into $1 printed the first run's very lines.
+expect_first_lines() {
+    if ! cmp -s "$work/first" "$1"; then
+        echo "FAIL: $2" >&2
+        diff "$work/first" "$1" | head -20 >&2
+        exit 1
+    fi
+}
+
 $replay && args+=(--save-replay "$work/match.vrp")
 play "$work/first"
 summary=$(grep '^frames=' "$work/first" || true)
@@ -55,11 +64,7 @@ case $summary in
 esac
 if $twice; then
     play "$work/second"
-    if ! cmp -s "$work/first" "$work/second"; then
-        echo "FAIL: the same seeds played differently" >&2
-        diff "$work/first" "$work/second" | head -20 >&2
-        exit 1
-    fi
+    expect_first_lines "$work/second" "the same seeds played differently"
     echo "the second run printed the same lines"
 fi
 if $replay; then
@@ -95,11 +100,7 @@ if $options; then
         '"slot_2": [], "slot_3": [], "pause": []}}' >"$work/options.json"
     $replay && cp "$work/match.vrp" "$work/recorded.vrp"  # the run below saves its own
     VONTREL_SAVE=$work/options.json play "$work/options"
-    if ! cmp -s "$work/first" "$work/options"; then
-        echo "FAIL: the stored options changed the auto-player's match" >&2
-        diff "$work/first" "$work/options" | head -20 >&2
-        exit 1
-    fi
+    expect_first_lines "$work/options" "the stored options changed the auto-player's match"
     echo "the run with every option changed printed the same lines"
     if $replay; then
         VONTREL_SAVE=$work/options.json "$exe" --replay "$work/recorded.vrp" --fast \
