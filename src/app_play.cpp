@@ -149,9 +149,13 @@ bool PlayScene::handle_touch(const Event& event) {
     }
     // The pause menu and the cards take taps.
     if (game->paused || game->result || game->state == MatchState::upgrade) return false;
-    if (touch.down(event.finger, event.pos) == TouchPad::Press::pause) {
+    const int weapons = static_cast<int>(game->player->weapons.size());
+    const TouchPad::Press press = touch.down(event.finger, event.pos, weapons);
+    if (press.kind == TouchPad::Press::Kind::pause) {
         pause_menu.index = 0;
         send({Command::Type::pause});
+    } else if (press.kind == TouchPad::Press::Kind::weapon) {
+        send({Command::Type::weapon_slot, press.slot});
     }
     return true;
 }

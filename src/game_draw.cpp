@@ -92,10 +92,11 @@ void Game::draw_ui(Surface& screen) {
     draw_hearts(screen, hero.hp, hero.max_hp, {12, 10});
     text(screen, lang("level", {{"n", hero.level}}), {12, 46}, SMALL, GOLD);
     bar(screen, Rect(80, 52, 128, 12), static_cast<double>(hero.xp) / xp_needed(hero.level), BLUE);
-    draw_weapon_slots(screen, hero.weapons, hero.weapon, {12, SCREEN_H - 66});
+    draw_weapon_slots(screen, hero.weapons, hero.weapon);
     if (hero.weapons.size() > 1 && !switch_key.empty())
         text(screen, switch_key,
-             {12 + static_cast<double>(hero.weapons.size()) * 44 + 4, SCREEN_H - 40}, SMALL, GREY);
+             {weapon_slot_rect(static_cast<int>(hero.weapons.size())).left() + 4.0, SCREEN_H - 40},
+             SMALL, GREY);
     text(screen, lang("wave", {{"n", wave}, {"total", WAVES_TOTAL}}), {SCREEN_W / 2, 10}, SMALL,
          WHITE, Anchor::midtop);
     if (state == MatchState::fight && !boss) {

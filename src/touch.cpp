@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "surface.h"
+#include "ui.h"
 
 namespace vontrel {
 
@@ -18,11 +19,19 @@ constexpr double KNOB_RADIUS = 26;
 
 }  // namespace
 
-TouchPad::Press TouchPad::down(std::int64_t id, Vector pos) {
+TouchPad::Press TouchPad::down(std::int64_t id, Vector pos, int weapons) {
     up(id);  // a finger that lands again without having been lifted starts afresh
     if (pos.distance_to(PAUSE_CENTRE) <= L::PAUSE_REACH) {
         fingers_.push_back({id, Role::none, pos, pos});
-        return Press::pause;
+        return {Press::Kind::pause};
+    }
+    for (int slot = 0; slot < weapons; ++slot) {
+        if (weapon_slot_rect(slot)
+                .inflate(2 * L::SLOT_REACH_X, 2 * L::SLOT_REACH_Y)
+                .collidepoint(pos)) {
+            fingers_.push_back({id, Role::none, pos, pos});
+            return {Press::Kind::weapon, slot};
+        }
     }
     Role role = Role::none;
     if (pos.distance_to(ATTACK_CENTRE) <= L::ATTACK_REACH)
@@ -30,7 +39,7 @@ TouchPad::Press TouchPad::down(std::int64_t id, Vector pos) {
     else if (pos.x < SCREEN_W / 2.0 && !first(Role::stick))
         role = Role::stick;  // one stick; a second finger on the left does nothing
     fingers_.push_back({id, role, pos, pos});
-    return Press::none;
+    return {};
 }
 
 void TouchPad::move(std::int64_t id, Vector pos) {

@@ -1,6 +1,7 @@
 // Touch play: a floating stick on the left half of the picture walks, a button on the right
 // strikes along the hero's aim and, dragged, aims where it is dragged; a button in the corner
-// pauses. Fingers become the match's controls here, the way keys do in play_input.
+// pauses, and a tap on a weapon slot of the heads-up display takes that weapon. Fingers become the
+// match's controls here, the way keys do in play_input.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,9 @@ struct TouchLayout {
     static constexpr double PAUSE_X = SCREEN_W - 40, PAUSE_Y = 72;
     static constexpr double PAUSE_RADIUS = 24;
     static constexpr double PAUSE_REACH = 40;
+    // A weapon slot answers a finger this much wider (half the gap between two slots) and
+    // taller than it is drawn.
+    static constexpr double SLOT_REACH_X = 2, SLOT_REACH_Y = 12;
     static constexpr int ALPHA = 70;  // how faintly the controls are drawn, 0 to 255
 };
 
@@ -33,10 +37,16 @@ struct TouchLayout {
 class TouchPad {
   public:
     enum class Role { stick, attack, none };
-    enum class Press { none, pause };
+    // What a finger pressed as it landed.
+    struct Press {
+        enum class Kind { none, pause, weapon } kind = Kind::none;
+        int slot = 0;  // for a weapon: which held one, from 0
+        friend bool operator==(const Press&, const Press&) = default;
+    };
 
-    // A finger landed at `pos`; the pause button answers at once.
-    Press down(std::int64_t id, Vector pos);
+    // A finger landed at `pos` while the hero holds `weapons` weapons; the pause button and the
+    // weapon slots answer at once, and the finger does nothing more until it is lifted.
+    Press down(std::int64_t id, Vector pos, int weapons = 0);
     void move(std::int64_t id, Vector pos);
     void up(std::int64_t id);
     // Every finger lifted, as when the match stops listening to them.

@@ -171,13 +171,17 @@ void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color ba
     }
 }
 
+Rect weapon_slot_rect(int index, Vector pos) {
+    return Rect(pos.x + SLOT_PITCH * double(index), pos.y, SLOT_W, SLOT_H);
+}
+
 void draw_weapon_slots(Surface& surface, std::span<const std::string> weapons,
                        const std::string& current, Vector pos) {
     // Doubled once per weapon and kept for the run: the slots are drawn every frame of a match.
     static AssetCache<std::map<std::string, Surface, std::less<>>> cache;
     auto& icons = cache.get();
     for (std::size_t i = 0; i < weapons.size(); ++i) {
-        const Rect slot(pos.x + SLOT_PITCH * double(i), pos.y, SLOT_W, SLOT_H);
+        const Rect slot = weapon_slot_rect(static_cast<int>(i), pos);
         const bool chosen = weapons[i] == current;
         panel(surface, slot, chosen ? ACTIVE : PANEL, PANEL_EDGE, chosen ? GOLD : PANEL_LIGHT);
         auto icon = icons.find(weapons[i]);

@@ -59,9 +59,13 @@ void dim(Surface& surface, int alpha = DIM_ALPHA);
 void draw_hearts(Surface& surface, int hp, int max_hp, Vector pos);
 // A framed bar filled from the left to `ratio` (clamped to 1) of its inner width.
 void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color back = BAR_BACK);
+// Where the heads-up display shows the weapon slots: the first one's top left.
+inline constexpr Vector WEAPON_SLOTS_AT{12, SCREEN_H - 66};
+// Weapon slot `index` (from 0) of the slots drawn from `pos`.
+Rect weapon_slot_rect(int index, Vector pos = WEAPON_SLOTS_AT);
 // One numbered slot per held weapon, the current one highlighted.
 void draw_weapon_slots(Surface& surface, std::span<const std::string> weapons,
-                       const std::string& current, Vector pos);
+                       const std::string& current, Vector pos = WEAPON_SLOTS_AT);
 
 // Where `count` upgrade cards stand; pointer tests use these same rectangles.
 std::vector<Rect> card_rects(int count = 3);

@@ -617,6 +617,17 @@ TEST_F(Screens, FingersWalkAndStrikeInAMatchAndTapElsewhere) {
     push_finger(w, SDL_FINGERUP, 5, Vector(resume.center()));
     app->frame(FRAME);
     EXPECT_FALSE(play->game->paused);
+
+    // A tap on a weapon slot takes that weapon, and the finger held there never walks.
+    Player& hero = *play->game->player;
+    hero.unlock("wand");
+    ASSERT_EQ(hero.weapon, "wand");
+    const Vector sword_slot(weapon_slot_rect(0).center());
+    push_finger(w, SDL_FINGERDOWN, 6, sword_slot);
+    push_finger(w, SDL_FINGERMOTION, 6, sword_slot + Vector(L::STICK_TRAVEL, -L::STICK_TRAVEL));
+    app->frame(FRAME);
+    EXPECT_EQ(hero.weapon, "sword");
+    EXPECT_EQ(play->read_controls().move, Vector());
 }
 
 TEST_F(Screens, FixedKeysAreRefusedAndResetBringsBackTheTable) {

@@ -5,11 +5,13 @@
 #include <cmath>
 
 #include "touch.h"
+#include "ui.h"
 
 namespace vontrel {
 namespace {
 
 using L = TouchLayout;
+using Kind = TouchPad::Press::Kind;
 const Vector ATTACK(L::ATTACK_X, L::ATTACK_Y);
 const Vector PAUSE(L::PAUSE_X, L::PAUSE_Y);
 const Vector LEFT(200, 300);  // somewhere on the left half, away from every button
@@ -35,7 +37,7 @@ TEST(TouchStick, WalksByHowFarTheFingerMovedFromWhereItLanded) {
     };
     for (const Case& c : cases) {
         TouchPad pad;
-        EXPECT_EQ(pad.down(1, LEFT), TouchPad::Press::none);
+        EXPECT_EQ(pad.down(1, LEFT).kind, Kind::none);
         pad.move(1, LEFT + c.push);
         const Vector walk = pad.walk();
         EXPECT_NEAR(walk.x, c.walk.x, 1e-9) << c.push.x << "," << c.push.y;
@@ -149,11 +151,40 @@ TEST(TouchControls, SeveralFingersEachKeepTheirOwnRole) {
 
 TEST(TouchPause, TheCornerButtonPausesAndNeitherWalksNorStrikes) {
     TouchPad pad;
-    EXPECT_EQ(pad.down(5, PAUSE + Vector(0, L::PAUSE_REACH - 1)), TouchPad::Press::pause);
+    EXPECT_EQ(pad.down(5, PAUSE + Vector(0, L::PAUSE_REACH - 1)).kind, Kind::pause);
     pad.move(5, PAUSE + Vector(-200, 100));
     EXPECT_TRUE(near(pad.walk(), Vector()));
     EXPECT_FALSE(pad.attacking());
-    EXPECT_EQ(pad.down(6, PAUSE + Vector(0, L::PAUSE_REACH + 1)), TouchPad::Press::none);
+    EXPECT_EQ(pad.down(6, PAUSE + Vector(0, L::PAUSE_REACH + 1)).kind, Kind::none);
+}
+
+TEST(TouchSlots, ATapOnAHeldWeaponsSlotTakesItAndTheFingerDoesNothingMore) {
+    const Rect first = weapon_slot_rect(0), second = weapon_slot_rect(1),
+               third = weapon_slot_rect(2);
+    const double y = second.centery();
+    struct Case {
+        Vector at;
+        int weapons;
+        TouchPad::Press press;
+    };
+    const Case cases[] = {
+        {Vector(second.center()), 3, {Kind::weapon, 1}},
+        {Vector(third.center()), 3, {Kind::weapon, 2}},
+        {Vector(third.center()), 2, {}},  // no third weapon held: the stick takes it
+        {Vector(first.center()), 0, {}},
+        {{second.left() - L::SLOT_REACH_X, y}, 2, {Kind::weapon, 1}},      // half the gap
+        {{first.right() + L::SLOT_REACH_X - 1, y}, 2, {Kind::weapon, 0}},  // the other half
+        {{double(second.centerx()), second.top() - L::SLOT_REACH_Y}, 2, {Kind::weapon, 1}},
+        {{double(second.centerx()), second.top() - L::SLOT_REACH_Y - 1}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        TouchPad pad;
+        EXPECT_EQ(pad.down(1, c.at, c.weapons), c.press) << c.at.x << "," << c.at.y;
+        pad.move(1, c.at + Vector(L::STICK_TRAVEL, -L::STICK_TRAVEL));
+        // A slot's finger never walks; any other finger on the left half does.
+        EXPECT_EQ(pad.walk() == Vector(), c.press.kind == Kind::weapon) << c.at.x << "," << c.at.y;
+        EXPECT_FALSE(pad.attacking());
+    }
 }
 
 }  // namespace
