@@ -22,8 +22,10 @@ add_library(vontrel_sdl INTERFACE)
 target_include_directories(vontrel_sdl INTERFACE
   "${VONTREL_WEB_PREFIX}/include/SDL2" "${VONTREL_WEB_PREFIX}/include")
 target_link_libraries(vontrel_sdl INTERFACE ${vontrel_web_archives})
-# The game throws and catches; emscripten aborts on any throw without these.
-target_compile_options(vontrel_sdl INTERFACE -fexceptions)
+# The game throws and catches; emscripten aborts on any throw without these. WebAssembly's own
+# exceptions, rather than emscripten's JavaScript ones, spare a wrapper around every call that
+# might throw: some 120 KB less code (20 KB compressed).
+target_compile_options(vontrel_sdl INTERFACE -fwasm-exceptions)
 # WebAssembly SIMD: the per-pixel passes take their four-at-a-time SSE2 paths, which emscripten
 # translates, and the compiler vectorises plain loops too.
 target_compile_options(vontrel_sdl INTERFACE -msimd128 -msse2)
@@ -33,7 +35,7 @@ target_compile_options(vontrel_sdl INTERFACE -msimd128 -msse2)
 set(vontrel_web_funcs "${CMAKE_BINARY_DIR}/web-library-funcs.json")
 file(WRITE "${vontrel_web_funcs}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(vontrel_sdl INTERFACE
-  -fexceptions
+  -fwasm-exceptions
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${vontrel_web_funcs}")
 

@@ -21,8 +21,9 @@ prefix="$("$root/scripts/web-deps.sh")"
 
 # Emscripten's optimiser passes run on Node and need Debian's node modules (acorn).
 export NODE_PATH=/usr/share/nodejs
+# Built for size: the code is most of what the page downloads before its menu shows.
 emcmake cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DVONTREL_WEB_PREFIX="$prefix" \
     -DVONTREL_TESTS=OFF -DVONTREL_BENCH=OFF -DVONTREL_TOOLS=OFF >&2
 cmake --build "$build" -j "$jobs" >&2
