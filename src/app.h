@@ -81,6 +81,9 @@ class PlayScene : public Scene {
     TouchPad touch;
 
   private:
+    // Whether the fight is on the screen: not paused, over or between waves. Only then do
+    // fingers play and the touch controls show.
+    bool fighting() const;
     // Hands `order` to the match and goes back to the main menu when it asked for that.
     void send(const Command& order);
     // The order an event gives during play, if any.

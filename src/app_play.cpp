@@ -131,9 +131,12 @@ void PlayScene::draw_world(Surface& view, double) {
     game->draw_world(view, app.data.pictures());
 }
 
+bool PlayScene::fighting() const {
+    return !game->paused && !game->result && game->state != MatchState::upgrade;
+}
+
 bool PlayScene::touch_drawn() const {
-    return app.touch_shown && !app.bot && !game->paused && !game->result &&
-           game->state != MatchState::upgrade;
+    return app.touch_shown && !app.bot && fighting();
 }
 
 bool PlayScene::handle_touch(const Event& event) {
@@ -147,8 +150,7 @@ bool PlayScene::handle_touch(const Event& event) {
         touch.up(event.finger);
         return true;
     }
-    // The pause menu and the cards take taps.
-    if (game->paused || game->result || game->state == MatchState::upgrade) return false;
+    if (!fighting()) return false;  // the pause menu and the cards take taps
     const int weapons = static_cast<int>(game->player->weapons.size());
     const TouchPad::Press press = touch.down(event.finger, event.pos, weapons);
     if (press.kind == TouchPad::Press::Kind::pause) {
