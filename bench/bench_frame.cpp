@@ -2,9 +2,9 @@
 // screen and presenting it, with SDL's dummy video driver.
 #include <benchmark/benchmark.h>
 
-#include "app.h"
+#include "app/app.h"
 #include "headless_match.h"
-#include "runner.h"
+#include "app/runner.h"
 
 namespace vontrel {
 namespace {

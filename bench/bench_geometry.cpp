@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "config.h"
-#include "geometry.h"
-#include "obstacles.h"
-#include "surface.h"
+#include "app/config.h"
+#include "rules/geometry.h"
+#include "rules/obstacles.h"
+#include "view/surface.h"
 
 namespace vontrel {
 namespace {

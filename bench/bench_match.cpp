@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app.h"
-#include "game.h"
+#include "app/app.h"
+#include "rules/game.h"
 #include "headless_match.h"
-#include "runner.h"
+#include "app/runner.h"
 
 namespace vontrel {
 namespace {

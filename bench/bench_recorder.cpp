@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "app.h"
-#include "game.h"
+#include "app/app.h"
+#include "rules/game.h"
 #include "headless_match.h"
-#include "record.h"
-#include "runner.h"
+#include "record/record.h"
+#include "app/runner.h"
 
 namespace vontrel {
 namespace {

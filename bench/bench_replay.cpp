@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "headless_match.h"
-#include "replay.h"
-#include "replay_recorder.h"
+#include "rules/replay.h"
+#include "app/replay_recorder.h"
 
 namespace vontrel {
 namespace {

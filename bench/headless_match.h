@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "app.h"
-#include "game.h"
+#include "app/app.h"
+#include "rules/game.h"
 #include "headless_app.h"
-#include "random.h"
+#include "rules/random.h"
 
 namespace vontrel {
 

@@ -8,7 +8,7 @@
 #   scripts/record-replays.sh [-b BUILD_DIR]
 #
 # Run it only for a change that alters how matches play on purpose (balance, rules), after
-# raising RULES_REVISION in src/replay.h. A replay that stops verifying after a refactor is a bug
+# raising RULES_REVISION in src/rules/replay.h. A replay that stops verifying after a refactor is a bug
 # to find, not a reason to record again.
 #
 # Without -b the game and the maker are built in Release into build-replays/; a BUILD_DIR given

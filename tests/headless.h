@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "app.h"
+#include "app/app.h"
 #include "headless_app.h"
-#include "platform.h"
-#include "save.h"
+#include "platform/platform.h"
+#include "app/save.h"
 
 namespace vontrel {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "app.h"
-#include "game.h"
+#include "app/app.h"
+#include "rules/game.h"
 #include "headless.h"
-#include "platform.h"
-#include "random.h"
+#include "platform/platform.h"
+#include "rules/random.h"
 
 namespace vontrel {
 

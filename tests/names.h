@@ -3,10 +3,10 @@
 
 #include <ostream>
 
-#include "boss.h"
-#include "enemies.h"
-#include "facing.h"
-#include "game.h"
+#include "rules/boss.h"
+#include "rules/enemies.h"
+#include "rules/facing.h"
+#include "rules/game.h"
 
 namespace vontrel {
 

@@ -4,11 +4,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "boss.h"
+#include "rules/boss.h"
 #include "match.h"
-#include "play_input.h"
-#include "save.h"
-#include "ui.h"
+#include "app/play_input.h"
+#include "app/save.h"
+#include "view/ui.h"
 
 namespace vontrel {
 namespace {

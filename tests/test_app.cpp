@@ -9,10 +9,10 @@
 #include <set>
 #include <sstream>
 
-#include "app.h"
-#include "config.h"
+#include "app/app.h"
+#include "app/config.h"
 #include "headless.h"
-#include "runner.h"
+#include "app/runner.h"
 
 namespace vontrel {
 namespace {

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <set>
 
-#include "assets.h"
-#include "audio.h"
+#include "view/assets.h"
+#include "view/audio.h"
 #include "headless.h"
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace vontrel {
 namespace {

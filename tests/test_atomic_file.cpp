@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "atomic_file.h"
+#include "app/atomic_file.h"
 #include "folder_test.h"
 
 namespace vontrel {

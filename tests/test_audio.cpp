@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "audio.h"
+#include "view/audio.h"
 
 namespace vontrel {
 namespace {

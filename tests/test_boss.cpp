@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "boss.h"
+#include "rules/boss.h"
 #include "match.h"
 #include "names.h"
 

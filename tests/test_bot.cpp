@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "boss.h"
-#include "bot.h"
+#include "rules/boss.h"
+#include "rules/bot.h"
 #include "match.h"
 #include "names.h"
-#include "runner.h"
+#include "app/runner.h"
 
 namespace vontrel {
 namespace {

@@ -6,11 +6,11 @@
 #include <numbers>
 #include <vector>
 
-#include "assets.h"
-#include "effects.h"
+#include "view/assets.h"
+#include "rules/effects.h"
 #include "headless.h"
-#include "platform.h"
-#include "ui.h"
+#include "platform/platform.h"
+#include "view/ui.h"
 
 namespace vontrel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "enemies.h"
+#include "rules/enemies.h"
 #include "match.h"
 #include "names.h"
 

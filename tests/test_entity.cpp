@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "assets.h"
-#include "entity.h"
+#include "view/assets.h"
+#include "rules/entity.h"
 #include "names.h"
 
 using namespace vontrel;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "boss.h"
+#include "rules/boss.h"
 #include "match.h"
 #include "names.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "geometry.h"
-#include "obstacles.h"
-#include "random.h"
-#include "sprite.h"
+#include "rules/geometry.h"
+#include "rules/obstacles.h"
+#include "rules/random.h"
+#include "rules/sprite.h"
 
 using namespace vontrel;
 

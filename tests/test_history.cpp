@@ -8,12 +8,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "app_records.h"
+#include "app/app_records.h"
 #include "folder_test.h"
-#include "game.h"
+#include "rules/game.h"
 #include "headless.h"
-#include "history.h"
-#include "json.h"
+#include "app/history.h"
+#include "app/json.h"
 #include "match.h"
 
 namespace vontrel {

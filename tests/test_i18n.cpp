@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "i18n.h"
+#include "view/i18n.h"
 
 namespace vontrel {
 namespace {

@@ -6,8 +6,8 @@
 #include <limits>
 #include <numbers>
 
-#include "maths.h"
-#include "random.h"
+#include "rules/maths.h"
+#include "rules/random.h"
 
 namespace vontrel {
 namespace {

@@ -3,13 +3,13 @@
 
 #include <filesystem>
 
-#include "app.h"
-#include "app_records.h"
-#include "game.h"
+#include "app/app.h"
+#include "app/app_records.h"
+#include "rules/game.h"
 #include "headless.h"
 #include "names.h"
-#include "random.h"
-#include "save.h"
+#include "rules/random.h"
+#include "app/save.h"
 
 namespace vontrel {
 namespace {

@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "options.h"
-#include "platform.h"
-#include "play_input.h"
-#include "save.h"
+#include "app/options.h"
+#include "platform/platform.h"
+#include "app/play_input.h"
+#include "app/save.h"
 
 namespace vontrel {
 namespace save {

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <optional>
 
-#include "assets.h"
+#include "view/assets.h"
 #include "headless.h"
 #include "names.h"
-#include "platform.h"
-#include "player.h"
-#include "upgrades.h"
+#include "platform/platform.h"
+#include "rules/player.h"
+#include "rules/upgrades.h"
 
 namespace vontrel {
 namespace {

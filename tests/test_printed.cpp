@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "printed.h"
+#include "app/printed.h"
 
 namespace vontrel {
 namespace {

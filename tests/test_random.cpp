@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "random.h"
+#include "rules/random.h"
 
 namespace vontrel {
 namespace {

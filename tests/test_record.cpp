@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
+#include "app/config.h"
 #include "folder_test.h"
-#include "record.h"
+#include "record/record.h"
 
 using namespace vontrel;
 namespace fs = std::filesystem;

@@ -9,14 +9,14 @@
 #include <functional>
 #include <set>
 
-#include "atomic_file.h"
-#include "bot.h"
+#include "app/atomic_file.h"
+#include "rules/bot.h"
 #include "match.h"
-#include "maths.h"
-#include "replay.h"
-#include "replay_play.h"
-#include "replay_store.h"
-#include "runner.h"
+#include "rules/maths.h"
+#include "rules/replay.h"
+#include "rules/replay_play.h"
+#include "app/replay_store.h"
+#include "app/runner.h"
 
 namespace vontrel {
 namespace {

@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "save.h"
+#include "app/save.h"
 
 namespace vontrel::save {
 namespace {

@@ -3,9 +3,9 @@
 // busiest moment, the cards and the seeds; and counting them leaves the match's checksums alone.
 #include <gtest/gtest.h>
 
-#include "boss.h"
+#include "rules/boss.h"
 #include "match.h"
-#include "match_digest.h"
+#include "rules/match_digest.h"
 
 namespace vontrel {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "touch.h"
-#include "ui.h"
+#include "view/touch.h"
+#include "view/ui.h"
 
 namespace vontrel {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "assets.h"
+#include "view/assets.h"
 #include "headless.h"
-#include "i18n.h"
-#include "menu.h"
-#include "platform.h"
-#include "ui.h"
+#include "view/i18n.h"
+#include "view/menu.h"
+#include "platform/platform.h"
+#include "view/ui.h"
 
 namespace vontrel {
 namespace {

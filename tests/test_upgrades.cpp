@@ -6,11 +6,11 @@
 #include <optional>
 #include <set>
 
-#include "assets.h"
+#include "view/assets.h"
 #include "headless.h"
-#include "i18n.h"
-#include "platform.h"
-#include "upgrades.h"
+#include "view/i18n.h"
+#include "platform/platform.h"
+#include "rules/upgrades.h"
 
 namespace vontrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "names.h"
-#include "waves.h"
+#include "rules/waves.h"
 
 namespace vontrel {
 namespace {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "assets.h"
+#include "view/assets.h"
 #include "headless.h"
-#include "platform.h"
-#include "world.h"
+#include "platform/platform.h"
+#include "rules/world.h"
 
 using namespace vontrel;
 

@@ -17,12 +17,12 @@
 #include <optional>
 #include <string>
 
-#include "app.h"
-#include "bot.h"
-#include "cli.h"
-#include "random.h"
-#include "record.h"
-#include "runner.h"
+#include "app/app.h"
+#include "rules/bot.h"
+#include "app/cli.h"
+#include "rules/random.h"
+#include "record/record.h"
+#include "app/runner.h"
 
 namespace vontrel {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli.h"
-#include "config.h"
+#include "app/cli.h"
+#include "app/config.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <zlib.h>
 
-#include "replay.h"
+#include "rules/replay.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "json.h"
-#include "save.h"
+#include "app/json.h"
+#include "app/save.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 # include, may reach the application, the platform layer or the device events.
 #   cmake -DSRC=<src dir> -P match_reads_no_device.cmake
 cmake_minimum_required(VERSION 3.20)
-set(roots game.h game.cpp game_combat.cpp game_draw.cpp enemies.cpp boss.cpp player.cpp
-          entity.cpp effects.cpp waves.cpp upgrades.cpp world.cpp stats.cpp)
-set(forbidden app.h platform.h events.h menu.h)
+set(roots rules/game.h rules/game.cpp rules/game_combat.cpp view/game_draw.cpp rules/enemies.cpp
+          rules/boss.cpp rules/player.cpp rules/entity.cpp rules/effects.cpp rules/waves.cpp
+          rules/upgrades.cpp rules/world.cpp rules/stats.cpp)
+set(forbidden app/app.h platform/platform.h platform/events.h view/menu.h)
 
 set(seen "")
 set(queue ${roots})

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "assets.h"
-#include "geometry.h"
-#include "platform.h"
-#include "surface.h"
-#include "world.h"
+#include "view/assets.h"
+#include "rules/geometry.h"
+#include "platform/platform.h"
+#include "view/surface.h"
+#include "rules/world.h"
 
 using namespace vontrel;
 

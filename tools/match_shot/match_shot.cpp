@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app.h"
-#include "assets.h"
-#include "boss.h"
-#include "game.h"
-#include "random.h"
+#include "app/app.h"
+#include "view/assets.h"
+#include "rules/boss.h"
+#include "rules/game.h"
+#include "rules/random.h"
 
 namespace vontrel {
 namespace {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "app.h"
-#include "assets.h"
-#include "game.h"
-#include "random.h"
+#include "app/app.h"
+#include "view/assets.h"
+#include "rules/game.h"
+#include "rules/random.h"
 
 namespace vontrel {
 namespace {

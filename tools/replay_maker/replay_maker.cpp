@@ -26,19 +26,19 @@
 #include <string_view>
 #include <vector>
 
-#include "app.h"
-#include "assets.h"
-#include "atomic_file.h"
-#include "bot.h"
-#include "config.h"
-#include "game.h"
+#include "app/app.h"
+#include "view/assets.h"
+#include "app/atomic_file.h"
+#include "rules/bot.h"
+#include "app/config.h"
+#include "rules/game.h"
 #include "headless_app.h"
-#include "player.h"
-#include "random.h"
-#include "replay.h"
-#include "replay_play.h"
-#include "runner.h"
-#include "ui.h"
+#include "rules/player.h"
+#include "rules/random.h"
+#include "rules/replay.h"
+#include "rules/replay_play.h"
+#include "app/runner.h"
+#include "view/ui.h"
 
 // Last: Xlib defines short macros (None, Bool, Status) that the game's headers must not meet.
 #include <X11/Xlib.h>

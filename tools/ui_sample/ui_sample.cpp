@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "assets.h"
-#include "config.h"
-#include "geometry.h"
-#include "i18n.h"
-#include "menu.h"
-#include "platform.h"
-#include "surface.h"
-#include "ui.h"
+#include "view/assets.h"
+#include "app/config.h"
+#include "rules/geometry.h"
+#include "view/i18n.h"
+#include "view/menu.h"
+#include "platform/platform.h"
+#include "view/surface.h"
+#include "view/ui.h"
 
 namespace vontrel {
 namespace {

@@ -1,0 +1,250 @@
+#include "app/app.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+
+#include "app/atomic_file.h"
+#include "rules/bot.h"
+#include "app/config.h"
+#include "rules/game.h"
+#include "app/history.h"
+#include "rules/replay.h"
+#include "app/replay_recorder.h"
+#include "app/replay_store.h"
+#include "view/ui.h"
+
+namespace vontrel {
+
+void Scene::draw_world(Surface& view, double dt) {
+    app.backdrop->draw(view, dt);
+}
+
+std::pair<int, int> Backdrop::offset(double t, int arena_w, int arena_h) {
+    const double max_x = arena_w - WIDTH;
+    const double max_y = arena_h - HEIGHT;
+    return {round_int(max_x / 2 + std::sin(DRIFT_X * t) * max_x / 2),
+            round_int(max_y / 2 + std::sin(DRIFT_Y * t) * max_y / 2)};
+}
+
+void Backdrop::draw(Surface& view, double dt) {
+    t += dt;
+    const auto [ox, oy] = offset(t, world.width, world.height);
+    view.blit(world.floor, -ox, -oy);
+    for (const auto& prop : depth_order_) view.blit(prop->image, prop->rect.move(-ox, -oy));
+    dim(view, DIM);
+}
+
+double frame_dt(int measured_ms) {
+    return std::min(measured_ms / 1000.0, MAX_FRAME_DT);
+}
+
+std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
+    std::unique_ptr<App> app(new App());
+    app->bot = bot;
+    assets::start_loading_catalogue();
+    if (!platform::init(error)) {
+        error = "не удалось запустить видеосистему: " + error;
+        return nullptr;
+    }
+    app->audio_open_ = platform::open_audio();  // silence is fine
+    app->data = save::load();
+    app->window_ = platform::Window::open(SCREEN_W, SCREEN_H, !WEB, TITLE, error);
+    if (!app->window_) {
+        error = "не удалось открыть окно: " + error;
+        return nullptr;
+    }
+    app->screen = Surface::opaque(SCREEN_W, SCREEN_H);
+    app->view = Surface::opaque(WIDTH, HEIGHT);
+    try {
+        assets::load_catalogue();
+    } catch (const AssetError& e) {
+        error = e.what();
+        return nullptr;
+    }
+    app->window_->set_icon(assets::image("chars/player_face.png"));
+    app->window_->set_scaling(app->data.scaling);
+    // An unattended run stays in a window; the stored choice is kept for the next person.
+    if (!WEB && !bot && app->data.fullscreen) app->window_->set_fullscreen(true);
+    app->clock = platform::Clock();
+    app->audio = std::make_unique<Audio>(app->data.music, app->data.sounds);
+    app->audio->set_mute(app->data.mute);
+    platform::show_muted(app->data.mute);
+    app->lang = Lang(app->data.lang);
+    try {
+        app->backdrop = std::make_unique<Backdrop>();
+    } catch (const AssetError& e) {
+        error = e.what();
+        return nullptr;
+    }
+    app->running = true;
+    app->scene = std::make_unique<MenuScene>(*app);
+    return app;
+}
+
+App::~App() {
+    end_replay(true);  // the program quits during a match
+    scene.reset();
+    retired_.clear();
+    game.reset();
+    backdrop.reset();
+    window_.reset();  // first, so that it is gone at once while the sound winds down
+    audio.reset();
+    platform::quit();
+}
+
+void App::set_scene(std::unique_ptr<Scene> next) {
+    if (scene) retired_.push_back(std::move(scene));
+    scene = std::move(next);
+}
+
+std::unique_ptr<Scene> App::swap_scene(std::unique_ptr<Scene> next) {
+    std::unique_ptr<Scene> old = std::move(scene);
+    scene = std::move(next);
+    return old;
+}
+
+void App::new_game(Rng* rng) {
+    new_game_at(1, rng);
+}
+
+void App::new_game_at(int wave, Rng* rng) {
+    end_replay(true);
+    Rng* given = rng ? rng : bot ? &bot->rng : nullptr;
+    const std::uint64_t draws = given ? given->draws() : 0;
+    game = std::make_shared<Game>(*audio, lang, 1, given, ambient_seed);
+    set_scene(std::make_unique<PlayScene>(*this, game));
+    game->skip_to(wave);
+    if (!bot || !replay_path.empty())
+        record_replay(*game, bot != nullptr, draws, std::max(wave, 1));
+}
+
+void App::record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
+                        std::optional<std::int64_t> start_frame) {
+    recording = std::make_unique<ReplayRecorder>(match, by_bot, seed_draws, start_wave,
+                                                 start_frame.value_or(frames));
+    match.listener = recording.get();
+}
+
+std::optional<std::string> App::end_replay(bool abandoned) {
+    if (!recording) return std::nullopt;
+    std::unique_ptr<ReplayRecorder> done = std::move(recording);
+    if (!game || game->listener != done.get()) return std::nullopt;
+    game->listener = nullptr;
+    const std::optional<Replay> replay =
+        done->finish(*game, abandoned, static_cast<std::int64_t>(std::time(nullptr)));
+    if (!replay_path.empty()) {
+        const std::optional<std::string> failed =
+            replay ? write_atomically(replay_path, encode(*replay))
+                   : std::optional<std::string>("the match outgrew its recording");
+        if (failed && !replay_failure) replay_failure = *failed;
+        if (failed) return std::nullopt;
+        return std::filesystem::path(replay_path).filename().string();
+    }
+    if (!replay) return std::nullopt;
+    const std::optional<std::string> kept = replays::keep(*replay);
+    if (!kept) return std::nullopt;
+    // The page keeps its last match under one name: the history names it by its date.
+    if constexpr (WEB) return replays::file_name(replay->date);
+    return std::filesystem::path(*kept).filename().string();
+}
+
+void App::to_menu() {
+    end_replay(true);
+    game.reset();
+    set_scene(std::make_unique<MenuScene>(*this));
+}
+
+void App::show_results(Game& match) {
+    const std::optional<std::string> replay = end_replay(false);
+    auto run = std::make_shared<const history::Run>(
+        history::run_of(match, static_cast<std::int64_t>(std::time(nullptr)), replay));
+    // A history that cannot be written is absorbed, as the save record's failures are.
+    if (!bot || save_history) history::add(*run);
+    set_scene(std::make_unique<ResultsScene>(*this, match, run));
+}
+
+void App::toggle_fullscreen() {
+    if constexpr (WEB) return;
+    if (window_->set_fullscreen(!window_->fullscreen())) data.fullscreen = !data.fullscreen;
+}
+
+void App::toggle_mute() {
+    data.mute = !data.mute;
+    audio->set_mute(data.mute);
+    platform::show_muted(data.mute);
+    save::store(data);
+}
+
+void App::frame(std::optional<double> dt) {
+    const double step = dt ? *dt : frame_dt(clock.tick(FPS));
+    static const int mute_key = platform::scancode_from_name("M");
+
+    for (const Event& event : platform::poll_events()) {
+        switch (event.type) {
+            case Event::Type::quit:
+                running = false;
+                break;
+            case Event::Type::key_down:
+                touch_shown = false;
+                if (event.key == Key::f11) {
+                    toggle_fullscreen();
+                    save::store(data);
+                } else if (event.scancode != 0 && event.scancode == mute_key) {
+                    toggle_mute();
+                } else {
+                    scene->handle(event);
+                }
+                break;
+            case Event::Type::mute:
+                toggle_mute();
+                break;
+            case Event::Type::mouse_motion:
+                touch_shown = false;
+                scene->handle(event);
+                break;
+            case Event::Type::finger_down:
+            case Event::Type::finger_move:
+            case Event::Type::finger_up:
+                if (event.type == Event::Type::finger_down) touch_shown = true;
+                if (!scene->handle_touch(event) && event.type == Event::Type::finger_down) {
+                    // A tap is a click where the finger landed.
+                    Event moved = event, click = event;
+                    moved.type = Event::Type::mouse_motion;
+                    click.type = Event::Type::mouse_down;
+                    click.button = 1;
+                    scene->handle(moved);
+                    scene->handle(click);
+                }
+                break;
+            case Event::Type::focus_lost:
+            case Event::Type::pad_lost:  // a pad pulled out mid-match pauses it the same way
+                if (!scene->pause_for_focus_loss()) scene->handle(event);
+                break;
+            default:
+                scene->handle(event);
+        }
+    }
+
+    // The auto-player may start a match or take a card before the screen's update.
+    if (bot) bot->drive(*this);
+    scene->update(step);
+    scene->draw_world(view, step);
+    view.scale_into(screen);
+    scene->draw_ui(screen);
+    // A phone held upright shows the picture too small to play: it asks to be turned.
+    if (platform::upright()) {
+        dim(screen, 210);
+        text(screen, lang("turn_device"), {SCREEN_W / 2, SCREEN_H / 2}, LARGE, WHITE,
+             Anchor::center);
+    }
+    window_->present(screen);
+    // The sounds decode once the first picture is up: started earlier, the decoding would
+    // compete with the pictures and the window for memory and delay the menu.
+    audio->load();
+    retired_.clear();
+    ++frames;
+}
+
+}  // namespace vontrel

@@ -1,0 +1,361 @@
+// The application: window, frame, screens.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "view/assets.h"
+#include "view/audio.h"
+#include "rules/geometry.h"
+#include "view/i18n.h"
+#include "rules/match_input.h"
+#include "view/menu.h"
+#include "platform/platform.h"
+#include "app/save.h"
+#include "view/surface.h"
+#include "view/touch.h"
+#include "view/ui.h"
+#include "rules/world.h"
+
+namespace vontrel {
+
+class App;
+class Bot;
+class Game;
+class ReplayRecorder;
+class Rng;
+namespace history {
+struct Run;
+}
+
+// A screen. The application calls its operations once per frame, in this order.
+class Scene {
+  public:
+    explicit Scene(App& app) : app(app) {}
+    virtual ~Scene() = default;
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    virtual void handle(const Event& event) { (void)event; }
+    virtual void update(double dt) { (void)dt; }
+    virtual void draw_world(Surface& view, double dt);
+    virtual void draw_ui(Surface& screen) { (void)screen; }
+    // The window lost input focus; true when the screen took that as a pause and the event
+    // should go no further.
+    virtual bool pause_for_focus_loss() { return false; }
+    // A finger landed, moved or lifted; false when the screen leaves it to be taken as a tap
+    // (a click where it landed).
+    virtual bool handle_touch(const Event& event) {
+        (void)event;
+        return false;
+    }
+
+    App& app;
+};
+
+// The play screen: turns the keyboard, the mouse and the gamepads (or the auto-player) into
+// the match's controls and orders, and holds the pause menu over it.
+class PlayScene : public Scene {
+  public:
+    PlayScene(App& app, std::shared_ptr<Game> game);
+
+    void handle(const Event& event) override;
+    void update(double dt) override;
+    void draw_world(Surface& view, double dt) override;
+    void draw_ui(Surface& screen) override;
+    bool pause_for_focus_loss() override;
+    bool handle_touch(const Event& event) override;
+
+    // This frame's controls from the keys, the mouse, the gamepads and the fingers.
+    Controls read_controls() const;
+    // Whether the touch controls are drawn over the match this frame.
+    bool touch_drawn() const;
+
+    // Shared with the application, so a match dropped from inside its own operation lives
+    // until the screen that runs it is gone.
+    std::shared_ptr<Game> game;
+    Menu pause_menu;
+    TouchPad touch;
+
+  private:
+    // Whether the fight is on the screen: not paused, over or between waves. Only then do
+    // fingers play and the touch controls show.
+    bool fighting() const;
+    // Hands `order` to the match and goes back to the main menu when it asked for that.
+    void send(const Command& order);
+    // The order an event gives during play, if any.
+    std::optional<Command> order_for(const Event& event) const;
+    // A press of a key bound to the pause (Escape pauses whatever the bindings).
+    bool pauses(const Event& event) const;
+};
+
+class Playback;
+struct Replay;
+
+// A recorded match shown as it was seen, with a marker of the speed: Space pauses, Right plays
+// faster (×2, ×4, ×8), Left slower, Escape ends. The player's own options for input do not
+// apply; the match's orders come from the recording.
+class ReplayScene : public Scene {
+  public:
+    static constexpr int MAX_SPEED = 8;
+
+    // Shows `replay`; with `close_at_end` the program ends with the replay.
+    ReplayScene(App& app, std::shared_ptr<const Replay> replay, bool close_at_end);
+    ~ReplayScene() override;
+    void handle(const Event& event) override;
+    void update(double dt) override;
+    void draw_world(Surface& view, double dt) override;
+    void draw_ui(Surface& screen) override;
+
+    std::shared_ptr<const Replay> replay;
+    std::unique_ptr<Playback> playback;
+    int speed = 1;
+    bool paused = false;
+    // Where Escape returns, when the replay was opened from a screen; else it ends the program.
+    std::unique_ptr<Scene> back;
+
+  private:
+    bool close_at_end_;
+};
+
+// The main menu: the title between the hero and the boss, the best score, and the way into
+// a match, the controls, the settings and (on the desktop) out.
+class MenuScene : public Scene {
+  public:
+    explicit MenuScene(App& app);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    Menu menu;
+
+  private:
+    Surface hero_face_, boss_face_;  // doubled portraits beside the title
+};
+
+// The keys of the game, on a panel.
+class ControlsScene : public Scene {
+  public:
+    explicit ControlsScene(App& app);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    Menu menu;
+};
+
+// A key's label in the keyboard layout in use, in the interface's own words for a few keys
+// (Space, the arrows).
+std::string key_text(const Lang& lang, int scancode);
+// The controls screen's lines for the keys bound in `keys`.
+std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys);
+
+// Volumes, language, fullscreen and the way to the accessibility page, each stored as soon
+// as it changes.
+class SettingsScene : public Scene {
+  public:
+    static constexpr double VOLUME_STEP = 0.1;
+
+    explicit SettingsScene(App& app, const std::string& selected = "");
+    // Makes the rows with their present values, row `index` selected.
+    void build(int index);
+    // Moves the row `key` by `step` (-1 or +1) and stores the record.
+    void change(const std::string& key, int step);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    Menu menu;
+
+  private:
+    // The rows with their present values, in the present language.
+    std::vector<Menu::Item> rows() const;
+};
+
+// Shake, flashes, auto-attack and scaling, each stored as soon as it changes, and the way to
+// the rebinding screen.
+class AccessibilityScene : public Scene {
+  public:
+    static constexpr int ROW_W = 460;
+
+    explicit AccessibilityScene(App& app, const std::string& selected = "");
+    // Makes the rows with their present values, row `index` selected.
+    void build(int index);
+    // Moves the row `key` by `step` (-1 or +1), wrapping, and stores the record.
+    void change(const std::string& key, int step);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+    // The rows with their present values, in the present language.
+    std::vector<Menu::Item> rows() const;
+
+    Menu menu;
+};
+
+// Which key does what: a row per action with its two slots, then "reset" and "back". A chosen
+// slot waits for the next key; the record is stored after every change.
+class KeysScene : public Scene {
+  public:
+    static constexpr int ROWS = static_cast<int>(ACTION_COUNT) + 1;  // the last: the buttons
+    static constexpr int TOP = 76;                                   // of the first row
+    static constexpr int PITCH = 32;
+    static constexpr int CELL_H = 28;
+    static constexpr int LABEL_X = 150;  // the action names, up to the first slot
+    static constexpr int SLOT_X = 400;
+    static constexpr int SLOT_W = 200;
+    static constexpr int SLOT_GAP = 10;
+    static constexpr int BUTTON_W = 260;
+    static constexpr int MESSAGE_Y = 496;
+    static constexpr int HINT_Y = 524;
+
+    explicit KeysScene(App& app);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    // Where the cell of `row` and `column` lies: a slot, or on the last row "reset" (0) and
+    // "back" (1).
+    static Rect cell(int row, int column);
+    // Binds `scancode` to the selected slot, as far as the rules allow, and says how it went.
+    void bind(int scancode);
+    // Empties the selected slot unless it holds the last key of a walking direction or attack.
+    void clear();
+    void reset();
+
+    int row = 0;
+    int column = 0;
+    bool waiting = false;  // for the key of the selected slot
+    std::string message;   // how the last change went
+
+  private:
+    Action action() const { return ACTIONS[static_cast<std::size_t>(row)].action; }
+    std::string action_name(Action action) const;
+    void choose();
+    void back();
+};
+
+// What a finished match came to, and whether it beat the best score.
+// The centre of its three menu rows: the rows span 404 to 516, clear of the record line at 384.
+inline constexpr int RESULTS_MENU_Y = 464;
+class ResultsScene : public Scene {
+  public:
+    // `run` is what the details show: the match's history line; made here when none is given.
+    ResultsScene(App& app, const Game& match, std::shared_ptr<const history::Run> run = nullptr);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    const std::uint64_t serial;  // a number no other results screen of the run has
+    bool victory;
+    bool record;
+    std::vector<std::pair<std::string, std::string>> rows;  // label, value
+    Menu menu;
+    std::shared_ptr<const history::Run> run;
+};
+
+// A match time as minutes and two-digit seconds, the fraction dropped: 61.9 s is "1:01".
+std::string clock_time(double seconds);
+
+// The slowly drifting, dimmed arena behind the menu screens; one for the whole run, so its
+// drift goes on from screen to screen and stands still during a match.
+class Backdrop {
+  public:
+    static constexpr double DRIFT_X = 0.07;  // radians per second of the sideways swing
+    static constexpr double DRIFT_Y = 0.05;  // radians per second of the up-and-down swing
+    static constexpr int DIM = 110;
+
+    // The view's offset into the arena after `t` seconds of drawing.
+    static std::pair<int, int> offset(double t, int arena_w, int arena_h);
+    void draw(Surface& view, double dt);
+
+    World world;
+    double t = 0;
+
+  private:
+    // Nothing in the backdrop's arena ever breaks, so the drawing order is worked out once.
+    std::vector<std::shared_ptr<Prop>> depth_order_ = world.props_by_depth();
+};
+
+// The longest step a measured frame may advance the game: a stall slows the game down
+// instead of letting it jump.
+inline constexpr double MAX_FRAME_DT = 0.05;
+double frame_dt(int measured_ms);
+
+class App {
+  public:
+    // Opens the window and everything the screens need; nothing and the reason in `error`
+    // when not even a plain window opens or an asset file is missing or broken.
+    // `bot`, when given, plays instead of a person; the caller keeps it alive.
+    static std::unique_ptr<App> create(std::string& error, Bot* bot = nullptr);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Replaces the current screen. The old one lives until the end of the frame, so a screen
+    // may replace itself from inside its own operations.
+    void set_scene(std::unique_ptr<Scene> next);
+    // Replaces the current screen and hands it back alive, for a screen to return to.
+    std::unique_ptr<Scene> swap_scene(std::unique_ptr<Scene> next);
+    Scene& current_scene() { return *scene; }
+
+    // A new match on a new play screen, drawing its flow from `rng` when given, else from the
+    // auto-player's generator when it plays, else from a generator of its own.
+    void new_game(Rng* rng = nullptr);
+    // The same, then straight on to `wave` when it is above 1: every match begins at wave 1, so
+    // wave 1's queue is drawn first and the later wave replaces it before the first frame.
+    void new_game_at(int wave, Rng* rng = nullptr);
+    // Records `match` from now on, as the auto-player's when `by_bot`; `seed_draws` is how far
+    // its generator had gone before it was made.
+    // `start_frame` stands in for the frames shown so far: a replay recorded afresh keeps the
+    // count of the run that made it.
+    void record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
+                       std::optional<std::int64_t> start_frame = std::nullopt);
+    // Writes the replay being recorded, if any: to `replay_path` when set, else where a
+    // person's replays go. The file name written, when one was.
+    std::optional<std::string> end_replay(bool abandoned);
+    // Drops the match and returns to the main menu.
+    void to_menu();
+    // The results of `match` on a new screen, its run added to the history when a person
+    // played it or `save_history` asks; the match stays current.
+    void show_results(Game& match);
+
+    // Switches between fullscreen and a window; the record's "fullscreen" follows a switch
+    // that succeeds. Does not write the record.
+    void toggle_fullscreen();
+    // Silences the game or lets it be heard again, and stores the record.
+    void toggle_mute();
+
+    // One frame; `dt` in seconds, or nothing to measure it.
+    void frame(std::optional<double> dt = std::nullopt);
+
+    platform::Window& window() { return *window_; }
+
+    save::Data data;
+    Surface screen;  // 960×540: the interface layer, shown in the window
+    Surface view;    // 480×270: the world layer, scaled ×2 onto `screen`
+    platform::Clock clock;
+    std::unique_ptr<Audio> audio;
+    Lang lang;
+    std::unique_ptr<Backdrop> backdrop;
+    bool running = true;
+    std::unique_ptr<Scene> scene;
+    std::shared_ptr<Game> game;
+    Bot* bot = nullptr;
+    // Where every new match's ambient draws start, so that a match can be played again
+    // exactly; none: from the platform's entropy.
+    std::optional<std::uint64_t> ambient_seed;
+    std::int64_t frames = 0;  // frames shown so far
+    // From the first finger on the screen until a key press or a mouse movement.
+    bool touch_shown = false;
+    // Where the replay of every match goes, the auto-player's too; empty: only a person's
+    // matches are kept, in the replays folder.
+    std::string replay_path;
+    std::unique_ptr<ReplayRecorder> recording;
+    std::optional<std::string> replay_failure;  // why a replay asked for was not written
+    bool save_history = false;                  // the auto-player's matches go to the history too
+
+  private:
+    App() = default;
+    std::unique_ptr<platform::Window> window_;
+    bool audio_open_ = false;
+    std::vector<std::unique_ptr<Scene>> retired_;
+};
+
+}  // namespace vontrel

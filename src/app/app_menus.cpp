@@ -1,0 +1,570 @@
+// The screens outside a match: the main menu, the controls, the settings, the accessibility
+// page, the rebinding screen and the results.
+#include <cmath>
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/app_records.h"
+#include "rules/game.h"
+#include "app/history.h"
+
+namespace vontrel {
+
+namespace {
+
+constexpr int MIDDLE = SCREEN_W / 2;
+
+// Escape, or the gamepad's east button.
+bool is_back(const Event& e) {
+    return is_key(e, {Key::escape, Key::pad_back});
+}
+
+std::vector<Menu::Item> main_rows(const Lang& lang) {
+    std::vector<Menu::Item> rows = {{"play", lang("play")},
+                                    {"records", lang("records")},
+                                    {"controls", lang("controls")},
+                                    {"settings", lang("settings")}};
+    // A page cannot be quit from inside.
+    if (!WEB) rows.emplace_back("quit", lang("quit"));
+    return rows;
+}
+
+// Results screens built so far in this run.
+std::uint64_t results_shown = 0;
+
+double& volume(save::Data& data, const std::string& key) {
+    return key == "music" ? data.music : data.sounds;
+}
+
+}  // namespace
+
+std::string clock_time(double seconds) {
+    const int whole = std::max(0, trunc_int(seconds));
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
+    return text;
+}
+
+// ---- Main menu --------------------------------------------------------------------------
+
+MenuScene::MenuScene(App& app_)
+    : Scene(app_),
+      // The play row stands where it stood before the records row came after it.
+      menu(main_rows(app_.lang), {MIDDLE, 364}),
+      hero_face_(big(assets::image("chars/player_face.png"))),
+      boss_face_(big(assets::image("chars/boss_face.png"))) {
+    app.audio->music("menu");
+}
+
+void MenuScene::handle(const Event& event) {
+    const std::optional<std::string> chosen = menu.handle(event, *app.audio);
+    if (chosen == "play")
+        app.new_game();
+    else if (chosen == "records")
+        app.set_scene(std::make_unique<RecordsScene>(app));
+    else if (chosen == "controls")
+        app.set_scene(std::make_unique<ControlsScene>(app));
+    else if (chosen == "settings")
+        app.set_scene(std::make_unique<SettingsScene>(app));
+    else if (chosen == "quit")
+        app.running = false;
+}
+
+void MenuScene::draw_ui(Surface& screen) {
+    const Lang& lang = app.lang;
+    const int bob = round_int(std::sin(2 * app.backdrop->t) * 4);
+    const Rect title =
+        text(screen, "VONTREL", {MIDDLE, 112.0 + bob}, 64, GOLD, Anchor::center, "title");
+    text(screen, lang("subtitle"), {MIDDLE, 176}, SMALL, WHITE, Anchor::center);
+    // The hero and the samurai face each other across the title, bobbing against it.
+    screen.blit(hero_face_, hero_face_.get_rect_at(Anchor::midright, title.left() - 24, 112 - bob));
+    screen.blit(boss_face_, boss_face_.get_rect_at(Anchor::midleft, title.right() + 24, 112 + bob));
+    if (app.data.best != 0)
+        text(screen, lang("best", {{"score", app.data.best}}), {MIDDLE, 216}, SMALL, GOLD,
+             Anchor::center);
+    menu.draw(screen);
+    text(screen, lang("credits"), {MIDDLE, 532}, SMALL, GREY, Anchor::midbottom);
+    text(screen, std::string("v") + VERSION, {952, 532}, SMALL, GREY, Anchor::bottomright);
+}
+
+// ---- Controls ---------------------------------------------------------------------------
+
+ControlsScene::ControlsScene(App& app_)
+    : Scene(app_), menu({{"back", app_.lang("back")}}, {MIDDLE, 484}) {}
+
+void ControlsScene::handle(const Event& event) {
+    if (menu.handle(event, *app.audio) == "back" || is_back(event))
+        app.set_scene(std::make_unique<MenuScene>(app));
+}
+
+std::string key_text(const Lang& lang, int scancode) {
+    const std::string name = platform::key_label(scancode);
+    const std::string own = "key_" + name;
+    return lang.has(own) ? lang(own) : name;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& parts, const std::string& gap) {
+    std::string out;
+    for (const std::string& part : parts) out += (out.empty() ? "" : gap) + part;
+    return out;
+}
+
+// The walking keys of one slot column: "WASD" when each is one letter, "arrows" for the
+// arrow keys, else their labels in the order up, left, down, right.
+std::string walking_keys(const Lang& lang, const Keymap& keys, std::size_t slot) {
+    constexpr std::array<Action, 4> ORDER = {Action::up, Action::left, Action::down, Action::right};
+    constexpr std::array<std::string_view, 4> ARROWS = {"Up", "Left", "Down", "Right"};
+    std::vector<std::string> labels;
+    bool arrows = true, letters = true;
+    for (std::size_t i = 0; i < ORDER.size(); ++i) {
+        const int k = keys.at(ORDER[i], slot);
+        if (k == 0) continue;
+        arrows = arrows && platform::scancode_name(k) == ARROWS[i];
+        labels.push_back(key_text(lang, k));
+        letters = letters && labels.back().size() == 1;
+    }
+    if (labels.size() == ORDER.size() && arrows) return lang("controls_arrows");
+    return joined(labels, labels.size() == ORDER.size() && letters ? "" : " ");
+}
+
+}  // namespace
+
+std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
+    auto labels = [&](Action action) {
+        std::vector<std::string> out;
+        for (int k : keys.keys(action)) out.push_back(key_text(lang, k));
+        return out;
+    };
+    std::vector<std::string> walking;
+    for (std::size_t slot = 0; slot < SLOTS; ++slot)
+        if (std::string column = walking_keys(lang, keys, slot); !column.empty())
+            walking.push_back(column);
+    std::vector<std::string> switching = labels(Action::next_weapon);
+    switching.push_back(lang("controls_wheel"));
+    std::vector<std::string> slots;
+    for (Action a : {Action::slot_1, Action::slot_2, Action::slot_3})
+        for (const std::string& label : labels(a)) slots.push_back(label);
+    if (!slots.empty())
+        switching.push_back(slots == std::vector<std::string>{"1", "2", "3"} ? std::string("1-3")
+                                                                             : joined(slots, " "));
+    std::vector<std::string> lines = {
+        lang("controls_move", {{"keys", joined(walking, " / ")}}),
+        lang("controls_attack", {{"keys", joined(labels(Action::attack), " / ")}}),
+        lang("controls_switch", {{"keys", joined(switching, " / ")}}),
+    };
+    if (const auto previous = labels(Action::previous_weapon); !previous.empty())
+        lines.push_back(lang("controls_previous", {{"keys", joined(previous, " / ")}}));
+    lines.push_back(lang("controls_aim"));
+    std::vector<std::string> pause = {"Esc"};  // pauses whatever the bindings
+    for (const std::string& label : labels(Action::pause)) pause.push_back(label);
+    lines.push_back(lang("controls_pause", {{"keys", joined(pause, " / ")}}));
+    lines.push_back(lang("controls_fullscreen"));
+    lines.emplace_back();
+    for (const std::string& tip : lang.lines("controls_tips")) lines.push_back(tip);
+    return lines;
+}
+
+void ControlsScene::draw_ui(Surface& screen) {
+    panel(screen, Rect(140, 36, SCREEN_W - 280, SCREEN_H - 120));
+    text(screen, app.lang("controls"), {MIDDLE, 70}, LARGE, GOLD, Anchor::center);
+    const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        text(screen, lines[i], {176, 104 + 30.0 * static_cast<double>(i)}, SMALL, WHITE);
+    menu.draw(screen);
+}
+
+// ---- Settings ---------------------------------------------------------------------------
+
+namespace {
+
+// The index of the row `id` among `rows`, or 0.
+int row_of(const std::vector<Menu::Item>& rows, const std::string& id) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].first == id) return static_cast<int>(i);
+    return 0;
+}
+
+}  // namespace
+
+SettingsScene::SettingsScene(App& app_, const std::string& selected)
+    : Scene(app_), menu(rows(), {MIDDLE, 300}, 380) {
+    menu.index = row_of(menu.items, selected);
+}
+
+void SettingsScene::build(int index) {
+    menu = Menu(rows(), {MIDDLE, 300}, 380);
+    menu.index = index;
+}
+
+std::vector<Menu::Item> SettingsScene::rows() const {
+    const Lang& lang = app.lang;
+    const save::Data& data = app.data;
+    std::vector<Menu::Item> rows = {
+        {"music", lang("music", {{"value", round_int(data.music * 100)}})},
+        {"sounds", lang("sounds", {{"value", round_int(data.sounds * 100)}})},
+        {"lang", lang("language")},
+    };
+    if (!WEB)
+        rows.emplace_back("fullscreen",
+                          lang("fullscreen", {{"value", lang(data.fullscreen ? "on" : "off")}}));
+    rows.emplace_back("accessibility", lang("accessibility"));
+    rows.emplace_back("back", lang("back"));
+    return rows;
+}
+
+void SettingsScene::change(const std::string& key, int step) {
+    save::Data& data = app.data;
+    if (key == "music" || key == "sounds") {
+        double& value = volume(data, key);
+        // Whole tenths, so that the label never reads 79.
+        value = rounded_tenth(std::clamp(value + VOLUME_STEP * step, 0.0, 1.0));
+        app.audio->set_volumes(data.music, data.sounds);
+        app.audio->play("menu_move");
+    } else if (key == "lang") {
+        app.lang.toggle();
+        data.lang = app.lang.code;
+    } else if (key == "fullscreen") {
+        app.toggle_fullscreen();
+    }
+    save::store(data);
+    build(menu.index);
+}
+
+void SettingsScene::handle(const Event& event) {
+    const std::string selected = menu.items[static_cast<std::size_t>(menu.index)].first;
+    if (event.type == Event::Type::key_down && (event.key == Key::left || event.key == Key::a ||
+                                                event.key == Key::right || event.key == Key::d)) {
+        const int step = event.key == Key::left || event.key == Key::a ? -1 : 1;
+        // The rows that lead to another screen have no value to move.
+        if (selected != "back" && selected != "accessibility") change(selected, step);
+        return;
+    }
+    if (is_back(event)) {
+        app.set_scene(std::make_unique<MenuScene>(app));
+        return;
+    }
+    const std::optional<std::string> chosen = menu.handle(event, *app.audio);
+    if (!chosen) return;
+    if (*chosen == "back") {
+        app.set_scene(std::make_unique<MenuScene>(app));
+        return;
+    }
+    if (*chosen == "accessibility") {
+        app.set_scene(std::make_unique<AccessibilityScene>(app));
+        return;
+    }
+    // Choosing a volume raises it a step and wraps from full to silent.
+    if (*chosen == "music" || *chosen == "sounds") {
+        double& value = volume(app.data, *chosen);
+        if (value >= 1.0) value = -VOLUME_STEP;
+    }
+    change(*chosen, 1);
+}
+
+void SettingsScene::draw_ui(Surface& screen) {
+    text(screen, app.lang("settings"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
+    menu.draw(screen);
+    text(screen, "<  >", {MIDDLE, 480}, SMALL, GREY, Anchor::center);
+}
+
+// ---- Accessibility ----------------------------------------------------------------------
+
+namespace {
+
+// The next of `count` values from `value`, `step` on, wrapping.
+template <class E>
+E stepped(E value, int step, int count) {
+    return static_cast<E>(((static_cast<int>(value) + step) % count + count) % count);
+}
+
+}  // namespace
+
+AccessibilityScene::AccessibilityScene(App& app_, const std::string& selected)
+    : Scene(app_), menu(rows(), {MIDDLE, 300}, ROW_W) {
+    menu.index = row_of(menu.items, selected);
+}
+
+void AccessibilityScene::build(int index) {
+    menu = Menu(rows(), {MIDDLE, 300}, ROW_W);
+    menu.index = index;
+}
+
+std::vector<Menu::Item> AccessibilityScene::rows() const {
+    const Lang& lang = app.lang;
+    const save::Data& data = app.data;
+    auto value = [&](std::string_view prefix, std::string_view name) {
+        return lang(std::string(prefix) + "_" + std::string(name));
+    };
+    return {
+        {"shake",
+         lang("shake", {{"value", value("shake", option_name(SHAKE_LEVELS, data.shake))}})},
+        {"flashes",
+         lang("flashes", {{"value", value("flashes", option_name(FLASH_LEVELS, data.flashes))}})},
+        {"auto_attack", lang("auto_attack", {{"value", lang(data.auto_attack ? "on" : "off")}})},
+        {"scaling",
+         lang("scaling", {{"value", value("scaling", option_name(SCALINGS, data.scaling))}})},
+        {"keys", lang("keys")},
+        {"back", lang("back")},
+    };
+}
+
+void AccessibilityScene::change(const std::string& key, int step) {
+    save::Data& data = app.data;
+    if (key == "shake") {
+        data.shake = stepped(data.shake, step, static_cast<int>(SHAKE_LEVELS.size()));
+    } else if (key == "flashes") {
+        data.flashes = stepped(data.flashes, step, static_cast<int>(FLASH_LEVELS.size()));
+    } else if (key == "auto_attack") {
+        data.auto_attack = !data.auto_attack;
+    } else if (key == "scaling") {
+        data.scaling = stepped(data.scaling, step, static_cast<int>(SCALINGS.size()));
+        app.window().set_scaling(data.scaling);
+    } else {
+        return;
+    }
+    app.audio->play("menu_move");
+    save::store(data);
+    build(menu.index);
+}
+
+void AccessibilityScene::handle(const Event& event) {
+    const std::string selected = menu.items[static_cast<std::size_t>(menu.index)].first;
+    if (event.type == Event::Type::key_down && (event.key == Key::left || event.key == Key::a ||
+                                                event.key == Key::right || event.key == Key::d)) {
+        change(selected, event.key == Key::left || event.key == Key::a ? -1 : 1);
+        return;
+    }
+    const std::optional<std::string> chosen = menu.handle(event, *app.audio);
+    if (is_back(event) || chosen == "back") {
+        app.set_scene(std::make_unique<SettingsScene>(app, "accessibility"));
+    } else if (chosen == "keys") {
+        app.set_scene(std::make_unique<KeysScene>(app));
+    } else if (chosen) {
+        change(*chosen, 1);
+    }
+}
+
+void AccessibilityScene::draw_ui(Surface& screen) {
+    text(screen, app.lang("accessibility"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
+    menu.draw(screen);
+    text(screen, "<  >", {MIDDLE, 480}, SMALL, GREY, Anchor::center);
+}
+
+// ---- Keys -------------------------------------------------------------------------------
+
+KeysScene::KeysScene(App& app_) : Scene(app_) {}
+
+Rect KeysScene::cell(int r, int c) {
+    const int y = TOP + r * PITCH;
+    if (r == ROWS - 1)
+        return Rect(c == 0 ? MIDDLE - SLOT_GAP / 2 - BUTTON_W : MIDDLE + SLOT_GAP / 2, y + 8,
+                    BUTTON_W, CELL_H);
+    return Rect(SLOT_X + c * (SLOT_W + SLOT_GAP), y, SLOT_W, CELL_H);
+}
+
+std::string KeysScene::action_name(Action a) const {
+    return app.lang(vontrel::row(a).label);
+}
+
+void KeysScene::bind(int scancode) {
+    const Lang& lang = app.lang;
+    const std::optional<std::pair<Action, std::size_t>> before = app.data.keys.find(scancode);
+    const std::string key = key_text(lang, scancode);
+    switch (
+        app.data.keys.bind(action(), static_cast<std::size_t>(column), scancode, save::fixed_key)) {
+        case Keymap::Outcome::fixed:
+            message = lang("keys_fixed", {{"key", key}});
+            return;
+        case Keymap::Outcome::last_key:
+            message = lang("keys_last", {{"action", action_name(before->first)}});
+            return;
+        case Keymap::Outcome::moved:
+            message = lang("keys_moved", {{"key", key}, {"from", action_name(before->first)}});
+            break;
+        case Keymap::Outcome::bound:
+            message = lang("keys_bound", {{"action", action_name(action())}, {"key", key}});
+            break;
+    }
+    app.audio->play("menu_accept");
+    save::store(app.data);
+}
+
+void KeysScene::clear() {
+    if (!app.data.keys.clear(action(), static_cast<std::size_t>(column))) {
+        message = app.lang("keys_last", {{"action", action_name(action())}});
+        return;
+    }
+    message.clear();
+    app.audio->play("menu_back");
+    save::store(app.data);
+}
+
+void KeysScene::reset() {
+    app.data.keys = save::default_keys();
+    message = app.lang("keys_reset_done");
+    save::store(app.data);
+}
+
+void KeysScene::choose() {
+    app.audio->play("menu_accept");
+    if (row < ROWS - 1) {
+        waiting = true;
+        message = app.lang("keys_wait", {{"action", action_name(action())}});
+    } else if (column == 0) {
+        reset();
+    } else {
+        back();
+    }
+}
+
+void KeysScene::back() {
+    app.set_scene(std::make_unique<AccessibilityScene>(app, "keys"));
+}
+
+void KeysScene::handle(const Event& event) {
+    if (waiting) {
+        // Any key the keyboard reports is taken, the ones of menus too; only Escape cancels.
+        if (is_back(event) || event.type == Event::Type::mouse_down) {
+            waiting = false;
+            message.clear();
+        } else if (event.type == Event::Type::key_down && event.scancode != 0) {
+            waiting = false;
+            bind(event.scancode);
+        }
+        return;
+    }
+    if (event.type == Event::Type::mouse_motion || event.type == Event::Type::mouse_down) {
+        for (int r = 0; r < ROWS; ++r) {
+            for (int c = 0; c < 2; ++c) {
+                if (!cell(r, c).collidepoint(event.pos)) continue;
+                if (r != row || c != column) app.audio->play("menu_move");
+                row = r;
+                column = c;
+                if (event.type == Event::Type::mouse_down && event.button == 1) choose();
+                return;
+            }
+        }
+        return;
+    }
+    if (event.type != Event::Type::key_down) return;
+    switch (event.key) {
+        case Key::up:
+        case Key::w:
+            row = (row + ROWS - 1) % ROWS;
+            app.audio->play("menu_move");
+            break;
+        case Key::down:
+        case Key::s:
+            row = (row + 1) % ROWS;
+            app.audio->play("menu_move");
+            break;
+        case Key::left:
+        case Key::a:
+        case Key::right:
+        case Key::d:
+            column = 1 - column;
+            app.audio->play("menu_move");
+            break;
+        case Key::enter:
+        case Key::space:
+        case Key::keypad_enter:
+            choose();
+            break;
+        case Key::backspace:
+        case Key::del:
+            if (row < ROWS - 1) clear();
+            break;
+        case Key::escape:
+        case Key::pad_back:
+            back();
+            break;
+        default:
+            break;
+    }
+}
+
+void KeysScene::draw_ui(Surface& screen) {
+    const Lang& lang = app.lang;
+    text(screen, lang("keys_title"), {MIDDLE, 40}, LARGE, GOLD, Anchor::center);
+    auto button = [&](const Rect& r, const std::string& label, bool active) {
+        panel(screen, r, active ? ACTIVE : PANEL);
+        text(screen, label, Vector(r.center()), SMALL, active ? GOLD : WHITE, Anchor::center);
+    };
+    for (int r = 0; r < ROWS - 1; ++r) {
+        const ActionRow& a = ACTIONS[static_cast<std::size_t>(r)];
+        const Rect first = cell(r, 0);
+        text(screen, lang(a.label), {double(LABEL_X), double(first.centery())}, SMALL,
+             r == row ? GOLD : WHITE, Anchor::midleft);
+        for (int c = 0; c < 2; ++c) {
+            const int k = app.data.keys.at(a.action, static_cast<std::size_t>(c));
+            const bool active = r == row && c == column;
+            const std::string label = active && waiting ? "…"
+                                      : k == 0          ? lang("keys_empty")
+                                                        : key_text(lang, k);
+            button(cell(r, c), label, active);
+        }
+    }
+    button(cell(ROWS - 1, 0), lang("keys_reset"), row == ROWS - 1 && column == 0);
+    button(cell(ROWS - 1, 1), lang("back"), row == ROWS - 1 && column == 1);
+    if (!message.empty())
+        text(screen, message, {MIDDLE, double(MESSAGE_Y)}, SMALL, waiting ? GOLD : WHITE,
+             Anchor::center);
+    text(screen, lang("keys_hint"), {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
+}
+
+// ---- Results ----------------------------------------------------------------------------
+
+ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const history::Run> run_)
+    : Scene(app_),
+      serial(++results_shown),
+      victory(match.result == Outcome::victory),
+      record(match.score > app_.data.best),
+      // The first two rows stand where they always stood, all three below the record line.
+      menu({{"again", app_.lang("again")},
+            {"to_menu", app_.lang("to_menu")},
+            {"details", app_.lang("details")}},
+           {MIDDLE, RESULTS_MENU_Y}),
+      run(run_ ? std::move(run_)
+               : std::make_shared<const history::Run>(history::run_of(match, 0, std::nullopt))) {
+    if (record) {
+        app.data.best = match.score;
+        save::store(app.data);
+    }
+    const Lang& lang = app.lang;
+    rows = {
+        {lang("stat_wave"), std::to_string(match.wave) + "/" + std::to_string(WAVES_TOTAL)},
+        {lang("stat_kills"), std::to_string(match.kills)},
+        {lang("stat_level"), std::to_string(match.player->level)},
+        {lang("stat_time"), clock_time(match.time)},
+        {lang("stat_score"), std::to_string(match.score)},
+    };
+    app.audio->music("menu");
+}
+
+void ResultsScene::handle(const Event& event) {
+    const std::optional<std::string> chosen = menu.handle(event, *app.audio);
+    if (chosen == "again")
+        app.new_game();
+    else if (chosen == "to_menu")
+        app.to_menu();
+    else if (chosen == "details")
+        DetailsScene::open(app, run, false);
+}
+
+void ResultsScene::draw_ui(Surface& screen) {
+    const Lang& lang = app.lang;
+    text(screen, lang(victory ? "victory" : "game_over"), {MIDDLE, 72}, HUGE_SIZE,
+         victory ? GOLD : RED, Anchor::center);
+    panel(screen, Rect(260, 124, 440, 240));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const double y = 148 + 40.0 * static_cast<double>(i);
+        text(screen, rows[i].first, {288, y}, SMALL, WHITE);
+        text(screen, rows[i].second, {672, y}, SMALL, GOLD, Anchor::topright);
+    }
+    if (record) text(screen, lang("new_record"), {MIDDLE, 384}, SMALL, GOLD, Anchor::center);
+    menu.draw(screen);
+}
+
+}  // namespace vontrel

@@ -1,0 +1,344 @@
+#include "app/app_records.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "app/config.h"
+#include "platform/platform.h"
+#include "rules/replay.h"
+#include "app/replay_store.h"
+#include "view/ui.h"
+
+namespace vontrel {
+
+namespace {
+
+constexpr int MIDDLE = SCREEN_W / 2;
+
+// The bars of damage dealt, in the colours of the weapons' own pictures.
+struct WeaponColor {
+    std::string_view weapon;
+    Color color;
+};
+// clang-format off
+constexpr std::array<WeaponColor, 3> WEAPON_COLORS = {{
+    // weapon  colour
+    {"sword",  {196, 206, 222}},
+    {"lance",  {214, 160, 84}},
+    {"wand",   {156, 112, 236}},
+}};
+// clang-format on
+static_assert(WEAPON_COLORS.size() == WEAPONS.size());
+
+// Where an enemy kind's picture for the details comes from: a 16-pixel cell of its sheet
+// (doubled), a strip frame fitted into 32 pixels, or a 32-pixel portrait.
+struct KindIcon {
+    const char* image;
+    int frame_w;  // 0: the whole image
+};
+// clang-format off
+constexpr std::array<KindIcon, 6> KIND_ICONS = {{
+    // image                  frame width
+    {"chars/slime.png",       16},
+    {"chars/bat.png",         16},
+    {"chars/ninja.png",       16},
+    {"chars/skeleton.png",    16},
+    {"chars/cyclop_walk.png", 50},
+    {"chars/boss_face.png",   0},
+}};
+// clang-format on
+static_assert(KIND_ICONS.size() == KINDS.size());
+constexpr int ICON = 32;
+constexpr int CARD_ICON = 24;
+
+bool is_back(const Event& e) {
+    return is_key(e, {Key::escape, Key::pad_back});
+}
+
+Surface kind_icon(const KindIcon& k) {
+    if (k.frame_w == 0) return assets::image(k.image).copy();
+    const Surface first = assets::strip(k.image, k.frame_w, k.frame_w).front();
+    return k.frame_w == 16 ? big(first, 2) : first.scaled(ICON, ICON);
+}
+
+std::string result_text(const Lang& lang, Outcome result) {
+    return lang(result == Outcome::victory ? "result_victory" : "result_dead");
+}
+
+}  // namespace
+
+std::string short_date(const std::string& iso) {
+    if (iso.size() < 16) return iso;
+    return iso.substr(0, 10) + " " + iso.substr(11, 5);
+}
+
+std::shared_ptr<const Replay> kept_replay(const history::Run& run) {
+    if (!run.replay) return nullptr;
+    std::string error;
+    std::optional<Replay> replay;
+    if constexpr (WEB) {
+        const std::optional<std::string> kept = platform::storage_read(replays::STORAGE_KEY);
+        const std::optional<std::string> bytes = kept ? replays::unbase64(*kept) : std::nullopt;
+        if (bytes) replay = decode(*bytes, error);
+        // The page keeps only its last match.
+        if (replay && replays::file_name(replay->date) != *run.replay) replay.reset();
+    } else {
+        const std::filesystem::path file = std::filesystem::path(replays::folder()) / *run.replay;
+        replay = read_replay(file.string(), error);
+    }
+    if (!replay) return nullptr;
+    return std::make_shared<const Replay>(std::move(*replay));
+}
+
+// ---- Details ----------------------------------------------------------------------------
+
+void DetailsScene::open(App& app, std::shared_ptr<const history::Run> run, bool from_records) {
+    std::shared_ptr<const Replay> kept = kept_replay(*run);
+    auto details = std::make_unique<DetailsScene>(app, std::move(run),
+                                                  from_records ? kept : nullptr, WEB && kept);
+    DetailsScene& shown = *details;
+    shown.back = app.swap_scene(std::move(details));
+}
+
+DetailsScene::DetailsScene(App& app_, std::shared_ptr<const history::Run> run_,
+                           std::shared_ptr<const Replay> watchable, bool downloadable)
+    : Scene(app_),
+      run(std::move(run_)),
+      replay(std::move(watchable)),
+      buttons({{"back", app.lang("back")}}, {MIDDLE, BUTTONS_Y + BUTTON_H / 2}, BUTTON_W,
+              BUTTON_H + 8, Menu::Layout::row) {
+    if (replay) buttons.items.emplace_back("watch", app.lang("watch"));
+    if (downloadable) buttons.items.emplace_back("download", app.lang("download"));
+}
+
+void DetailsScene::handle(const Event& event) {
+    const std::optional<std::string> chosen =
+        is_back(event) ? std::optional<std::string>("back") : buttons.handle(event, *app.audio);
+    if (chosen == "back" && back) {
+        if (is_back(event)) app.audio->play("menu_back");
+        app.set_scene(std::move(back));
+    } else if (chosen == "watch" && replay) {
+        auto watch = std::make_unique<ReplayScene>(app, replay, false);
+        ReplayScene& shown = *watch;
+        shown.back = app.swap_scene(std::move(watch));
+    } else if (chosen == "download" && run->replay) {
+        if (const std::shared_ptr<const Replay> kept = kept_replay(*run))
+            platform::download(*run->replay, encode(*kept));
+    }
+}
+
+void DetailsScene::draw_ui(Surface& screen) {
+    const Lang& lang = app.lang;
+    const history::Run& r = *run;
+    const MatchStats& s = r.stats;
+    text(screen, lang("details"), {MIDDLE, 36}, LARGE, GOLD, Anchor::center);
+    text(screen,
+         lang("details_seeds", {{"date", short_date(r.date) + "   " + result_text(lang, r.result)},
+                                {"seed", std::to_string(s.seed)},
+                                {"ambient", std::to_string(s.ambient_seed)}}),
+         {MIDDLE, 72}, SMALL, GREY, Anchor::center);
+
+    // Damage dealt by weapon, then kills by kind.
+    const Rect left(24, TOP, 296, PANEL_H);
+    panel(screen, left);
+    text(screen, lang("details_dealt"), {left.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
+    const double most = std::max(1.0, *std::max_element(s.dealt.begin(), s.dealt.end()));
+    for (std::size_t i = 0; i < WEAPONS.size(); ++i) {
+        const int y = TOP + 42 + 40 * static_cast<int>(i);
+        screen.blit(big(assets::image("items/" + std::string(WEAPONS[i].name) + ".png"), 2),
+                    left.left() + 12, y);
+        bar(screen, Rect(left.left() + 52, y + 8, 150, 16), s.dealt[i] / most,
+            WEAPON_COLORS[i].color);
+        text(screen, static_cast<std::int64_t>(s.dealt[i]), {left.right() - 14.0, y + ICON / 2.0},
+             SMALL, WHITE, Anchor::midright);
+    }
+    text(screen, lang("details_kills"), {left.left() + 14.0, TOP + 170.0}, SMALL, GOLD);
+    for (std::size_t i = 0; i < KINDS.size(); ++i) {
+        const int x = left.left() + 14 + 140 * static_cast<int>(i / 3);
+        const int y = TOP + 202 + 40 * static_cast<int>(i % 3);
+        screen.blit(kind_icon(KIND_ICONS[i]), x, y);
+        text(screen, s.kills[i], {x + ICON + 10.0, y + ICON / 2.0}, SMALL,
+             s.kills[i] ? WHITE : GREY, Anchor::midleft);
+    }
+
+    // Damage taken, by source, in quarter hearts.
+    const Rect middle(332, TOP, 296, PANEL_H);
+    panel(screen, middle);
+    text(screen, lang("details_taken"), {middle.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
+    for (std::size_t i = 0; i < HURTS.size(); ++i) {
+        const double y = TOP + 44 + 28.0 * static_cast<double>(i);
+        const Color color = s.taken[i] ? WHITE : GREY;
+        text(screen, lang("hurt_" + std::string(HURTS[i])), {middle.left() + 14.0, y}, SMALL,
+             color);
+        text(screen, s.taken[i], {middle.right() - 14.0, y}, SMALL, color, Anchor::topright);
+    }
+
+    // Each finished wave's time and the card taken after it.
+    const Rect right(640, TOP, 296, PANEL_H);
+    panel(screen, right);
+    text(screen, lang("details_waves"), {right.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
+    const int first = r.start_wave;
+    if (r.wave_times.empty())
+        text(screen, lang("keys_empty"), {right.left() + 14.0, TOP + 44.0}, SMALL, GREY);
+    for (std::size_t i = 0; i < r.wave_times.size(); ++i) {
+        const double y = TOP + 44 + 28.0 * static_cast<double>(i);
+        text(screen, first + static_cast<int>(i), {right.left() + 14.0, y}, SMALL, WHITE);
+        text(screen, clock_time(r.wave_times[i]), {right.left() + 70.0, y}, SMALL, WHITE);
+        if (i < s.cards.size() && !s.cards[i].empty()) {
+            const Surface& icon = assets::image("icons/" + s.cards[i] + ".png");
+            screen.blit(icon.scaled(CARD_ICON, CARD_ICON), right.left() + 140, round_int(y));
+        }
+    }
+    text(screen,
+         lang("details_summary",
+              {{"hearts", s.hearts}, {"healed", s.healed}, {"peak", s.peak_foes}}),
+         {MIDDLE, double(SUMMARY_Y)}, SMALL, WHITE, Anchor::center);
+    buttons.draw(screen);
+}
+
+// ---- Records ----------------------------------------------------------------------------
+
+RecordsScene::RecordsScene(App& app_) : Scene(app_) {
+    history::Read read = history::load();
+    best = history::best(read.runs, ROWS);
+    latest = history::latest(read.runs, ROWS);
+    damaged = read.damaged;
+    app.audio->music("menu");
+}
+
+const std::vector<history::Run>& RecordsScene::shown() const {
+    return tab == Tab::best ? best : latest;
+}
+
+Rect RecordsScene::tab_rect(Tab t) const {
+    return Rect(t == Tab::best ? MIDDLE - 8 - 240 : MIDDLE + 8, TAB_Y, 240, 32);
+}
+
+Rect RecordsScene::row_rect(int i) const {
+    return Rect(ROW_X, ROW_Y + PITCH * i, ROW_W, ROW_H);
+}
+
+Rect RecordsScene::back_rect() const {
+    return Rect(MIDDLE - DetailsScene::BUTTON_W / 2, BACK_Y, DetailsScene::BUTTON_W,
+                DetailsScene::BUTTON_H);
+}
+
+void RecordsScene::select(int next) {
+    if (next != row) app.audio->play("menu_move");
+    row = next;
+}
+
+void RecordsScene::choose() {
+    app.audio->play("menu_accept");
+    const int count = static_cast<int>(shown().size());
+    if (row >= count) {
+        leave();
+        return;
+    }
+    DetailsScene::open(
+        app, std::make_shared<const history::Run>(shown()[static_cast<std::size_t>(row)]), true);
+}
+
+void RecordsScene::leave() {
+    app.set_scene(std::make_unique<MenuScene>(app));
+}
+
+void RecordsScene::handle(const Event& event) {
+    const int count = static_cast<int>(shown().size());
+    if (is_back(event)) {
+        app.audio->play("menu_back");
+        leave();
+        return;
+    }
+    if (event.type == Event::Type::key_down) {
+        switch (event.key) {
+            case Key::left:
+            case Key::a:
+            case Key::right:
+            case Key::d:
+            case Key::pad_prev:
+            case Key::pad_next:
+                tab = tab == Tab::best ? Tab::latest : Tab::best;
+                row = std::min(row, static_cast<int>(shown().size()));
+                app.audio->play("menu_move");
+                return;
+            case Key::up:
+            case Key::w:
+                select((row + count) % (count + 1));
+                return;
+            case Key::down:
+            case Key::s:
+                select((row + 1) % (count + 1));
+                return;
+            case Key::enter:
+            case Key::space:
+            case Key::keypad_enter:
+                choose();
+                return;
+            default:
+                return;
+        }
+    }
+    if (event.type != Event::Type::mouse_motion && event.type != Event::Type::mouse_down) return;
+    const bool click = event.type == Event::Type::mouse_down && event.button == 1;
+    for (Tab t : {Tab::best, Tab::latest}) {
+        if (click && t != tab && tab_rect(t).collidepoint(event.pos)) {
+            tab = t;
+            row = std::min(row, static_cast<int>(shown().size()));
+            app.audio->play("menu_move");
+            return;
+        }
+    }
+    for (int i = 0; i <= count; ++i) {
+        if (!(i < count ? row_rect(i) : back_rect()).collidepoint(event.pos)) continue;
+        select(i);
+        if (click) choose();
+        return;
+    }
+}
+
+void RecordsScene::draw_ui(Surface& screen) {
+    const Lang& lang = app.lang;
+    text(screen, lang("records"), {MIDDLE, 36}, LARGE, GOLD, Anchor::center);
+    for (Tab t : {Tab::best, Tab::latest}) {
+        const Rect r = tab_rect(t);
+        panel(screen, r, t == tab ? ACTIVE : PANEL);
+        text(screen, lang(t == Tab::best ? "records_best" : "records_latest"), Vector(r.center()),
+             SMALL, t == tab ? GOLD : WHITE, Anchor::center);
+    }
+    const std::vector<history::Run>& runs = shown();
+    const double date_x = ROW_X + 16, result_x = ROW_X + 250, wave_x = ROW_X + 400;
+    const double score_x = ROW_X + 610, time_x = ROW_X + ROW_W - 16;
+    if (runs.empty()) {
+        text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);
+    } else {
+        const double head = HEAD_Y;
+        text(screen, lang("column_date"), {date_x, head}, SMALL, GREY);
+        text(screen, lang("column_result"), {result_x, head}, SMALL, GREY);
+        text(screen, lang("stat_wave"), {wave_x, head}, SMALL, GREY);
+        text(screen, lang("stat_score"), {score_x, head}, SMALL, GREY, Anchor::topright);
+        text(screen, lang("stat_time"), {time_x, head}, SMALL, GREY, Anchor::topright);
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const history::Run& r = runs[i];
+        const Rect box = row_rect(static_cast<int>(i));
+        const bool active = static_cast<int>(i) == row;
+        panel(screen, box, active ? ACTIVE : PANEL);
+        const double y = box.centery();
+        const Color color = active ? GOLD : WHITE;
+        text(screen, short_date(r.date), {date_x, y}, SMALL, color, Anchor::midleft);
+        text(screen, result_text(lang, r.result), {result_x, y}, SMALL,
+             r.result == Outcome::victory ? GOLD : color, Anchor::midleft);
+        text(screen, std::to_string(r.wave) + "/" + std::to_string(WAVES_TOTAL), {wave_x, y}, SMALL,
+             color, Anchor::midleft);
+        text(screen, r.score, {score_x, y}, SMALL, color, Anchor::midright);
+        text(screen, clock_time(r.time), {time_x, y}, SMALL, color, Anchor::midright);
+    }
+    const Rect b = back_rect();
+    const bool on_back = row >= static_cast<int>(runs.size());
+    panel(screen, b, on_back ? ACTIVE : PANEL);
+    text(screen, lang("back"), Vector(b.center()), SMALL, on_back ? GOLD : WHITE, Anchor::center);
+}
+
+}  // namespace vontrel

@@ -1,0 +1,82 @@
+// The screens of past matches: a match's details (its statistics as a table and bars) and the
+// records, the best and the latest runs of the history.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/history.h"
+
+namespace vontrel {
+
+struct Replay;
+
+// One run's statistics: damage dealt by weapon as bars in the weapons' colours, kills by kind
+// beside the enemies' pictures, damage taken by source, each wave's time and card. Back (or
+// Escape) returns to the screen it came from; a kept replay can be watched, and in the browser
+// the page's last match downloaded.
+class DetailsScene : public Scene {
+  public:
+    static constexpr int TOP = 96;  // of the three panels
+    static constexpr int PANEL_H = 330;
+    static constexpr int SUMMARY_Y = 446;
+    static constexpr int BUTTONS_Y = 486;  // the top of the buttons
+    static constexpr int BUTTON_W = 260, BUTTON_H = 32;
+
+    // Shows `run` over the current screen, which it keeps to return to; `from_records` offers
+    // to watch the run's replay when it is still kept.
+    static void open(App& app, std::shared_ptr<const history::Run> run, bool from_records);
+
+    DetailsScene(App& app, std::shared_ptr<const history::Run> run,
+                 std::shared_ptr<const Replay> watchable, bool downloadable);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    std::shared_ptr<const history::Run> run;
+    std::shared_ptr<const Replay> replay;  // to watch, when offered
+    std::unique_ptr<Scene> back;
+    Menu buttons;
+};
+
+// The ten best and the ten latest runs, on two tabs; a chosen row opens its details.
+class RecordsScene : public Scene {
+  public:
+    static constexpr int ROWS = 10;
+    static constexpr int TAB_Y = 76;
+    static constexpr int HEAD_Y = 128;  // the column names
+    static constexpr int ROW_Y = 154;   // the first row's top
+    static constexpr int PITCH = 30;
+    static constexpr int ROW_X = 100, ROW_W = 760, ROW_H = 26;
+    static constexpr int BACK_Y = 484;
+
+    enum class Tab { best, latest };
+
+    explicit RecordsScene(App& app);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    const std::vector<history::Run>& shown() const;
+    Rect tab_rect(Tab tab) const;
+    Rect row_rect(int row) const;
+    Rect back_rect() const;
+
+    std::vector<history::Run> best, latest;
+    std::size_t damaged = 0;
+    Tab tab = Tab::best;
+    int row = 0;  // 0 to the shown rows' count - 1; the count itself is the back button
+
+  private:
+    void choose();
+    void leave();
+    void select(int next);
+};
+
+// A run's date as the records show it: "2026-12-16 10:42".
+std::string short_date(const std::string& iso);
+// The kept replay of `run`, if it is still kept and plays under these rules.
+std::shared_ptr<const Replay> kept_replay(const history::Run& run);
+
+}  // namespace vontrel

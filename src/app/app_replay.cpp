@@ -1,0 +1,75 @@
+// The replay screen: a recorded match played again in the window, at the speed the viewer
+// picks.
+#include "app/app.h"
+#include "rules/game.h"
+#include "rules/replay_play.h"
+#include "view/ui.h"
+
+namespace vontrel {
+
+ReplayScene::ReplayScene(App& app_, std::shared_ptr<const Replay> recorded, bool close_at_end)
+    : Scene(app_),
+      replay(std::move(recorded)),
+      playback(std::make_unique<Playback>(*replay, *app_.audio, app_.lang)),
+      close_at_end_(close_at_end) {
+    app.game = playback->game;
+    // Watched with --save-replay, the match is recorded afresh as it plays.
+    if (!app.replay_path.empty())
+        app.record_replay(*playback->game, replay->bot, replay->seed_draws, replay->start_wave,
+                          replay->start_frame);
+}
+
+ReplayScene::~ReplayScene() = default;
+
+void ReplayScene::handle(const Event& event) {
+    if (is_key(event, {Key::escape, Key::pad_back})) {
+        if (!back) {
+            app.running = false;
+            return;
+        }
+        app.game.reset();
+        app.audio->music("menu");
+        app.set_scene(std::move(back));
+    } else if (is_key(event, {Key::space, Key::pad_start})) {
+        paused = !paused;
+    } else if (is_key(event, {Key::right, Key::pad_next})) {
+        speed = std::min(speed * 2, MAX_SPEED);
+    } else if (is_key(event, {Key::left, Key::pad_prev})) {
+        speed = std::max(speed / 2, 1);
+    }
+}
+
+void ReplayScene::update(double) {
+    // Each shown frame plays recorded frames with their own steps, however long it took.
+    for (int i = 0; i < speed && !paused && playback->step(); ++i) {
+    }
+    if (playback->over()) {
+        app.end_replay(replay->abandoned);
+        if (close_at_end_) app.running = false;
+    }
+}
+
+void ReplayScene::draw_world(Surface& view, double) {
+    // The viewer's own shake and flashes; the recorded inputs need none of the options.
+    playback->game->draw_world(view, app.data.pictures());
+}
+
+void ReplayScene::draw_ui(Surface& screen) {
+    Game& game = *playback->game;
+    game.draw_ui(screen);
+    if (game.paused) {
+        dim(screen, 150);
+        text(screen, app.lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);
+    }
+    std::string marker;
+    if (playback->failure)
+        marker = app.lang("replay_diverged");
+    else if (playback->over())
+        marker = app.lang("replay_end");
+    else
+        marker = app.lang(paused ? "replay_paused" : "replay_marker", {{"speed", speed}});
+    text(screen, marker, {SCREEN_W - 12, SCREEN_H - 12}, SMALL, playback->failure ? RED : GOLD,
+         Anchor::bottomright);
+}
+
+}  // namespace vontrel

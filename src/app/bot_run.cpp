@@ -1,0 +1,48 @@
+#include "app/bot_run.h"
+
+#include <algorithm>
+
+#include "view/audio.h"
+#include "rules/bot.h"
+#include "rules/game.h"
+#include "view/i18n.h"
+#include "app/runner.h"
+
+namespace vontrel {
+
+void play_bot_headless(const Options& options, std::optional<std::uint64_t> ambient_seed,
+                       std::FILE* out) {
+    Bot bot(static_cast<std::uint64_t>(options.seed));
+    Audio silent(0, 0);
+    const Lang lang;
+    // The drawn run makes the match from the menu in its first frame, from the bot's generator.
+    Game game(silent, lang, 1, &bot.rng, ambient_seed);
+    game.skip_to(std::max(static_cast<int>(options.wave), 1));
+    std::int64_t frames = 0;
+    bool results_seen = false;
+    while (true) {
+        // One frame as the play screen runs it: the card first, then the update; once the
+        // match has finished, the frame that shows its results.
+        if (game.finished) {
+            results_seen = true;
+        } else {
+            if (game.state == MatchState::upgrade)
+                game.command({Command::Type::take_card, Bot::pick(game.offer)});
+            game.update(FIXED_STEP, bot.controls(game));
+        }
+        ++frames;
+        if (frames % STATUS_EVERY == 0) {
+            std::fputs(status_line(frames, game).c_str(), out);
+            std::fflush(out);
+        }
+        if (options.frames != 0 && frames >= options.frames) break;
+        if (results_seen) break;
+    }
+    const std::string_view result = !results_seen                     ? "running"
+                                    : game.result == Outcome::victory ? "victory"
+                                                                      : "dead";
+    std::fputs(summary_lines(frames, &game, result).c_str(), out);
+    std::fflush(out);
+}
+
+}  // namespace vontrel

@@ -1,0 +1,37 @@
+// Recording a match as it goes, into a replay.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "rules/match_input.h"
+#include "rules/replay.h"
+
+namespace vontrel {
+
+class Game;
+
+// Records a match as it goes: hang it on the match's listener before the first frame.
+class ReplayRecorder final : public InputListener {
+  public:
+    // `seed_draws` is how far the match generator had gone before the match was made; `bot`
+    // leaves the controls out.
+    ReplayRecorder(const Game& match, bool bot, std::uint64_t seed_draws, int start_wave,
+                   std::int64_t start_frame);
+
+    void ordered(const Command& order) override;
+    void stepped(double dt, const Controls& controls, const Game& match) override;
+
+    // The replay up to now, as `match` stands; none when the match outgrew MAX_TAPE_BYTES.
+    std::optional<Replay> finish(const Game& match, bool abandoned, std::int64_t date) const;
+    std::int64_t frames() const { return replay_.frames; }
+
+  private:
+    Replay replay_;
+    replay::TapeWriter tape_;
+    std::vector<Command> pending_;
+    bool overflow_ = false;
+};
+
+}  // namespace vontrel

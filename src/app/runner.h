@@ -1,0 +1,63 @@
+// The main loop: one application frame per iteration until one of the stop conditions, and
+// the console lines of unattended runs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/app.h"
+#include "app/cli.h"
+
+namespace vontrel {
+
+class Bot;
+class Capture;
+class Game;
+
+// The fixed step of unattended runs.
+inline constexpr double FIXED_STEP = 1.0 / 60.0;
+// Frames between two status lines of a fast auto-player run: a minute of game time.
+inline constexpr std::int64_t STATUS_EVERY = 3600;
+// Foes listed on a status line at most.
+inline constexpr std::size_t STATUS_FOES = 6;
+
+class Runner {
+  public:
+    // `bot` is the auto-player given to `app`, or none; `recorder` is offered the screen after
+    // every frame, or none; console lines go to `out`, failures to `err`.
+    Runner(App& app, const Options& options, Bot* bot = nullptr, Capture* recorder = nullptr,
+           std::FILE* out = stdout, std::FILE* err = stderr)
+        : app_(app), options_(options), bot_(bot), recorder_(recorder), out_(out), err_(err) {}
+
+    // One iteration; false when the loop is over.
+    bool step();
+    // What follows the loop: the recording is written, then the summary printed. Returns the
+    // program's exit status: 1 when the recording could not be written, else 0.
+    int finish();
+
+    std::int64_t frames() const { return counter_; }
+
+    // The progress line of a fast auto-player run.
+    std::string status_line() const;
+    // The two lines after an auto-player run (the second only with a current match).
+    std::string summary() const;
+
+  private:
+    App& app_;
+    Options options_;
+    Bot* bot_;
+    Capture* recorder_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::int64_t counter_ = 0;
+};
+
+// The progress line of a fast auto-player run after `frames` frames of the match `g`.
+std::string status_line(std::int64_t frames, const Game& g);
+// The two summary lines: the frames counted, then the match `g` (the first line alone without
+// one), ending as `result` says.
+std::string summary_lines(std::int64_t frames, const Game* g, std::string_view result);
+
+}  // namespace vontrel

@@ -1,0 +1,299 @@
+#include "rules/enemies.h"
+
+#include <cmath>
+
+#include "rules/game.h"
+#include "rules/maths.h"
+
+namespace vontrel {
+
+namespace {
+
+constexpr double WALK_FPS = 7;   // walk frames per second
+constexpr int IMAGE_OFFSET = 3;  // feet to the picture's lower edge
+constexpr double HEAVY_KNOCK = 0.25;
+constexpr double SHOWS_SHADOW = 0.6;  // share of the spawn time left when the shadow appears
+constexpr double STUCK = 0.5;         // squared px: a charge that moved less has hit something
+
+FrameSet walk_set(const assets::MonsterSet& set) {
+    FrameSet frames;
+    for (Facing facing : FACINGS) frames(Pose::walk, facing) = set[facing].walk;
+    return frames;
+}
+
+FrameSet character_set(const assets::CharacterSet& set) {
+    FrameSet frames;
+    for (Facing facing : FACINGS) {
+        frames(Pose::walk, facing) = set[facing].walk;
+        frames(Pose::attack, facing) = set[facing].attack;
+    }
+    return frames;
+}
+
+}  // namespace
+
+// ---- Enemy ------------------------------------------------------------------------------
+
+Enemy::Enemy(EnemyKind kind_, const Vector& pos, double hp_mult, Rng& ambient)
+    : Entity(pos, stats(kind_).hit_w, stats(kind_).hit_h),
+      kind(kind_),
+      max_hp(stats(kind_).hp * hp_mult),
+      hp(max_hp),
+      speed(stats(kind_).speed * ambient.uniform(0.9, 1.1)),
+      contact(stats(kind_).contact),
+      xp(stats(kind_).xp),
+      score(stats(kind_).score) {
+    // Drawn after the speed: the order of the ambient draws is part of a repeatable match.
+    cooldown = ambient.uniform(0.5, 1.5);
+}
+
+Enemy::Enemy(EnemyKind kind_, const Vector& pos)
+    : Entity(pos, stats(kind_).hit_w, stats(kind_).hit_h),
+      kind(kind_),
+      max_hp(stats(kind_).hp),
+      hp(max_hp),
+      speed(stats(kind_).speed),
+      contact(stats(kind_).contact),
+      xp(stats(kind_).xp),
+      score(stats(kind_).score) {}
+
+bool Enemy::hurt(double amount, const Vector& source_pos, double knock_speed) {
+    if (!active()) return false;
+    hp -= amount;
+    flash = 0.1;
+    if (source_pos != pos)
+        knock = (pos - source_pos).normalize() * knock_speed * (heavy ? HEAVY_KNOCK : 1.0);
+    return true;
+}
+
+void Enemy::update(double dt, Game& game) {
+    flash = std::max(0.0, flash - dt);
+    cooldown = std::max(0.0, cooldown - dt);
+    const Obstacles& obstacles = flying ? game.walls : game.obstacles;
+    if (state == EnemyState::spawn) {
+        timer -= dt;
+        if (timer <= 0) state = EnemyState::move;
+    } else {
+        think(dt, game, obstacles);
+    }
+    apply_knock(dt, obstacles);
+    animate(dt);
+}
+
+void Enemy::chase(double dt, Game& game, const Obstacles& obstacles,
+                  std::optional<double> step_speed, std::optional<Vector> direction) {
+    const Vector d = direction ? *direction : direction_to(*game.player);
+    if (d) {
+        facing = facing_of(d);
+        steer(d, step_speed.value_or(speed) * dt, obstacles, dt);
+    }
+    dir = d;
+}
+
+void Enemy::think(double dt, Game& game, const Obstacles& obstacles) {
+    chase(dt, game, obstacles);
+}
+
+void Enemy::animate_spawn() {
+    if (timer < SPAWN_TIME * SHOWS_SHADOW) image = assets::image("chars/shadow.png");
+    rect = image.get_rect_at(Anchor::center, hitbox.centerx(), hitbox.centery());
+}
+
+void Enemy::animate(double dt) {
+    if (state == EnemyState::spawn) {
+        animate_spawn();
+        return;
+    }
+    anim = std::fmod(anim + dt * WALK_FPS, 4.0);
+    place_image(frame(Pose::walk, facing, trunc_int(anim)), IMAGE_OFFSET);
+}
+
+const Surface& Enemy::frame(Pose pose, Facing facing_, int index) const {
+    static const Surface none = Surface::transparent(1, 1);
+    const assets::Frames& list = frames(pose, facing_);
+    if (list.empty()) return none;
+    const int n = static_cast<int>(list.size());
+    return list[static_cast<std::size_t>(((index % n) + n) % n)];
+}
+
+// ---- Slime ------------------------------------------------------------------------------
+
+Slime::Slime(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(EnemyKind::slime, pos, hp_mult, ambient) {
+    frames = walk_set(assets::monster("slime.png"));
+}
+
+// ---- Bat --------------------------------------------------------------------------------
+
+Bat::Bat(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(EnemyKind::bat, pos, hp_mult, ambient) {
+    flying = true;
+    frames = walk_set(assets::monster("bat.png"));
+}
+
+void Bat::think(double dt, Game& game, const Obstacles& obstacles) {
+    const Vector t = direction_to(*game.player);
+    // Swings across its line of approach, each bat at its own phase.
+    const Vector side = Vector(-t.y, t.x) * maths::sin(anim * 2.2 + identity % 7) * 0.9;
+    const Vector d = t + side;
+    chase(dt, game, obstacles, std::nullopt, d ? d.normalize() : t);
+}
+
+// ---- Ninja ------------------------------------------------------------------------------
+
+Ninja::Ninja(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(EnemyKind::ninja, pos, hp_mult, ambient) {
+    frames = character_set(assets::character("ninja.png"));
+}
+
+void Ninja::think(double dt, Game& game, const Obstacles& obstacles) {
+    const Player& hero = *game.player;
+    if (state == EnemyState::move) {
+        chase(dt, game, obstacles);
+        if (distance_to(hero) < REACH && cooldown <= 0) {
+            state = EnemyState::windup;
+            timer = WINDUP;
+            dir = direction_to(hero);
+            facing = facing_of(dir);
+        }
+    } else if (state == EnemyState::windup) {
+        timer -= dt;
+        if (timer <= 0) {
+            state = EnemyState::strike;
+            timer = STRIKE;
+            game.audio.play("sword", game.pan_of(pos));
+        }
+    } else if (state == EnemyState::strike) {
+        timer -= dt;
+        move(dir * LUNGE_SPEED * dt, obstacles);
+        // Every strike frame tries; the hero's invulnerability absorbs the repeats.
+        if (hitbox.inflate(6, 6).colliderect(hero.hitbox))
+            game.damage_player(DAMAGE, pos, Hurt::ninja);
+        if (timer <= 0) {
+            state = EnemyState::move;
+            cooldown = REST;
+        }
+    }
+}
+
+void Ninja::animate(double dt) {
+    if (state != EnemyState::windup && state != EnemyState::strike) {
+        Enemy::animate(dt);
+        return;
+    }
+    place_image(frame(Pose::attack, facing, 0), IMAGE_OFFSET);
+    // A fast white blink warns of the lunge.
+    if (state != EnemyState::windup) return;
+    glare = Glare::warning;
+    if (trunc_int(timer * 30) % 2 != 0) image = assets::white(image);
+}
+
+// ---- Skeleton ---------------------------------------------------------------------------
+
+Skeleton::Skeleton(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(EnemyKind::skeleton, pos, hp_mult, ambient) {
+    frames = character_set(assets::character("skeleton.png"));
+}
+
+void Skeleton::think(double dt, Game& game, const Obstacles& obstacles) {
+    const Player& hero = *game.player;
+    const double dist = distance_to(hero);
+    const Vector t = direction_to(hero);
+    const Rect open = game.world.inner.inflate(-CORNER, -CORNER);
+    const bool cornered = !open.collidepoint(pos);
+    Vector d;
+    if (dist < TOO_CLOSE && !cornered) {
+        d = -t;
+    } else if (dist < TOO_CLOSE) {
+        // Sidesteps toward the middle of the arena instead of backing into the trees.
+        d = Vector(-t.y, t.x);
+        if (d.dot(game.world.center - pos) < 0) d = -d;
+    } else if (dist > TOO_FAR) {
+        d = t;
+    } else {
+        d = Vector(-t.y, t.x) * side() * CIRCLE_SHARE;
+    }
+    chase(dt, game, obstacles, std::nullopt, d);
+    facing = facing_of(t);  // always looks at the hero, also while backing away
+    if (cooldown <= 0 && dist < THROW_RANGE) {
+        cooldown = game.ambient.uniform(2.0, 2.8);
+        game.enemy_shot(pos + Vector(0, -6), t * STAR_SPEED, 1, Hurt::skeleton_star);
+    }
+}
+
+// ---- Cyclop -----------------------------------------------------------------------------
+
+Cyclop::Cyclop(const Vector& pos, double hp_mult, Rng& ambient)
+    : Enemy(EnemyKind::cyclop, pos, hp_mult, ambient) {
+    heavy = true;
+    frames(Pose::walk, Facing::right) = assets::strip("chars/cyclop_walk.png", FRAME_W);
+    frames(Pose::walk, Facing::left) = assets::flipped(frames(Pose::walk, Facing::right));
+    frames(Pose::hit, Facing::right) = assets::strip("chars/cyclop_hit.png", FRAME_W);
+    frames(Pose::hit, Facing::left) = assets::flipped(frames(Pose::hit, Facing::right));
+}
+
+void Cyclop::think(double dt, Game& game, const Obstacles& obstacles) {
+    if (state == EnemyState::move) {
+        chase(dt, game, obstacles);
+        if (distance_to(*game.player) < REACH && cooldown <= 0) {
+            state = EnemyState::windup;
+            timer = WINDUP;
+            dir = direction_to(*game.player);
+        }
+    } else if (state == EnemyState::windup) {
+        timer -= dt;
+        if (timer <= 0) {
+            state = EnemyState::charge;
+            timer = CHARGE;
+            game.audio.play("boss_stomp", game.pan_of(pos));
+            game.shake.add(2);
+        }
+    } else if (state == EnemyState::charge) {
+        timer -= dt;
+        const Vector before = pos;
+        move(dir * CHARGE_SPEED * dt, obstacles);
+        const bool stuck = pos.distance_squared_to(before) < STUCK;
+        if (timer <= 0 || stuck) {
+            state = EnemyState::move;
+            cooldown = REST;
+        }
+    }
+}
+
+void Cyclop::animate(double dt) {
+    if (state == EnemyState::spawn) {
+        Enemy::animate(dt);
+        return;
+    }
+    const Facing side = dir.x < 0 ? Facing::left : Facing::right;
+    Surface picture;
+    if (state == EnemyState::windup) {
+        picture = frame(Pose::hit, side, trunc_int(timer * 12));
+    } else {
+        anim = std::fmod(anim + dt * (state == EnemyState::charge ? 14 : 7), 6.0);
+        picture = frame(Pose::walk, side, trunc_int(anim));
+    }
+    place_image(picture, 9);
+}
+
+// ---- Factory ----------------------------------------------------------------------------
+
+std::shared_ptr<Enemy> make_enemy(EnemyKind kind, const Vector& pos, Rng& ambient, double hp_mult) {
+    switch (kind) {
+        case EnemyKind::slime:
+            return std::make_shared<Slime>(pos, hp_mult, ambient);
+        case EnemyKind::bat:
+            return std::make_shared<Bat>(pos, hp_mult, ambient);
+        case EnemyKind::ninja:
+            return std::make_shared<Ninja>(pos, hp_mult, ambient);
+        case EnemyKind::skeleton:
+            return std::make_shared<Skeleton>(pos, hp_mult, ambient);
+        case EnemyKind::cyclop:
+            return std::make_shared<Cyclop>(pos, hp_mult, ambient);
+        case EnemyKind::boss:
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace vontrel

@@ -1,0 +1,299 @@
+// The match's flow: construction, waves, cards, the outcome, the player's orders and the order
+// of one frame. Combat lives in game_combat.cpp, drawing in game_draw.cpp.
+#include "rules/game.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+#include "rules/boss.h"
+#include "rules/maths.h"
+
+namespace vontrel {
+
+namespace {
+
+constexpr double BIG_SHADOW_ALPHA = 120;
+
+Rng* own_or_given(std::unique_ptr<Rng>& own, Rng* given) {
+    if (given) return given;
+    own = std::make_unique<Rng>(Rng::from_entropy());
+    return own.get();
+}
+
+}  // namespace
+
+Game::Game(Audio& audio_, const Lang& lang_, int first_wave, Rng* given,
+           std::optional<std::uint64_t> ambient_seed)
+    : audio(audio_),
+      lang(lang_),
+      rng(*own_or_given(own_rng_, given)),
+      ambient(ambient_seed ? Rng(*ambient_seed) : Rng::from_entropy()),
+      walls(std::span<const Rect>(world.walls)),
+      obstacles(world.obstacles()),
+      player(std::make_shared<Player>(world.center)),
+      camera(player->pos - Vector(WIDTH / 2.0, HEIGHT / 2.0)),
+      wave(first_wave),
+      smoke(assets::strip("fx/smoke.png", 32)),
+      arc(assets::strip("fx/arc.png", 38)),
+      ball(assets::strip("fx/energy_ball.png", 16)),
+      shuriken(assets::strip("fx/shuriken.png", 16)),
+      rock_bits(assets::strip("fx/rock.png", 16)) {
+    tally.seed = rng.seed();
+    tally.ambient_seed = ambient.seed();
+    clamp_camera();
+    // The cached shadow stays opaque; the match draws see-through copies.
+    shadow = assets::image("chars/shadow.png").copy();
+    shadow.set_alpha(BIG_SHADOW_ALPHA);
+    big_shadow = shadow.scale_by(2);
+    big_shadow.set_alpha(BIG_SHADOW_ALPHA);
+    start_wave();
+}
+
+Game::~Game() = default;
+
+// ---- Waves ------------------------------------------------------------------------------
+
+void Game::skip_to(int first) {
+    if (first <= 1) return;
+    wave = first;
+    start_wave();
+}
+
+void Game::start_wave() {
+    state = MatchState::intro;
+    timer = INTRO_TIME;
+    spawner = std::make_unique<Spawner>(wave, rng);
+    wave_time = 0;
+    const bool last = wave == WAVES_TOTAL;
+    audio.music(last ? "boss" : "battle");
+    audio.play(last ? "boss_appear" : "wave_start");
+}
+
+void Game::finish_wave() {
+    log.push_back({wave, rounded_tenth(wave_time), player->hp});
+    tally.cards.emplace_back();
+    const std::int64_t bonus = wave_bonus(wave, wave_time);
+    score += bonus;
+    texts.add(std::make_shared<FloatText>("+" + std::to_string(bonus), player->pos + Vector(0, -30),
+                                          GOLD, 20, 1.4));
+    if (wave == WAVES_TOTAL) {
+        end(Outcome::victory);
+        return;
+    }
+    state = MatchState::clear;
+    timer = WAVE_BREAK;
+    audio.play("wave_clear");
+}
+
+void Game::open_upgrades() {
+    offer = deal_cards(*player, taken, wave + 1, rng);
+    card = 0;
+    state = offer.empty() ? MatchState::next : MatchState::upgrade;
+}
+
+void Game::choose(int index) {
+    if (index < 0 || index >= static_cast<int>(offer.size())) return;
+    const std::string& chosen = offer[static_cast<std::size_t>(index)];
+    const int before = player->hp;
+    apply(chosen, *player, taken);
+    tally.healed += std::max(0, player->hp - before);
+    if (!tally.cards.empty()) tally.cards.back() = chosen;
+    audio.play("power_up");
+    ++wave;
+    start_wave();
+}
+
+void Game::end(Outcome outcome) {
+    if (result) return;
+    result = outcome;
+    end_timer = END_TIME;
+    if (outcome == Outcome::victory) {
+        score += victory_bonus(player->hp);
+        audio.play("victory");
+    } else {
+        audio.play("game_over");
+        effects.add(std::make_shared<Effect>(smoke, player->pos + Vector(0, -6), 12));
+    }
+    audio.fadeout(1500);
+}
+
+// ---- Orders -----------------------------------------------------------------------------
+
+void Game::command(const Command& order) {
+    using Type = Command::Type;
+    if (listener) listener->ordered(order);
+    switch (order.type) {
+        case Type::pause:
+            if (paused || result) return;
+            paused = true;
+            audio.play("menu_back");
+            return;
+        case Type::focus_pause:
+            if (!result) paused = true;
+            return;
+        case Type::resume:
+            paused = false;
+            return;
+        case Type::leave:
+            leave = true;
+            return;
+        default:
+            break;
+    }
+    if (paused) return;
+    const int cards = static_cast<int>(offer.size());
+    if (state == MatchState::upgrade) {
+        if (cards == 0) return;
+        switch (order.type) {
+            case Type::take_card:
+                choose(order.index);
+                break;
+            case Type::point_card:
+                if (order.index >= 0 && order.index < cards) card = order.index;
+                break;
+            case Type::next_card:
+                card = (card + 1) % cards;
+                audio.play("menu_move");
+                break;
+            case Type::previous_card:
+                card = ((card - 1) % cards + cards) % cards;
+                audio.play("menu_move");
+                break;
+            default:
+                break;  // the weapons wait for the next wave
+        }
+        return;
+    }
+    bool switched = false;
+    if (order.type == Type::weapon_slot) switched = player->switch_to(order.index);
+    if (order.type == Type::next_weapon) switched = player->switch_weapon(1);
+    if (order.type == Type::previous_weapon) switched = player->switch_weapon(-1);
+    if (switched) audio.play("switch");
+}
+
+// ---- Services to the actors -------------------------------------------------------------
+
+bool Game::damage_player(int amount, const Vector& source, Hurt from) {
+    if (result) return false;
+    const int before = player->hp;
+    if (!player->hurt(amount, source)) return false;
+    tally.hurt_by(from, before - player->hp);
+    audio.play("player_hurt", pan_of(player->pos));
+    shake.add(3);
+    if (player->dead) end(Outcome::dead);
+    return true;
+}
+
+void Game::enemy_shot(const Vector& pos, const Vector& velocity, int damage, Hurt from) {
+    auto star = std::make_shared<Projectile>(shuriken, pos, velocity, damage, 2.6,
+                                             Projectile::DEFAULT_KNOCK, 3, true);
+    star->source = from;
+    enemy_shots.add(star);
+    audio.play("enemy_shoot", pan_of(pos));
+}
+
+double Game::pan_of(const Vector& where) const {
+    return pan_at(where.x - camera.x, WIDTH);
+}
+
+// ---- One frame --------------------------------------------------------------------------
+
+void Game::update(double dt, const Controls& controls) {
+    advance(dt, controls);
+    if (listener) listener->stepped(dt, controls, *this);
+}
+
+void Game::advance(double dt, const Controls& controls) {
+    if (paused || finished) return;
+    // The shake wears off in real time, also while the world runs slowly after the outcome.
+    const double real_dt = dt;
+    if (result) {
+        end_timer -= dt;  // real time
+        dt *= END_SLOWDOWN;
+        if (end_timer <= 0) {
+            finished = true;
+            return;
+        }
+    }
+    time += dt;
+    wave_time += dt;
+    Controls c = controls;
+    if (state == MatchState::upgrade || result) {
+        c.move = Vector();
+        c.attack = false;
+    }
+    player->update(dt, c.move, obstacles);
+    if (c.attack) attack(c.target);
+
+    if (state == MatchState::intro) {
+        timer -= dt;
+        if (timer <= 0) state = MatchState::fight;
+    } else if (state == MatchState::fight) {
+        int alive = 0;
+        enemies.each([&](const auto& e) { alive += e->boss ? 0 : 1; });
+        for (const Release& r : spawner->update(dt, alive, player->pos, world.spawns))
+            add_enemy(r.kind, r.pos);
+        if (spawner->done() && enemies.empty() && !result) finish_wave();
+    } else if (state == MatchState::clear) {
+        timer -= dt;
+        if (timer <= 0) open_upgrades();
+    } else if (state == MatchState::next) {
+        ++wave;
+        start_wave();
+    }
+
+    for (const auto& e : enemies.sprites())
+        if (e->alive()) e->update(dt, *this);  // the walk is over a snapshot: only foes in play
+    separate();
+    player->keep_inside(world.inner);
+    enemies.each([&](const auto& e) { e->keep_inside(world.inner); });
+    contact_damage();
+    update_shots(dt);
+    effects.update(dt);
+    texts.update(dt);
+
+    const Rect reach = player->hitbox.inflate(6, 10);
+    for (const auto& heart : hearts.sprites()) {
+        heart->update(dt, player->pos);
+        const int before = player->hp;
+        if (heart->alive() && heart->rect.colliderect(reach) && player->heal(4)) {
+            ++tally.hearts;
+            tally.healed += player->hp - before;
+            audio.play("heal");
+            heart->kill();
+        }
+    }
+    follow(dt);
+    shaken = shake.offset(real_dt, ambient);
+}
+
+// ---- Arrival ----------------------------------------------------------------------------
+
+void Game::add_enemy(EnemyKind kind, const Vector& pos) {
+    std::shared_ptr<Enemy> enemy;
+    if (kind == EnemyKind::boss) {
+        boss = std::make_shared<Boss>(pos);
+        enemy = boss;
+    } else {
+        enemy = make_enemy(kind, pos, ambient, hp_multiplier(wave));
+    }
+    enemy->identity = next_identity_++;
+    enemies.add(enemy);
+    tally.foes(enemies.size());
+    effects.add(std::make_shared<Effect>(smoke, Vector(pos.x, pos.y - 4), 10));
+}
+
+void Game::summon(std::span<const EnemyKind> kinds, const Vector& near) {
+    const Rect& inner = world.inner;
+    for (EnemyKind kind : kinds) {
+        const double angle = rng.random() * 2 * std::numbers::pi;
+        Vector p = near + Vector(maths::cos(angle), maths::sin(angle)) * 40;
+        p.x = std::clamp(p.x, inner.left() + 8.0, inner.right() - 8.0);
+        p.y = std::clamp(p.y, inner.top() + 8.0, inner.bottom() - 8.0);
+        add_enemy(kind, p);
+    }
+}
+
+}  // namespace vontrel

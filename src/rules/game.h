@@ -1,0 +1,202 @@
+// One match, from the first wave to victory or death: the wave flow, the pause, the hero's
+// controls, combat, the arrival of enemies, the camera and the drawing of the fight.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "view/assets.h"
+#include "view/audio.h"
+#include "rules/effects.h"
+#include "rules/enemies.h"
+#include "rules/geometry.h"
+#include "view/i18n.h"
+#include "rules/match_input.h"
+#include "rules/obstacles.h"
+#include "app/options.h"
+#include "rules/outcome.h"
+#include "rules/player.h"
+#include "rules/random.h"
+#include "rules/sprite.h"
+#include "rules/stats.h"
+#include "rules/upgrades.h"
+#include "rules/waves.h"
+#include "rules/world.h"
+
+namespace vontrel {
+
+class Boss;
+
+// Where a match stands between its waves.
+enum class MatchState { intro, fight, clear, upgrade, next };
+
+// The names the auto-player's status line prints.
+inline constexpr std::array<std::string_view, 5> MATCH_STATES = {{
+    // name, in MatchState order
+    "intro",
+    "fight",
+    "clear",
+    "upgrade",
+    "next",
+}};
+static_assert(MATCH_STATES.size() == static_cast<std::size_t>(MatchState::next) + 1);
+
+constexpr std::string_view name(MatchState state) {
+    return MATCH_STATES[static_cast<std::size_t>(state)];
+}
+
+// One finished wave: its number, its time rounded to a tenth, the hero's quarters at the end.
+struct WaveRecord {
+    int wave;
+    double time;
+    int hp;
+    friend bool operator==(const WaveRecord&, const WaveRecord&) = default;
+};
+
+class Game {
+  public:
+    static constexpr double INTRO_TIME = 1.8;
+    static constexpr double END_TIME = 2.0;       // real seconds before the results screen
+    static constexpr double END_SLOWDOWN = 0.35;  // world speed once the outcome is known
+    static constexpr double CAMERA_EASE = 8;
+    static constexpr int DRAW_MARGIN = 48;  // props and enemies this far off the view are drawn
+    // With reduced flashes: a hit silhouette at 35 % of full white, and a warning as a steady
+    // tint instead of a blink.
+    static constexpr int REDUCED_HIT_ALPHA = 89;
+    static constexpr Color WARNING_TINT = GOLD;
+    static constexpr int WARNING_ALPHA = 128;
+
+    // A match starting at `start_wave`, playing its sounds on `audio`, speaking `lang`, drawing
+    // its flow from `rng` (kept by reference for the match's life) or, without one, from a
+    // generator of its own seeded from the platform; its ambient draws start from
+    // `ambient_seed`, or from the platform's entropy.
+    Game(Audio& audio, const Lang& lang, int start_wave = 1, Rng* rng = nullptr,
+         std::optional<std::uint64_t> ambient_seed = std::nullopt);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // ---- Flow and input ----
+    void start_wave();
+    void finish_wave();
+    void open_upgrades();
+    // Takes card `index` of the offer and starts the next wave; other indices do nothing.
+    void choose(int index);
+    // Fixes the outcome, the first time only.
+    void end(Outcome outcome);
+    // Carries out one of the player's orders; cards and weapons wait while the match is paused,
+    // and weapons stay as they are while the cards are up.
+    void command(const Command& order);
+    // Hurts the hero by `amount` quarters from `source`, dealt by `from`; true when the hit
+    // landed.
+    bool damage_player(int amount, const Vector& source, Hurt from);
+    // A shuriken from `pos` at `velocity` px/s, for `damage` quarters, thrown by `from`.
+    void enemy_shot(const Vector& pos, const Vector& velocity, int damage, Hurt from);
+    // Where `where` in the arena lies across the screen, for placing its sound (see pan_at).
+    double pan_of(const Vector& where) const;
+    // One frame of `dt` seconds with the hero's `controls`; nothing moves while paused.
+    void update(double dt, const Controls& controls);
+    // What App::new_game_at does after the first wave is drawn: straight on to `wave` when it
+    // is above 1, drawing its queue in place of the first wave's.
+    void skip_to(int wave);
+
+    // ---- Combat ----
+    void attack(const std::optional<Vector>& target);
+    void melee_effect(const Vector& direction, const Rect& box, WeaponKind kind);
+    void on_enemy_hit(Enemy& enemy);
+    void kill_enemy(Enemy& enemy);
+    void break_rock(Prop& prop);
+    void separate();
+    void contact_damage();
+    void update_shots(double dt);
+
+    // ---- Arrival ----
+    void add_enemy(EnemyKind kind, const Vector& pos);
+    void summon(std::span<const EnemyKind> kinds, const Vector& near);
+
+    // ---- Camera and drawing ----
+    void clamp_camera();
+    void follow(double dt);
+    // The world at the camera, shaken and flashing as `pictures` allow; only the picture
+    // depends on them.
+    void draw_world(Surface& view, const Pictures& pictures = {});
+    void draw_ui(Surface& screen);
+
+    Audio& audio;
+    const Lang& lang;
+
+  private:
+    std::unique_ptr<Rng> own_rng_;  // only when nobody hands in a generator
+
+  public:
+    Rng& rng;  // the match generator: waves, cards, rewards, debris
+    // The ambient generator: draws that only vary the feel of the fight (enemy speed and
+    // cooldown jitter, skeleton throws, boss rings, heart bobbing, the shake), kept apart from
+    // the match generator so that they never shift the waves and cards. Drawing draws from none.
+    Rng ambient;
+    World world;
+    Obstacles walls;
+    Obstacles obstacles;  // walls, then every prop's hit box
+    std::shared_ptr<Player> player;
+    Group<Enemy> enemies;
+    Group<Projectile> shots;
+    Group<Projectile> enemy_shots;
+    Group<Transient> effects;
+    Group<Heart> hearts;
+    Group<FloatText> texts;
+    Shake shake;
+    Vector shaken;  // this frame's shake offset, worked out by update()
+    Vector camera;
+    std::pair<int, int> drawn_offset{0, 0};
+    int wave;
+    UpgradeCounts taken;
+    int kills = 0;
+    std::int64_t score = 0;
+    std::vector<WaveRecord> log;
+    MatchStats tally;  // counted as the match goes; no checksum covers it
+    double time = 0;
+    double wave_time = 0;
+    std::shared_ptr<Boss> boss;
+    std::optional<Outcome> result;
+    double end_timer = 0;
+    std::vector<std::string> offer;
+    int card = 0;
+    bool paused = false;
+    bool leave = false;                 // the player chose to go back to the main menu
+    bool finished = false;              // the outcome has shown long enough: time for the results
+    InputListener* listener = nullptr;  // told of every order and frame, when set
+    std::string switch_key = "Q";       // shown beside the weapon slots: the key that switches
+
+    assets::Frames smoke;
+    assets::Frames arc;
+    assets::Frames ball;
+    assets::Frames shuriken;
+    assets::Frames rock_bits;
+    Surface shadow;
+    Surface big_shadow;
+
+    MatchState state = MatchState::intro;
+    double timer = 0;
+    std::unique_ptr<Spawner> spawner;
+
+  private:
+    void advance(double dt, const Controls& controls);
+
+    int next_identity_ = 0;
+    std::vector<Enemy*> crowd_;  // reused by every separate()
+    Surface boss_face_;          // the portrait beside the boss's bar, made on first show
+    // Reused by every world drawing, so a frame allocates nothing for it.
+    std::vector<const Sprite*> drawables_;
+};
+
+// The score with its digits grouped by threes: 3000 reads "3 000".
+std::string grouped(std::int64_t value);
+
+}  // namespace vontrel

@@ -1,0 +1,133 @@
+// The hero: walking, the three weapons, hits taken in quarter hearts, healing and levels.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "view/assets.h"
+#include "app/config.h"
+#include "rules/entity.h"
+#include "rules/geometry.h"
+#include "rules/obstacles.h"
+
+namespace vontrel {
+
+// "arc" and "thrust" strike a rectangle in front of the hero; "bolt" fires projectiles.
+enum class WeaponKind { arc, thrust, bolt };
+
+struct Weapon {
+    std::string_view name;  // also its attack sound, slot icon and unlocking upgrade
+    WeaponKind kind;
+    double damage;
+    double cooldown;  // seconds between attacks
+    double reach;     // px along the stroke; 0 for the bolt
+    double width;     // px across the stroke; 0 for the bolt
+    double speed;     // px/s of the bolt; 0 for melee
+    double life;      // seconds a bolt flies; 0 for melee
+    double knock;     // px/s pushed into whatever is hit
+};
+
+// Weapon slots, in this order.
+inline constexpr std::array<std::string_view, 3> WEAPON_ORDER = {"sword", "lance", "wand"};
+
+// clang-format off
+inline constexpr std::array<Weapon, 3> WEAPONS = {{
+    // name    kind                damage cooldown reach width speed life  knock
+    {"sword", WeaponKind::arc,    12,    0.36,    20,   34,   0,    0,    160},
+    {"lance", WeaponKind::thrust, 17,    0.52,    38,   12,   0,    0,    120},
+    {"wand",  WeaponKind::bolt,   9,     0.4,     0,    0,    240,  0.85, 70},
+}};
+// clang-format on
+
+static_assert(WEAPONS.size() == WEAPON_ORDER.size());
+static_assert(WEAPONS[0].name == WEAPON_ORDER[0] && WEAPONS[1].name == WEAPON_ORDER[1] &&
+              WEAPONS[2].name == WEAPON_ORDER[2]);
+
+// A bolt is worth aiming at foes nearer than this, px: farther ones dodge it or it fades.
+inline constexpr double BOLT_AIM = 130;
+
+// The row of a weapon name, or null for a name the game does not know.
+constexpr const Weapon* find_weapon(std::string_view name) {
+    for (const Weapon& w : WEAPONS)
+        if (w.name == name) return &w;
+    return nullptr;
+}
+
+constexpr bool is_melee(WeaponKind kind) {
+    return kind != WeaponKind::bolt;
+}
+
+// The hero. One per match; it never joins a sprite group. Hit points are quarter hearts.
+class Player : public Entity {
+  public:
+    static constexpr int HIT_W = 10, HIT_H = 8;
+    static constexpr int IMAGE_OFFSET = 3;           // feet to the picture's lower edge, px
+    static constexpr double ATTACK_POSE = 0.18;      // seconds of attack frame per attack
+    static constexpr double ATTACK_SLOWDOWN = 0.45;  // share of speed while in the pose
+    static constexpr double HURT_FLASH = 0.12;       // seconds of white silhouette after a hit
+    static constexpr double HURT_KNOCK = 170;        // px/s away from what hit
+    static constexpr double WALK_FPS = 8;            // walk frames per second
+    static constexpr int BLINK_ALPHA = 110;          // alpha of the invulnerable blink
+    static constexpr double BLINK_RATE = 20;         // blink phases per second
+    static constexpr double MELEE_LIFT = 4;          // melee boxes sit this far above the feet
+    static constexpr double MELEE_GAP = 4;           // and start this far ahead of them
+    static constexpr bool heavy = false;             // casts the small ground shadow
+
+    // A fresh hero at `pos`; cuts its frames from "chars/player.png" (needs the display).
+    explicit Player(const Vector& pos);
+
+    assets::CharacterSet frames;
+    int max_hp = PLAYER_HEARTS * 4;
+    int hp = max_hp;
+    double speed = PLAYER_SPEED;
+    double damage_mult = 1.0;
+    double cooldown_mult = 1.0;
+    double reach_mult = 1.0;
+    double knock_mult = 1.0;
+    double vampire = 0.0;  // chance per kill to heal a quarter
+    bool multishot = false;
+    std::vector<std::string> weapons = {"sword"};  // in WEAPON_ORDER
+    std::string weapon = "sword";                  // always one of `weapons`
+    double cooldown = 0;                           // seconds until the next attack may start
+    double attack_pose = 0;
+    double invulnerable = 0;
+    Vector aim = Vector(0, 1);  // last walk or aimed attack
+    bool moving = false;
+    int level = 1;
+    int xp = 0;  // toward the next level
+    bool dead = false;
+
+    // The current weapon's row.
+    const Weapon& current() const;
+    // Damage of one blow or bolt of the current weapon.
+    double damage() const;
+    // True when hp rose; works on a dead hero too.
+    bool heal(int amount);
+    // True when the hit landed: not invulnerable and not dead.
+    bool hurt(int amount, const Vector& source_pos);
+    // One slot forward (+1) or back (-1), wrapping; false with fewer than two weapons.
+    bool switch_weapon(int step = 1);
+    // The weapon in slot `index`; false when that slot is empty.
+    bool switch_to(int index);
+    // Adds and selects a weapon not yet held; a held or unknown name changes nothing.
+    void unlock(std::string_view name);
+
+    // One frame: timers, walking toward `wish` (any length, zero to stand), knockback, picture.
+    void update(double dt, const Vector& wish, const Obstacles& obstacles);
+    // The direction of an attack started now, aimed at `target` or along `aim`; none while
+    // the cooldown runs or the hero is dead.
+    std::optional<Vector> try_attack(const std::optional<Vector>& target = std::nullopt);
+    // Where the current melee weapon strikes for an axis-aligned attack direction.
+    Rect melee_box(const Vector& direction) const;
+    // Picks the frame for the facing and pose, with the hurt flash and invulnerable blink.
+    void animate(double dt);
+    // Adds experience; `need` gives the experience a level needs. Returns levels gained.
+    int gain_xp(int amount, const std::function<int(int)>& need);
+};
+
+}  // namespace vontrel

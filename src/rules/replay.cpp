@@ -1,0 +1,483 @@
+#include "rules/replay.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "rules/bits.h"
+#include "app/config.h"
+
+namespace vontrel {
+
+namespace replay {
+
+namespace {
+
+// What a frame's first byte says follows it.
+enum Flag : std::uint8_t {
+    NEW_STEP = 0x01,     // the step changed: its index among the steps so far, or a new one
+    NEW_MOVE = 0x02,     // the walk changed
+    ATTACK = 0x04,       // attacking this frame
+    TARGET = 0x08,       // aiming at a point this frame
+    NEW_TARGET = 0x10,   // and the point changed
+    COMMANDS = 0x20,     // orders came before the frame
+    KNOWN_FLAGS = 0x3f,  //
+};
+constexpr std::uint8_t LITERAL_STEP = 0xff;  // a step not met before, as its eight bytes
+// How a pair of numbers is stored: in whole steps, as doubles, or in steps from the last pair.
+constexpr std::uint8_t IN_STEPS = 0, AS_DOUBLES = 1, STEPS_ON = 2;
+
+// Little-endian numbers appended to a byte string.
+class Out {
+  public:
+    explicit Out(std::string& to) : s_(to) {}
+    void u8(std::uint8_t v) { s_.push_back(static_cast<char>(v)); }
+    void uint(std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void f64(double v) { uint(bit_cast<std::uint64_t>(v), 8); }
+    // At most 255 bytes, behind their count.
+    void text(std::string_view t) {
+        t = t.substr(0, 255);
+        u8(static_cast<std::uint8_t>(t.size()));
+        s_.append(t);
+    }
+
+  private:
+    std::string& s_;
+};
+
+// The same read back; every read past the end fails and leaves `ok` false.
+class In {
+  public:
+    explicit In(std::string_view from) : s_(from) {}
+    std::uint64_t uint(int bytes) {
+        if (s_.size() - pos_ < static_cast<std::size_t>(bytes)) {
+            ok = false;
+            pos_ = s_.size();
+            return 0;
+        }
+        std::uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v |= static_cast<std::uint64_t>(static_cast<unsigned char>(s_[pos_ + i])) << (8 * i);
+        pos_ += static_cast<std::size_t>(bytes);
+        return v;
+    }
+    std::uint8_t u8() { return static_cast<std::uint8_t>(uint(1)); }
+    std::int64_t i64() { return static_cast<std::int64_t>(uint(8)); }
+    double f64() { return bit_cast<double>(uint(8)); }
+    std::string_view bytes(std::size_t n) {
+        if (s_.size() - pos_ < n) {
+            ok = false;
+            pos_ = s_.size();
+            return {};
+        }
+        const std::string_view out = s_.substr(pos_, n);
+        pos_ += n;
+        return out;
+    }
+    std::string text() { return std::string(bytes(u8())); }
+    std::size_t left() const { return s_.size() - pos_; }
+    std::size_t pos() const { return pos_; }
+    bool ok = true;
+
+  private:
+    std::string_view s_;
+    std::size_t pos_ = 0;
+};
+
+// `v` as a whole number of `step`s fitting `bytes` signed bytes, when it is exactly one.
+std::optional<std::int64_t> in_steps(double v, double step, int bytes) {
+    if (!std::isfinite(v) || std::signbit(v) != (v < 0)) return std::nullopt;  // -0 is not 0
+    const double n = v / step;
+    const double limit = std::ldexp(1.0, 8 * bytes - 1);
+    if (n != std::trunc(n) || n < -limit || n >= limit) return std::nullopt;
+    return static_cast<std::int64_t>(n);
+}
+
+void put_pair(Out& out, const Vector& v, const Vector& last, double step, int bytes) {
+    const auto x = in_steps(v.x, step, bytes), y = in_steps(v.y, step, bytes);
+    const auto lx = in_steps(last.x, step, bytes), ly = in_steps(last.y, step, bytes);
+    if (x && y && lx && ly && *x - *lx >= -128 && *x - *lx < 128 && *y - *ly >= -128 &&
+        *y - *ly < 128) {
+        // A small move of the pointer or the stick: a byte each.
+        out.u8(STEPS_ON);
+        out.uint(static_cast<std::uint64_t>(*x - *lx), 1);
+        out.uint(static_cast<std::uint64_t>(*y - *ly), 1);
+    } else if (x && y) {
+        out.u8(IN_STEPS);
+        out.uint(static_cast<std::uint64_t>(*x), bytes);
+        out.uint(static_cast<std::uint64_t>(*y), bytes);
+    } else {
+        out.u8(AS_DOUBLES);
+        out.f64(v.x);
+        out.f64(v.y);
+    }
+}
+
+// Sign-extends the low `bytes` bytes of `v`.
+std::int64_t signed_from(std::uint64_t v, int bytes) {
+    const int shift = 64 - 8 * bytes;
+    return static_cast<std::int64_t>(v << shift) >> shift;
+}
+
+std::optional<Vector> get_pair(In& in, const Vector& last, double step, int bytes) {
+    const std::uint8_t tag = in.u8();
+    if (tag == IN_STEPS || tag == STEPS_ON) {
+        const int size = tag == IN_STEPS ? bytes : 1;
+        std::int64_t x = signed_from(in.uint(size), size);
+        std::int64_t y = signed_from(in.uint(size), size);
+        if (tag == STEPS_ON) {
+            const auto lx = in_steps(last.x, step, bytes), ly = in_steps(last.y, step, bytes);
+            if (!lx || !ly) return std::nullopt;  // the writer never steps on from a double
+            x += *lx;
+            y += *ly;
+        }
+        return Vector(static_cast<double>(x) * step, static_cast<double>(y) * step);
+    }
+    if (tag != AS_DOUBLES) return std::nullopt;
+    const double x = in.f64(), y = in.f64();
+    if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+    return Vector(x, y);
+}
+
+bool same(const Vector& a, const Vector& b) {
+    return bit_cast<std::uint64_t>(a.x) == bit_cast<std::uint64_t>(b.x) &&
+           bit_cast<std::uint64_t>(a.y) == bit_cast<std::uint64_t>(b.y);
+}
+
+constexpr int MOVE_BYTES = 2, POINT_BYTES = 4;
+constexpr auto LAST_COMMAND = static_cast<std::uint8_t>(Command::Type::previous_weapon);
+
+}  // namespace
+
+Vector quantise_move(const Vector& move) {
+    return Vector(std::nearbyint(move.x / MOVE_STEP) * MOVE_STEP + 0.0,
+                  std::nearbyint(move.y / MOVE_STEP) * MOVE_STEP + 0.0);
+}
+
+Vector quantise_point(const Vector& point) {
+    return Vector(std::nearbyint(point.x / POINT_STEP) * POINT_STEP + 0.0,
+                  std::nearbyint(point.y / POINT_STEP) * POINT_STEP + 0.0);
+}
+
+void TapeWriter::frame(double dt, const Controls* controls, std::span<const Command> commands) {
+    std::string body;
+    Out out(body);
+    std::uint8_t flags = 0;
+    if (bit_cast<std::uint64_t>(dt) != bit_cast<std::uint64_t>(dt_)) {
+        flags |= NEW_STEP;
+        std::size_t index = 0;
+        while (index < steps_.size() &&
+               bit_cast<std::uint64_t>(steps_[index]) != bit_cast<std::uint64_t>(dt))
+            ++index;
+        if (index < steps_.size()) {
+            out.u8(static_cast<std::uint8_t>(index));
+        } else {
+            out.u8(LITERAL_STEP);
+            out.f64(dt);
+            if (steps_.size() < LITERAL_STEP) steps_.push_back(dt);
+        }
+        dt_ = dt;
+    }
+    if (controls) {
+        if (!same(controls->move, last_.move)) {
+            flags |= NEW_MOVE;
+            put_pair(out, controls->move, last_.move, MOVE_STEP, MOVE_BYTES);
+        }
+        if (controls->attack) flags |= ATTACK;
+        if (controls->target) {
+            flags |= TARGET;
+            if (!last_.target || !same(*controls->target, *last_.target)) {
+                flags |= NEW_TARGET;
+                put_pair(out, *controls->target, last_point_, POINT_STEP, POINT_BYTES);
+                last_point_ = *controls->target;
+            }
+        }
+        last_ = *controls;
+    }
+    if (!commands.empty()) {
+        flags |= COMMANDS;
+        const std::size_t n = std::min<std::size_t>(commands.size(), 0xffff);
+        out.uint(n, 2);
+        for (std::size_t i = 0; i < n; ++i) {
+            out.u8(static_cast<std::uint8_t>(commands[i].type));
+            out.uint(static_cast<std::uint32_t>(commands[i].index), 4);
+        }
+    }
+    bytes_.push_back(static_cast<char>(flags));
+    bytes_ += body;
+}
+
+bool TapeReader::next(Frame& frame, std::string& error) {
+    if (done()) return false;
+    In in(bytes_.substr(pos_));
+    auto fail = [&](const char* why) {
+        error = std::string(why) + " (байт " + std::to_string(pos_) + ")";
+        return false;
+    };
+    const std::uint8_t flags = in.u8();
+    if (flags & ~KNOWN_FLAGS) return fail("неизвестный кадр");
+    if (!controls_ && (flags & (NEW_MOVE | ATTACK | TARGET | NEW_TARGET)))
+        return fail("управление в записи автоигрока");
+    if ((flags & NEW_TARGET) && !(flags & TARGET)) return fail("неизвестный кадр");
+    if (flags & NEW_STEP) {
+        const std::uint8_t code = in.u8();
+        if (code == LITERAL_STEP) {
+            dt_ = in.f64();
+            if (!(dt_ >= 0 && dt_ <= 1)) return fail("шаг кадра вне 0…1 с");
+            if (steps_.size() < LITERAL_STEP) steps_.push_back(dt_);
+        } else {
+            if (code >= steps_.size()) return fail("ссылка на неизвестный шаг");
+            dt_ = steps_[code];
+        }
+    }
+    if (dt_ < 0) return fail("первый кадр без шага");
+    if (controls_) {
+        if (flags & NEW_MOVE) {
+            const std::optional<Vector> move = get_pair(in, last_.move, MOVE_STEP, MOVE_BYTES);
+            if (!move) return fail("неверное движение");
+            last_.move = *move;
+        }
+        last_.attack = flags & ATTACK;
+        if (!(flags & TARGET)) {
+            last_.target.reset();
+        } else if (flags & NEW_TARGET) {
+            const std::optional<Vector> target = get_pair(in, last_point_, POINT_STEP, POINT_BYTES);
+            if (!target) return fail("неверная цель");
+            last_.target = last_point_ = *target;
+        } else if (!last_.target) {
+            return fail("цель без точки");
+        }
+    }
+    frame.dt = dt_;
+    frame.controls = controls_ ? last_ : Controls{};
+    frame.commands.clear();
+    if (flags & COMMANDS) {
+        const auto n = static_cast<std::size_t>(in.uint(2));
+        if (n == 0 || in.left() < n * 5) return fail("неверный список приказов");
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t type = in.u8();
+            const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.uint(4)));
+            if (type > LAST_COMMAND) return fail("неизвестный приказ");
+            frame.commands.push_back({static_cast<Command::Type>(type), index});
+        }
+    }
+    if (!in.ok) return fail("кадр обрезан");
+    pos_ += in.pos();
+    return true;
+}
+
+}  // namespace replay
+
+namespace {
+
+using namespace replay;
+
+constexpr std::size_t PREFIX_BYTES = sizeof(MAGIC) + 2 + 4;
+constexpr std::uint8_t BOT = 0x01, ABANDONED = 0x02;
+
+void put_digest(Out& out, const MatchDigest& d) {
+    for (std::uint32_t v : d) out.uint(v, 4);
+}
+
+MatchDigest get_digest(In& in) {
+    MatchDigest d{};
+    for (std::uint32_t& v : d) v = static_cast<std::uint32_t>(in.uint(4));
+    return d;
+}
+
+// The zlib stream `packed` unpacked, to at most `limit` bytes; none with the cause otherwise.
+std::optional<std::string> inflate_bounded(std::string_view packed, std::size_t limit,
+                                           std::string& error) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        error = "zlib не запустилась";
+        return std::nullopt;
+    }
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    z.avail_in = static_cast<uInt>(packed.size());
+    std::string out;
+    int status = Z_OK;
+    char chunk[1 << 14];
+    while (status == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.append(chunk, sizeof chunk - z.avail_out);
+        if (out.size() > limit) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        if (status == Z_BUF_ERROR && z.avail_in == 0) break;  // the stream stops short
+    }
+    const bool trailing = z.avail_in != 0;
+    inflateEnd(&z);
+    if (status == Z_STREAM_END && !trailing) return out;
+    if (status == Z_MEM_ERROR)
+        error = "данные больше " + std::to_string(limit >> 20) + " МиБ: файл повреждён";
+    else if (status == Z_BUF_ERROR || status == Z_OK)
+        error = "файл обрезан";
+    else
+        error = "файл повреждён";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string encode(const Replay& r) {
+    std::string body;
+    Out out(body);
+    out.text(r.version);
+    out.u8((r.bot ? BOT : 0) | (r.abandoned ? ABANDONED : 0));
+    out.uint(r.seed, 8);
+    out.uint(r.seed_draws, 8);
+    out.uint(r.ambient_seed, 8);
+    out.u8(static_cast<std::uint8_t>(r.start_wave));
+    out.uint(static_cast<std::uint64_t>(r.start_frame), 8);
+    out.uint(static_cast<std::uint64_t>(r.date), 8);
+    out.uint(static_cast<std::uint64_t>(r.frames), 8);
+    out.uint(static_cast<std::uint64_t>(r.score), 8);
+    out.u8(static_cast<std::uint8_t>(r.wave));
+    out.uint(static_cast<std::uint32_t>(r.kills), 4);
+    out.u8(r.result ? static_cast<std::uint8_t>(*r.result) + 1 : 0);
+    out.uint(r.tape.size(), 4);
+    body += r.tape;
+    out.uint(r.checks.size(), 4);
+    for (const MatchDigest& d : r.checks) put_digest(out, d);
+    put_digest(out, r.last);
+
+    uLongf packed_size = compressBound(static_cast<uLong>(body.size()));
+    std::string packed(packed_size, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size,
+              reinterpret_cast<const Bytef*>(body.data()), static_cast<uLong>(body.size()), 9);
+    packed.resize(packed_size);
+
+    std::string file(MAGIC, sizeof MAGIC);
+    Out head(file);
+    head.uint(r.format, 2);
+    head.uint(r.rules, 4);
+    return file + packed;
+}
+
+std::optional<Replay> decode(std::string_view bytes, std::string& error, bool same_rules) {
+    if (bytes.empty()) {
+        error = "файл пуст";
+        return std::nullopt;
+    }
+    if (bytes.size() < sizeof MAGIC || std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) {
+        error = "это не файл повтора Vontrel";
+        return std::nullopt;
+    }
+    if (bytes.size() < PREFIX_BYTES) {
+        error = "файл обрезан";
+        return std::nullopt;
+    }
+    In head(bytes.substr(sizeof MAGIC, PREFIX_BYTES - sizeof MAGIC));
+    Replay r;
+    r.format = static_cast<std::uint16_t>(head.uint(2));
+    r.rules = static_cast<std::uint32_t>(head.uint(4));
+    if (r.format != FORMAT) {
+        error = r.format > FORMAT
+                    ? "формат " + std::to_string(r.format) +
+                          " новее, чем читает эта версия игры (" + std::to_string(FORMAT) + ")"
+                    : "неизвестный формат " + std::to_string(r.format);
+        return std::nullopt;
+    }
+    if (same_rules && r.rules != RULES_REVISION) {
+        error = "записан по правилам редакции " + std::to_string(r.rules) +
+                ", а эта версия играет по редакции " + std::to_string(RULES_REVISION);
+        return std::nullopt;
+    }
+    const std::optional<std::string> body =
+        inflate_bounded(bytes.substr(PREFIX_BYTES), MAX_BODY_BYTES, error);
+    if (!body) return std::nullopt;
+
+    In in(*body);
+    auto damaged = [&](const std::string& what) {
+        error = "файл повреждён: " + what;
+        return std::nullopt;
+    };
+    r.version = in.text();
+    const std::uint8_t flags = in.u8();
+    r.bot = flags & BOT;
+    r.abandoned = flags & ABANDONED;
+    r.seed = in.uint(8);
+    r.seed_draws = in.uint(8);
+    r.ambient_seed = in.uint(8);
+    r.start_wave = in.u8();
+    r.start_frame = in.i64();
+    r.date = in.i64();
+    r.frames = in.i64();
+    r.score = in.i64();
+    r.wave = in.u8();
+    r.kills = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.uint(4)));
+    const std::uint8_t result = in.u8();
+    if (!in.ok) return damaged("заголовок обрезан");
+    if (flags & ~(BOT | ABANDONED)) return damaged("неизвестные признаки");
+    if (r.seed_draws > MAX_SEED_DRAWS) return damaged("генератор слишком далеко от начала");
+    if (r.start_wave < 1 || r.start_wave > WAVES_TOTAL) return damaged("нет такой волны");
+    if (r.start_frame < 0 || r.frames < 0 || r.wave < 1 || r.wave > WAVES_TOTAL || r.kills < 0)
+        return damaged("неверный итог");
+    if (result > 2) return damaged("неверный исход");
+    if (result) r.result = static_cast<Outcome>(result - 1);
+
+    const auto tape_size = static_cast<std::size_t>(in.uint(4));
+    r.tape = std::string(in.bytes(tape_size));
+    // Every frame takes a byte at least, so the count cannot outrun the tape.
+    if (!in.ok || static_cast<std::uint64_t>(r.frames) > r.tape.size())
+        return damaged("кадры обрезаны");
+    const auto checks = static_cast<std::size_t>(in.uint(4));
+    if (checks != static_cast<std::size_t>(r.frames / CHECK_EVERY))
+        return damaged("не то число проверок");
+    r.checks.reserve(checks);
+    for (std::size_t i = 0; i < checks && in.ok; ++i) r.checks.push_back(get_digest(in));
+    r.last = get_digest(in);
+    if (!in.ok) return damaged("проверки обрезаны");
+    if (in.left() != 0) return damaged("лишние данные в конце");
+    return r;
+}
+
+std::optional<Replay> read_replay(const std::string& path, std::string& error, bool same_rules) {
+    // Only a regular file is opened, and without waiting, so a pipe or a device under the
+    // name cannot hold the game up.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno == ENOENT ? "нет такого файла" : std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    std::string bytes;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "не обычный файл";
+        return std::nullopt;
+    }
+    char chunk[1 << 14];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+        if (bytes.size() > MAX_FILE_BYTES) {
+            ::close(fd);
+            error = "больше " + std::to_string(MAX_FILE_BYTES >> 20) + " МиБ: не повтор";
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return decode(bytes, error, same_rules);
+}
+
+}  // namespace vontrel

@@ -1,0 +1,64 @@
+// A recorded match played again: the match made afresh from the replay's seeds, fed the
+// recorded frames (or, for the auto-player, the auto-player again), its checksums compared as
+// it goes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "rules/bot.h"
+#include "rules/game.h"
+#include "rules/replay.h"
+
+namespace vontrel {
+
+class Playback {
+  public:
+    // The match of `replay` (kept by reference) at its start, sounding on `audio`.
+    Playback(const Replay& replay, Audio& audio, const Lang& lang);
+
+    // Plays the next frame and checks it; false once the replay is over or a check failed.
+    bool step();
+    bool over() const { return played_ >= replay_.frames || failure; }
+    std::int64_t played() const { return played_; }
+    // The application frames the original run had counted by now: one more once the match
+    // has shown its results, the frame in which they were seen.
+    std::int64_t frames_counted() const;
+    // The summary lines the original run printed, had it ended here.
+    std::string summary() const;
+    // "checks: N CRC" over the periodic checksums met so far, then "final: …" with the parts as
+    // they stand: the same text from both builds, so the browser's can be held to the desktop's.
+    std::string checksums() const;
+
+    const Replay& replay() const { return replay_; }
+    std::shared_ptr<Game> game;
+    // Why the match went another way than recorded, e.g. "frame 5520: foes differ".
+    std::optional<std::string> failure;
+
+  private:
+    void fail(const std::string& why);
+    void check(const MatchDigest& now, const MatchDigest& expected);
+
+    const Replay& replay_;
+    replay::TapeReader tape_;
+    replay::Frame frame_;
+    std::unique_ptr<Bot> bot_;  // only for the auto-player's matches
+    Rng rng_;
+    std::int64_t played_ = 0;
+    unsigned long checks_crc_ = 0;  // zlib's crc32 over the periodic checksums
+    std::int64_t checks_seen_ = 0;
+};
+
+// What playing a replay to its end came to.
+struct Verified {
+    std::string summary;
+    std::optional<std::string> failure;  // when it went another way than recorded
+    std::string checksums;               // as Playback::checksums() tells them at the end
+};
+
+// Plays `replay` to its end with no window and no drawing.
+Verified verify(const Replay& replay);
+
+}  // namespace vontrel

@@ -1,0 +1,71 @@
+#include "rules/waves.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vontrel {
+
+namespace {
+
+// The heavy ones come alone.
+bool alone(EnemyKind kind) {
+    return kind == EnemyKind::cyclop || kind == EnemyKind::boss;
+}
+
+}  // namespace
+
+double hp_multiplier(int wave) {
+    return 1 + HP_GROWTH * (wave - 1);
+}
+
+int wave_bonus(int wave, double seconds) {
+    return WAVE_BONUS * wave + std::max(0, trunc_int(PAR_TIME - seconds)) * SPEED_BONUS;
+}
+
+int victory_bonus(int hp) {
+    return VICTORY_BONUS + hp * VICTORY_HP_BONUS;
+}
+
+Spawner::Spawner(int wave_, Rng& rng) : wave(wave_), rng_(rng) {
+    if (wave < 1 || wave > WAVES_TOTAL) return;
+    std::vector<EnemyKind> plan;
+    for (const WaveGroup& g : WAVES[wave - 1])
+        for (int i = 0; i < g.count; ++i) plan.emplace_back(g.kind);
+    rng.shuffle(plan);
+    // Cyclopes close the wave; everyone else keeps the shuffled order.
+    std::stable_sort(plan.begin(), plan.end(), [](EnemyKind a, EnemyKind b) {
+        return a != EnemyKind::cyclop && b == EnemyKind::cyclop;
+    });
+    queue.assign(plan.begin(), plan.end());
+}
+
+std::vector<Release> Spawner::update(double dt, int alive, const Vector& hero_pos,
+                                     const std::vector<Vector>& spawn_points) {
+    timer -= dt;
+    if (queue.empty() || timer > 0 || alive >= MAX_ALIVE || spawn_points.empty()) return {};
+    Rng& rng = rng_.get();
+    timer = std::max(INTERVAL_MIN, INTERVAL - INTERVAL_STEP * wave) *
+            rng.uniform(JITTER_LOW, JITTER_HIGH);
+
+    std::vector<Vector> far;
+    for (const Vector& p : spawn_points)
+        if (p.distance_to(hero_pos) > SPAWN_SAFE_RADIUS) far.push_back(p);
+    if (far.empty()) far = spawn_points;
+
+    std::size_t size = 1;
+    if (!alone(queue.front()))
+        size = std::min(queue.size(),
+                        static_cast<std::size_t>(rng.choice(std::span<const int>(GROUP_SIZES))));
+    const Vector point = rng.choice(far);
+
+    std::vector<Release> out;
+    for (std::size_t i = 0; i < size; ++i) {
+        const double dx = rng.uniform(-SCATTER, SCATTER);
+        const double dy = rng.uniform(-SCATTER, SCATTER);
+        out.push_back({queue.front(), point + Vector(dx, dy)});
+        queue.pop_front();
+    }
+    return out;
+}
+
+}  // namespace vontrel

@@ -1,0 +1,252 @@
+#include "view/i18n.h"
+
+#include <algorithm>
+
+namespace vontrel {
+
+namespace {
+
+// The advice under the keys on the controls screen.
+constexpr std::string_view TIPS_RU[] = {
+    "Сердечки из врагов и камней лечат.",
+    "Опыт за врагов повышает уровень,",
+    "а между волнами — выбор улучшения.",
+};
+
+constexpr std::string_view TIPS_EN[] = {
+    "Hearts from enemies and rocks heal.",
+    "Enemies give XP to level up,",
+    "and you pick an upgrade between waves.",
+};
+
+}  // namespace
+
+const std::array<TextRow, 121> TEXTS = {{
+    // key          | ru                                  | en
+    {"play", "Играть", "Play"},
+    {"controls", "Управление", "Controls"},
+    {"settings", "Настройки", "Settings"},
+    {"quit", "Выход", "Quit"},
+    {"back", "Назад", "Back"},
+    {"resume", "Продолжить", "Resume"},
+    {"to_menu", "В меню", "Main menu"},
+    {"again", "Ещё раз", "Play again"},
+    {"best", "Рекорд: {score}", "Best: {score}"},
+    {"subtitle", "выживи 10 волн и победи самурая", "survive 10 waves and defeat the samurai"},
+    {"music", "Музыка: {value}%", "Music: {value}%"},
+    {"sounds", "Звуки: {value}%", "Sounds: {value}%"},
+    {"language", "Язык: русский", "Language: English"},
+    {"fullscreen", "Полный экран: {value}", "Fullscreen: {value}"},
+    {"on", "вкл", "on"},
+    {"off", "выкл", "off"},
+    {"pause", "Пауза", "Paused"},
+    {"turn_device", "Поверните устройство боком", "Turn your device sideways"},
+    {"wave", "Волна {n}/{total}", "Wave {n}/{total}"},
+    {"wave_big", "Волна {n}", "Wave {n}"},
+    {"boss_wave", "Финальная волна", "Final wave"},
+    {"enemies_left", "Врагов: {n}", "Enemies: {n}"},
+    {"wave_clear", "Волна пройдена!", "Wave cleared!"},
+    {"choose", "Выбери улучшение", "Choose an upgrade"},
+    {"choose_hint", "1, 2, 3 или клик", "1, 2, 3 or click"},
+    {"level", "Ур. {n}", "Lv {n}"},
+    {"level_up", "Новый уровень!", "Level up!"},
+    {"game_over", "Вы погибли", "You died"},
+    {"victory", "Победа!", "Victory!"},
+    {"new_record", "Новый рекорд!", "New record!"},
+    {"stat_wave", "Волна", "Wave"},
+    {"stat_kills", "Врагов побеждено", "Enemies defeated"},
+    {"stat_time", "Время", "Time"},
+    {"stat_level", "Уровень", "Level"},
+    {"stat_score", "Очки", "Score"},
+    {"boss_name", "Красный самурай", "Red Samurai"},
+    {"replay_marker", "повтор ×{speed}", "replay ×{speed}"},
+    {"replay_paused", "повтор ×{speed}, пауза", "replay ×{speed}, paused"},
+    {"replay_end", "конец повтора: Esc", "end of replay: Esc"},
+    {"replay_diverged", "повтор разошёлся с записью: Esc", "the replay went astray: Esc"},
+    // The controls screen, filled with the keys bound now.
+    {"controls_move", "{keys} — движение", "{keys} — move"},
+    {"controls_arrows", "стрелки", "arrows"},
+    {"controls_attack", "ЛКМ / {keys} — удар", "LMB / {keys} — attack"},
+    {"controls_switch", "{keys} — сменить оружие", "{keys} — switch weapon"},
+    {"controls_wheel", "колесо", "wheel"},
+    {"controls_previous", "{keys} — предыдущее оружие", "{keys} — previous weapon"},
+    {"controls_aim", "Удар мышью — в сторону курсора", "Mouse attacks aim at the cursor"},
+    {"controls_pause", "{keys} — пауза", "{keys} — pause"},
+    {"controls_fullscreen", "F11 — полный экран", "F11 — fullscreen"},
+    {"controls_tips", "", "", TIPS_RU, TIPS_EN},
+    // The accessibility page.
+    {"accessibility", "Доступность", "Accessibility"},
+    {"shake", "Тряска экрана: {value}", "Screen shake: {value}"},
+    {"shake_full", "полная", "full"},
+    {"shake_reduced", "слабая", "reduced"},
+    {"shake_off", "выкл", "off"},
+    {"flashes", "Вспышки: {value}", "Flashes: {value}"},
+    {"flashes_full", "полные", "full"},
+    {"flashes_reduced", "мягкие", "reduced"},
+    {"auto_attack", "Автоатака: {value}", "Auto-attack: {value}"},
+    {"scaling", "Масштаб: {value}", "Scaling: {value}"},
+    {"scaling_fit", "по окну", "fit"},
+    {"scaling_whole", "целые пиксели", "whole pixels"},
+    {"keys", "Клавиши…", "Keys…"},
+    // The rebinding screen.
+    {"keys_title", "Клавиши", "Keys"},
+    {"action_up", "Вверх", "Up"},
+    {"action_down", "Вниз", "Down"},
+    {"action_left", "Влево", "Left"},
+    {"action_right", "Вправо", "Right"},
+    {"action_attack", "Удар", "Attack"},
+    {"action_next", "Следующее оружие", "Next weapon"},
+    {"action_previous", "Предыдущее оружие", "Previous weapon"},
+    {"action_slot_1", "Оружие 1", "Weapon 1"},
+    {"action_slot_2", "Оружие 2", "Weapon 2"},
+    {"action_slot_3", "Оружие 3", "Weapon 3"},
+    {"action_pause", "Пауза", "Pause"},
+    {"keys_reset", "Сбросить", "Reset to defaults"},
+    {"keys_empty", "—", "—"},
+    {"keys_hint", "Enter — назначить, Delete — убрать", "Enter: bind, Delete: clear"},
+    {"keys_wait", "Нажми клавишу: {action} (Esc — отмена)", "Press a key: {action} (Esc cancels)"},
+    {"keys_bound", "{action}: {key}", "{action}: {key}"},
+    {"keys_moved", "{key} снята с действия «{from}»", "{key} was taken from {from}"},
+    {"keys_fixed", "{key} занята игрой", "{key} is kept by the game"},
+    {"keys_last", "{action}: нужна хотя бы одна клавиша", "{action} needs at least one key"},
+    {"keys_reset_done", "Клавиши как в начале", "Keys are back to the defaults"},
+    // Key names the interface words itself; every other key shows the layout's own name.
+    {"key_Space", "пробел", "Space"},
+    {"key_Up", "стрелка вверх", "Up arrow"},
+    {"key_Down", "стрелка вниз", "Down arrow"},
+    {"key_Left", "стрелка влево", "Left arrow"},
+    {"key_Right", "стрелка вправо", "Right arrow"},
+    // After the match: the details screen, the records screen and `vontrel --history`.
+    {"details", "Подробнее", "Details"},
+    {"records", "Рекорды", "Records"},
+    {"records_best", "Лучшие", "Best"},
+    {"records_latest", "Последние", "Latest"},
+    {"records_empty", "Здесь появятся твои забеги: сыграй первый!",
+     "Your runs will show here: go and play one!"},
+    {"column_date", "Дата", "Date"},
+    {"column_result", "Итог", "Result"},
+    {"column_kills", "Врагов", "Kills"},
+    {"column_replay", "Повтор", "Replay"},
+    {"result_victory", "победа", "victory"},
+    {"result_dead", "гибель", "died"},
+    {"details_dealt", "Урон по врагам", "Damage dealt"},
+    {"details_kills", "Побеждено", "Defeated"},
+    {"details_taken", "Получено урона", "Damage taken"},
+    {"details_waves", "Волны", "Waves"},
+    {"details_summary", "Сердечек: {hearts}   Вылечено: {healed}   Больше всего врагов: {peak}",
+     "Hearts: {hearts}   Healed: {healed}   Most foes at once: {peak}"},
+    {"details_seeds", "{date}   зёрна {seed} / {ambient}", "{date}   seeds {seed} / {ambient}"},
+    {"hurt_slime", "Слизень", "Slime"},
+    {"hurt_bat", "Летучая мышь", "Bat"},
+    {"hurt_ninja", "Ниндзя", "Ninja"},
+    {"hurt_skeleton", "Скелет", "Skeleton"},
+    {"hurt_cyclop", "Циклоп", "Cyclops"},
+    {"hurt_boss", "Самурай", "Samurai"},
+    {"hurt_skeleton_shuriken", "Сюрикен скелета", "Skeleton's shuriken"},
+    {"hurt_boss_slash", "Удар самурая", "Samurai's slash"},
+    {"hurt_boss_dash", "Рывок самурая", "Samurai's dash"},
+    {"hurt_boss_shuriken", "Сюрикены самурая", "Samurai's shuriken"},
+    {"watch", "Смотреть повтор", "Watch replay"},
+    {"download", "Скачать повтор", "Download replay"},
+    {"history_empty", "История забегов пуста.", "No runs kept yet."},
+    {"history_damaged", "Пропущено повреждённых строк: {n}", "Damaged lines skipped: {n}"},
+    // Everything the game shows and plays is its own work; only the two fonts come from outside.
+    {"credits", "Графика и звук: Vontrel; шрифты: Tiny5, Silkscreen (OFL)",
+     "Art & sound: Vontrel; fonts: Tiny5, Silkscreen (OFL)"},
+}};
+
+const std::array<UpgradeRow, 11> UPGRADES = {{
+    // key       | ru title           | ru description              | en title        | en
+    // description
+    {"heart", "Крепкое сердце", "+1 сердце и лечение", "Strong heart", "+1 heart and heal"},
+    {"damage", "Острое оружие", "+15% урона", "Sharp weapons", "+15% damage"},
+    {"speed", "Лёгкие ноги", "+12% скорости", "Light feet", "+12% speed"},
+    {"haste", "Быстрые руки", "удары на 12% чаще", "Quick hands", "attack 12% faster"},
+    {"heal", "Перевязка", "полное лечение", "Bandage", "full heal"},
+    {"reach", "Длинный замах", "+20% дальности удара", "Long swing", "+20% melee reach"},
+    {"lance", "Копьё", "бьёт дальше и насквозь", "Lance", "longer, pierces enemies"},
+    {"wand", "Магический посох", "стреляет по курсору", "Magic staff", "shoots at the cursor"},
+    {"multishot", "Тройной заряд", "посох бьёт веером", "Triple shot", "staff fires a fan"},
+    {"vampire", "Жажда боя", "шанс вылечиться за победу", "Battle thirst",
+     "chance to heal on kill"},
+    {"knockback", "Тяжёлая рука", "враги отлетают дальше", "Heavy hand", "enemies fly further"},
+}};
+
+namespace {
+
+const TextRow* find_text(std::string_view key) {
+    for (const TextRow& row : TEXTS)
+        if (row.key == key) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+bool Lang::has(std::string_view key) const {
+    return find_text(key) != nullptr;
+}
+
+Lang::Lang(std::string_view c)
+    : code(std::find(LANGUAGES.begin(), LANGUAGES.end(), c) != LANGUAGES.end() ? c : "ru") {}
+
+void Lang::toggle() {
+    code = code == "ru" ? "en" : "ru";
+}
+
+std::string Lang::operator()(std::string_view key) const {
+    const TextRow* row = find_text(key);
+    if (!row) return std::string(key);
+    if (!row->ru_lines.empty()) {
+        std::string joined;
+        for (const std::string& line : lines(key)) joined += (joined.empty() ? "" : "\n") + line;
+        return joined;
+    }
+    return std::string(english() ? row->en : row->ru);
+}
+
+std::string Lang::operator()(std::string_view key, std::initializer_list<TextValue> values) const {
+    const TextRow* row = find_text(key);
+    if (!row || !row->ru_lines.empty()) return (*this)(key);
+    const std::string_view text = english() ? row->en : row->ru;
+    // One pass over the text, so a value that itself holds braces is never filled again.
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        bool filled = false;
+        if (text[i] == '{') {
+            const std::size_t close = text.find('}', i);
+            if (close != std::string_view::npos) {
+                const std::string_view name = text.substr(i + 1, close - i - 1);
+                for (const TextValue& v : values) {
+                    if (v.name == name) {
+                        out += v.value;
+                        i = close + 1;
+                        filled = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!filled) out += text[i++];
+    }
+    return out;
+}
+
+std::vector<std::string> Lang::lines(std::string_view key) const {
+    const TextRow* row = find_text(key);
+    if (!row || row->ru_lines.empty()) return {(*this)(key)};
+    const auto& source = english() ? row->en_lines : row->ru_lines;
+    return std::vector<std::string>(source.begin(), source.end());
+}
+
+std::pair<std::string, std::string> Lang::upgrade(std::string_view key) const {
+    for (const UpgradeRow& row : UPGRADES) {
+        if (row.key == key) {
+            return english()
+                       ? std::pair{std::string(row.en_title), std::string(row.en_description)}
+                       : std::pair{std::string(row.ru_title), std::string(row.ru_description)};
+        }
+    }
+    return {std::string(key), std::string()};
+}
+
+}  // namespace vontrel

@@ -1,0 +1,259 @@
+#include "view/ui.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+namespace vontrel {
+
+namespace {
+
+// Layout of the widgets, in screen pixels.
+constexpr int HEART_PITCH = 26;  // one doubled 16-pixel heart plus a 10-pixel gap
+constexpr int HEART_FRAME = 16;  // width of one frame in "ui/hearts.png"
+constexpr int SLOT_W = 40;       // weapon slot
+constexpr int SLOT_H = 52;
+constexpr int SLOT_PITCH = 44;
+constexpr int CARD_W = 232;  // upgrade card
+constexpr int CARD_H = 240;
+constexpr int CARD_GAP = 24;
+constexpr int CARD_DROP = 20;    // the row sits this far below the screen's middle
+constexpr int CARD_RAISE = 6;    // the selected card stands this much higher
+constexpr int CARD_WRAP = 20;    // characters per description line
+constexpr int CARD_ICON_Y = 64;  // from the card's top: icon centre, title, first line
+constexpr int CARD_TITLE_Y = 118;
+constexpr int CARD_TEXT_Y = 152;
+constexpr int CARD_LINE = 22;
+
+struct TextKey {
+    std::string value;
+    int size;
+    std::uint32_t color;
+    std::uint32_t outline;
+    std::string face;
+    bool operator<(const TextKey& o) const {
+        return std::tie(value, size, color, outline, face) <
+               std::tie(o.value, o.size, o.color, o.outline, o.face);
+    }
+};
+
+std::uint32_t packed(Color c) {
+    return std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | std::uint32_t{c.b} << 8 | c.a;
+}
+
+// Images made from the asset files, kept until the asset root is set again: what was made from
+// another folder's pictures and fonts never answers for the current one.
+template <class T>
+class AssetCache {
+  public:
+    T& get() {
+        if (generation_ != assets::root_generation()) {
+            items_ = T();
+            generation_ = assets::root_generation();
+        }
+        return items_;
+    }
+
+  private:
+    std::uint64_t generation_ = assets::root_generation();
+    T items_;
+};
+
+std::map<TextKey, Surface>& text_cache() {
+    static AssetCache<std::map<TextKey, Surface>> cache;
+    return cache.get();
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Characters of a UTF-8 string: every byte that does not continue a sequence starts one.
+int char_count(const std::string& s) {
+    return static_cast<int>(std::count_if(
+        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+void blit_centred(Surface& surface, const Surface& image, int x, int y) {
+    surface.blit(image, image.get_rect_at(Anchor::center, x, y));
+}
+
+}  // namespace
+
+int outline_width(int size) {
+    return std::max(2, div_floor(size, 10));
+}
+
+std::size_t text_cache_size() {
+    return text_cache().size();
+}
+
+Surface outlined(const std::string& value, int size, Color color, Color outline,
+                 const std::string& face) {
+    auto& cache = text_cache();
+    TextKey key{value, size, packed(color), packed(outline), face};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+
+    const Font& font = assets::font(size, face);
+    const int w = outline_width(size);
+    Surface image;
+    if (value.empty()) {
+        // Nothing to outline, but the line keeps its height so layouts do not jump.
+        image = Surface::transparent(2 * w, font.height() + 2 * w);
+    } else {
+        const Surface base = font.render(value, color);
+        const Surface edge = font.render(value, outline);
+        image = Surface::transparent(base.get_width() + 2 * w, base.get_height() + 2 * w);
+        // Nine shifted copies of the edge leave a solid w-pixel border around every glyph.
+        for (int dx = 0; dx <= 2 * w; dx += w)
+            for (int dy = 0; dy <= 2 * w; dy += w) image.blit(edge, dx, dy);
+        image.blit(base, w, w);
+    }
+    // Changing texts such as the score would otherwise pile up images for the whole run.
+    if (cache.size() > TEXT_CACHE_LIMIT) cache.clear();
+    cache.emplace(std::move(key), image);
+    return image;
+}
+
+Rect text(Surface& surface, const std::string& value, Vector pos, int size, Color color,
+          Anchor anchor, const std::string& face) {
+    const Surface image = outlined(value, size, color, OUTLINE, face);
+    const Rect r = image.get_rect_at(anchor, pos.x, pos.y);
+    surface.blit(image, r);
+    return r;
+}
+
+Rect text(Surface& surface, std::int64_t value, Vector pos, int size, Color color, Anchor anchor,
+          const std::string& face) {
+    return text(surface, std::to_string(value), pos, size, color, anchor, face);
+}
+
+Surface big(const Surface& image, double factor) {
+    return image.scale_by(factor);
+}
+
+void panel(Surface& surface, const Rect& rect, Color color, Color edge, Color light) {
+    surface.fill_rect(rect, edge, 6);
+    surface.fill_rect(rect.inflate(-4, -4), light, 5);
+    surface.fill_rect(rect.inflate(-8, -8), color, 4);
+}
+
+void dim(Surface& surface, int alpha) {
+    surface.fill_blended(VEIL, alpha);
+}
+
+// ---- Heads-up display -------------------------------------------------------------------
+
+void draw_hearts(Surface& surface, int hp, int max_hp, Vector pos) {
+    // Empty, one to three quarters, full: doubled once and kept for the run.
+    static AssetCache<std::vector<Surface>> cache;
+    std::vector<Surface>& frames = cache.get();
+    if (frames.empty()) {
+        for (const Surface& f : assets::strip("ui/hearts.png", HEART_FRAME))
+            frames.push_back(big(f, 2));
+    }
+    const int count = div_floor(max_hp, 4);
+    for (int i = 0; i < count; ++i) {
+        const int quarters = std::clamp(hp - 4 * i, 0, 4);
+        if (quarters < static_cast<int>(frames.size()))
+            surface.blit(frames[quarters], pos.x + HEART_PITCH * i, pos.y);
+    }
+}
+
+void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color back) {
+    surface.fill_rect(rect, BLACK);
+    const Rect inner = rect.inflate(-4, -4);
+    surface.fill_rect(inner, back);
+    if (ratio > 0) {
+        const int filled = round_int(inner.w() * std::min(1.0, ratio));
+        surface.fill_rect(Rect(inner.x(), inner.y(), filled, inner.h()), color);
+    }
+}
+
+Rect weapon_slot_rect(int index, Vector pos) {
+    return Rect(pos.x + SLOT_PITCH * double(index), pos.y, SLOT_W, SLOT_H);
+}
+
+void draw_weapon_slots(Surface& surface, std::span<const std::string> weapons,
+                       const std::string& current, Vector pos) {
+    // Doubled once per weapon and kept for the run: the slots are drawn every frame of a match.
+    static AssetCache<std::map<std::string, Surface, std::less<>>> cache;
+    auto& icons = cache.get();
+    for (std::size_t i = 0; i < weapons.size(); ++i) {
+        const Rect slot = weapon_slot_rect(static_cast<int>(i), pos);
+        const bool chosen = weapons[i] == current;
+        panel(surface, slot, chosen ? ACTIVE : PANEL, PANEL_EDGE, chosen ? GOLD : PANEL_LIGHT);
+        auto icon = icons.find(weapons[i]);
+        if (icon == icons.end())
+            icon = icons.emplace(weapons[i], big(assets::image("items/" + weapons[i] + ".png"), 2))
+                       .first;
+        blit_centred(surface, icon->second, slot.centerx(), slot.centery() - 2);
+        text(surface, static_cast<std::int64_t>(i + 1),
+             {double(slot.right() - 3), double(slot.bottom() + 2)}, SMALL, GREY,
+             Anchor::bottomright);
+    }
+}
+
+// ---- Upgrade cards ----------------------------------------------------------------------
+
+std::vector<Rect> card_rects(int count) {
+    const int left = SCREEN_W / 2 - div_floor(count * CARD_W + (count - 1) * CARD_GAP, 2);
+    const int top = SCREEN_H / 2 - CARD_H / 2 + CARD_DROP;
+    std::vector<Rect> out;
+    for (int i = 0; i < count; ++i)
+        out.emplace_back(left + i * (CARD_W + CARD_GAP), top, CARD_W, CARD_H);
+    return out;
+}
+
+void draw_cards(Surface& surface, std::span<const std::string> keys, const Lang& lang,
+                int selected) {
+    const std::vector<Rect> rects = card_rects(static_cast<int>(keys.size()));
+    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+        const bool chosen = i == selected;
+        const Rect r = chosen ? rects[i].move(0, -CARD_RAISE) : rects[i];
+        const double cx = r.centerx();
+        panel(surface, r, chosen ? ACTIVE : PANEL, PANEL_EDGE, chosen ? GOLD : PANEL_LIGHT);
+        blit_centred(surface, big(assets::image("icons/" + keys[i] + ".png"), 3), r.centerx(),
+                     r.top() + CARD_ICON_Y);
+        const auto [title, description] = lang.upgrade(keys[i]);
+        text(surface, title, {cx, double(r.top() + CARD_TITLE_Y)}, SMALL, GOLD, Anchor::midtop);
+        const std::vector<std::string> lines = wrap(description, CARD_WRAP);
+        for (int j = 0; j < static_cast<int>(lines.size()); ++j)
+            text(surface, lines[j], {cx, double(r.top() + CARD_TEXT_Y + CARD_LINE * j)}, SMALL,
+                 WHITE, Anchor::midtop);
+        text(surface, std::int64_t{i + 1}, {cx, double(r.bottom() - 8)}, SMALL, GREY,
+             Anchor::midbottom);
+    }
+}
+
+std::vector<std::string> wrap(const std::string& value, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    int line_chars = 0;
+    std::size_t i = 0;
+    while (i < value.size()) {
+        while (i < value.size() && is_space(value[i])) ++i;
+        if (i == value.size()) break;
+        const std::size_t start = i;
+        while (i < value.size() && !is_space(value[i])) ++i;
+        const std::string word = value.substr(start, i - start);
+        const int word_chars = char_count(word);
+        if (line.empty()) {
+            line = word;
+            line_chars = word_chars;
+        } else if (line_chars + 1 + word_chars <= width) {
+            line += ' ';
+            line += word;
+            line_chars += 1 + word_chars;
+        } else {
+            lines.push_back(std::move(line));
+            line = word;
+            line_chars = word_chars;
+        }
+    }
+    if (!line.empty()) lines.push_back(std::move(line));
+    return lines;
+}
+
+}  // namespace vontrel

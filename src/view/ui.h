@@ -1,0 +1,79 @@
+// The interface layer's widgets: outlined pixel text, panels, dimming, the
+// hearts, bars and weapon slots of the heads-up display and the upgrade cards. Everything is
+// drawn in 960×540 screen pixels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "view/assets.h"
+#include "app/config.h"
+#include "rules/geometry.h"
+#include "view/i18n.h"
+#include "view/surface.h"
+
+namespace vontrel {
+
+// Text sizes in font points. The largest is not called HUGE: the C maths header defines
+// that name as a macro.
+inline constexpr int SMALL = 20;
+inline constexpr int LARGE = 40;
+inline constexpr int HUGE_SIZE = 60;
+
+inline constexpr Color OUTLINE{20, 16, 24};   // default edge around every text
+inline constexpr Color ACTIVE{86, 58, 52};    // active menu row, current slot, selected card
+inline constexpr Color VEIL{10, 8, 14};       // colour that dim() lays over a screen
+inline constexpr Color BAR_BACK{40, 30, 40};  // empty part of a bar
+inline constexpr int DIM_ALPHA = 150;         // dim() without an opacity
+inline constexpr std::size_t TEXT_CACHE_LIMIT = 600;
+
+// The outlined image of `value`, shared through a cache: callers copy it before changing it.
+Surface outlined(const std::string& value, int size, Color color, Color outline = OUTLINE,
+                 const std::string& face = "text");
+// Outline width for a font size: 2 at 20, 4 at 40, 6 at 60 and 64.
+int outline_width(int size);
+// How many text images the cache holds now.
+std::size_t text_cache_size();
+
+// Draws `value` with its `anchor` point at `pos` and returns where it landed.
+Rect text(Surface& surface, const std::string& value, Vector pos, int size = SMALL,
+          Color color = WHITE, Anchor anchor = Anchor::topleft, const std::string& face = "text");
+Rect text(Surface& surface, std::int64_t value, Vector pos, int size = SMALL, Color color = WHITE,
+          Anchor anchor = Anchor::topleft, const std::string& face = "text");
+
+// A new image scaled by `factor` with nearest-neighbour sampling.
+Surface big(const Surface& image, double factor = SCALE);
+
+// A framed box: edge, light rim, then the fill, each with rounded corners.
+void panel(Surface& surface, const Rect& rect, Color color = PANEL, Color edge = PANEL_EDGE,
+           Color light = PANEL_LIGHT);
+// Darkens the whole surface with the veil colour at opacity `alpha` (0 to 255).
+void dim(Surface& surface, int alpha = DIM_ALPHA);
+
+// The hero's hearts from `pos` rightward; `hp` and `max_hp` are in quarters of a heart.
+void draw_hearts(Surface& surface, int hp, int max_hp, Vector pos);
+// A framed bar filled from the left to `ratio` (clamped to 1) of its inner width.
+void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color back = BAR_BACK);
+// Where the heads-up display shows the weapon slots: the first one's top left.
+inline constexpr Vector WEAPON_SLOTS_AT{12, SCREEN_H - 66};
+// Weapon slot `index` (from 0) of the slots drawn from `pos`.
+Rect weapon_slot_rect(int index, Vector pos = WEAPON_SLOTS_AT);
+// One numbered slot per held weapon, the current one highlighted.
+void draw_weapon_slots(Surface& surface, std::span<const std::string> weapons,
+                       const std::string& current, Vector pos = WEAPON_SLOTS_AT);
+
+// Where `count` upgrade cards stand; pointer tests use these same rectangles.
+std::vector<Rect> card_rects(int count = 3);
+// The upgrade cards for `keys`, card `selected` raised and highlighted.
+void draw_cards(Surface& surface, std::span<const std::string> keys, const Lang& lang,
+                int selected);
+
+// Greedy word wrap at `width` characters (not bytes); a word longer than that stands alone.
+std::vector<std::string> wrap(const std::string& value, int width);
+
+}  // namespace vontrel
