@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/config.h"
+#include "platform/config.h"
 #include "rules/geometry.h"
 #include "rules/obstacles.h"
 #include "view/surface.h"

@@ -11,9 +11,9 @@
 #include <limits>
 
 #include "app/app.h"
-#include "rules/game.h"
-#include "headless_match.h"
 #include "app/runner.h"
+#include "headless_match.h"
+#include "rules/game.h"
 
 namespace vontrel {
 namespace {
@@ -89,22 +89,24 @@ void BM_BusyMatchFrame(benchmark::State& state) {
         since = now;
         return us;
     };
+    MatchView& view = match_view(app);
     for (auto _ : state) {
         Clock::time_point at = Clock::now();
         game.update(FIXED_STEP, field.controls());
         spent[0] += lap(at);
-        game.draw_world(app.view);
+        view.take_cues(game, nullptr);
+        view.draw_world(app.view, game);
         spent[1] += lap(at);
         app.view.scale_into(app.screen);
         spent[2] += lap(at);
-        game.draw_ui(app.screen);
+        view.draw_ui(app.screen, game);
         spent[3] += lap(at);
         app.window().present(app.screen);
         spent[4] += lap(at);
 
         state.PauseTiming();
         alive += game.enemies.size();
-        in_flight += game.shots.size() + game.enemy_shots.size() + game.effects.size();
+        in_flight += game.shots.size() + game.enemy_shots.size() + view.effects.size();
         ++frames;
         field.top_up();
         state.ResumeTiming();

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "rules/game.h"
+#include "app/runner.h"
 #include "headless_match.h"
 #include "record/record.h"
-#include "app/runner.h"
+#include "rules/game.h"
 
 namespace vontrel {
 namespace {
@@ -55,9 +55,11 @@ class Film {
         c.move = game->world.center - hero.pos + Vector(std::cos(t), std::sin(t)) * 80;
         t += 0.01;
         game->update(FIXED_STEP, c);
-        game->draw_world(app->view);
+        MatchView& view = match_view(*app);
+        view.take_cues(*game, nullptr);
+        view.draw_world(app->view, *game);
         app->view.scale_into(app->screen);
-        game->draw_ui(app->screen);
+        view.draw_ui(app->screen, *game);
         return app->screen;
     }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "app/app.h"
-#include "rules/game.h"
 #include "headless_app.h"
+#include "rules/game.h"
 #include "rules/random.h"
 
 namespace vontrel {
@@ -34,6 +34,11 @@ inline Game* headless_match(benchmark::State& state, std::unique_ptr<App>& app, 
     app->ambient_seed = 3;
     app->new_game_at(wave, &rng);
     return app->game.get();
+}
+
+// How the play screen of `app` shows its match.
+inline MatchView& match_view(App& app) {
+    return dynamic_cast<PlayScene&>(app.current_scene()).view;
 }
 
 }  // namespace vontrel

@@ -1,4 +1,4 @@
 # Checks of the code's layout that anyone can run.
-add_test(NAME match_reads_no_device
+add_test(NAME layers
   COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR}/src
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/layout/match_reads_no_device.cmake)
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/layout/layers.cmake)

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "rules/game.h"
 #include "headless.h"
 #include "platform/platform.h"
+#include "rules/game.h"
 #include "rules/random.h"
 
 namespace vontrel {
@@ -25,6 +25,7 @@ class MatchTest : public AppTest {
         app->ambient_seed = 5;
         app->new_game(&rng);
         game = app->game;
+        g().cues.clear();  // what the start sounds like is no test's concern
     }
     void TearDown() override {
         game.reset();
@@ -34,6 +35,14 @@ class MatchTest : public AppTest {
     Game& g() { return *game; }
     // The screen that runs the match and turns events into its orders.
     PlayScene& play() { return dynamic_cast<PlayScene&>(app->current_scene()); }
+    // How the play screen shows the match.
+    MatchView& view() { return play().view; }
+    // The cues of `type` the match has left since the view last took them.
+    int cued(Cue::Type type) const {
+        int n = 0;
+        for (const Cue& c : game->cues.list()) n += c.type == type ? 1 : 0;
+        return n;
+    }
     Player& hero() { return *game->player; }
 
     // The arena without trees, stumps or rocks, so bodies and shots go where a test sends them.
@@ -61,6 +70,13 @@ class MatchTest : public AppTest {
         return e;
     }
     void idle(double dt = FRAME) { g().update(dt, Controls{}); }
+    // An event to the play screen, whose orders the match takes with the frame's update: here
+    // an update that moves nothing on.
+    void press(const Event& event) {
+        PlayScene& screen = play();
+        screen.handle(event);
+        screen.update(0);
+    }
     static Event key(Key k) { return key_press(k); }
 
     Rng rng{7};

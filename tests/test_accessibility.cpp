@@ -4,10 +4,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "rules/boss.h"
-#include "match.h"
 #include "app/play_input.h"
 #include "app/save.h"
+#include "match.h"
+#include "rules/boss.h"
 #include "view/ui.h"
 
 namespace vontrel {
@@ -36,25 +36,31 @@ class Pictured : public MatchTest {
   protected:
     // Where `s` shows on the view, and the first opaque pixel of its plain picture that is not
     // near white, in view pixels.
-    std::pair<int, int> sample_point(const Sprite& s) {
-        const auto [ox, oy] = g().drawn_offset;
-        const Surface& plain = s.plain ? s.plain : s.image;
-        for (int y = 0; y < plain.get_height(); ++y)
-            for (int x = 0; x < plain.get_width(); ++x) {
-                const Color c = plain.get_at(x, y);
+    MatchView& view() { return play().view; }
+    std::pair<int, int> sample_point(const Entity& s) {
+        const auto [ox, oy] = view().drawn_offset();
+        const auto [plain, rect] = view().picture_of(s);
+        if (!plain) {
+            ADD_FAILURE() << "nothing shown";
+            return {0, 0};
+        }
+        for (int y = 0; y < plain->get_height(); ++y)
+            for (int x = 0; x < plain->get_width(); ++x) {
+                const Color c = plain->get_at(x, y);
                 if (c.a == 255 && c.r + c.g + c.b < 600)
-                    return {s.rect.x() - ox + x, s.rect.y() - oy + y};
+                    return {rect.x() - ox + x, rect.y() - oy + y};
             }
         ADD_FAILURE() << "no opaque pixel";
         return {0, 0};
     }
-    // The colour the sprite's sample pixel is drawn in, and its plain colour there.
-    std::pair<Color, Color> drawn(const Sprite& s, const Pictures& pictures) {
-        g().draw_world(app->view, pictures);
+    // The colour the body's sample pixel is drawn in, and its plain colour there.
+    std::pair<Color, Color> drawn(const Entity& s, const Pictures& pictures) {
+        view().draw_world(app->view, g(), pictures);
         const auto [x, y] = sample_point(s);
-        const auto [ox, oy] = g().drawn_offset;
-        const Surface& plain = s.plain ? s.plain : s.image;
-        return {app->view.get_at(x, y), plain.get_at(x - (s.rect.x() - ox), y - (s.rect.y() - oy))};
+        const auto [ox, oy] = view().drawn_offset();
+        const auto [plain, rect] = view().picture_of(s);
+        if (!plain) return {};
+        return {app->view.get_at(x, y), plain->get_at(x - (rect.x() - ox), y - (rect.y() - oy))};
     }
 };
 
@@ -74,9 +80,9 @@ TEST_F(Pictured, TheShakeSettingScalesOnlyTheDrawnOffsetAndTheMatchPlaysTheSame)
             if (i % 10 == 0) app->game->shake.add(3);
             app->frame(FRAME);
             const Game& m = *app->game;
+            const auto [ox, oy] = play().view.drawn_offset();
             out.shaken.push_back(m.shaken);
-            out.offsets.push_back(Vector(m.drawn_offset.first - round_int(m.camera.x),
-                                         m.drawn_offset.second - round_int(m.camera.y)));
+            out.offsets.push_back(Vector(ox - round_int(m.camera.x), oy - round_int(m.camera.y)));
         }
         out.next_ambient = Rng(app->game->ambient).random();
         out.hero = app->game->player->pos;
@@ -108,7 +114,7 @@ TEST_F(Pictured, ReducedFlashesShowAHitAtAThirdOfWhite) {
     auto slime = place(EnemyKind::slime, hero().pos + Vector(120, 0));
     slime->hurt(1, slime->pos, 0);
     idle();
-    ASSERT_EQ(slime->glare, Sprite::Glare::hit);
+    ASSERT_EQ(slime->figure.glare, Figure::Glare::hit);
     const auto [full, plain] = drawn(*slime, {});
     EXPECT_EQ(full, (Color{255, 255, 255})) << "a white silhouette as ever";
     const auto [reduced, same_plain] = drawn(*slime, {ShakeLevel::full, Flashes::reduced});
@@ -120,7 +126,7 @@ TEST_F(Pictured, ReducedFlashesShowAHitAtAThirdOfWhite) {
     }
     // Once the flash is over both settings draw the plain picture.
     for (int i = 0; i < 10; ++i) idle();
-    EXPECT_EQ(slime->glare, Sprite::Glare::none);
+    EXPECT_EQ(slime->figure.glare, Figure::Glare::none);
     EXPECT_EQ(drawn(*slime, {ShakeLevel::full, Flashes::reduced}).first, plain);
 }
 
@@ -153,7 +159,7 @@ TEST_F(Pictured, ReducedFlashesTurnTheWarningBlinksIntoASteadyTint) {
             for (double t = FRAME; t < c.seconds - FRAME; t += FRAME, ++frames) {
                 idle();
                 ASSERT_EQ(foe->state, c.state) << c.what;
-                ASSERT_EQ(foe->glare, Sprite::Glare::warning) << c.what;
+                ASSERT_EQ(foe->figure.glare, Figure::Glare::warning) << c.what;
                 const auto [shown, plain] = drawn(*foe, {ShakeLevel::full, flashes});
                 const bool white = shown == Color{255, 255, 255};
                 white_frames += white ? 1 : 0;
@@ -199,7 +205,7 @@ class AutoAttack : public MatchTest {
         foe.place_at(pos);
         hero().cooldown = 0;
         g().shots.clear();
-        g().effects.clear();
+        g().cues.clear();
         return hit;
     }
 };
@@ -770,28 +776,28 @@ TEST_F(MatchTest, ReboundKeysWorkInTheFightAndTheCardsKeepTheirOwnKeys) {
     keys.bind(Action::slot_1, 0, platform::scancode_from_name("K"), save::fixed_key);
     keys.bind(Action::next_weapon, 0, platform::scancode_from_name("Left"), save::fixed_key);
     EXPECT_EQ(hero().weapon, "wand");
-    play().handle(press_of("K"));
+    press(press_of("K"));
     EXPECT_EQ(hero().weapon, "sword");
-    play().handle(press_of("Q"));
+    press(press_of("Q"));
     EXPECT_EQ(hero().weapon, "sword") << "Q is bound no more";
-    play().handle(press_of("Left"));
+    press(press_of("Left"));
     EXPECT_EQ(hero().weapon, "lance");
-    play().handle(press_of("1"));
+    press(press_of("1"));
     EXPECT_TRUE(g().paused);
-    play().handle(press_of("1"));
+    press(press_of("1"));
     EXPECT_FALSE(g().paused) << "the pause key resumes too";
-    play().handle(key(Key::escape));
+    press(key(Key::escape));
     EXPECT_TRUE(g().paused) << "Escape pauses whatever the bindings";
-    play().handle(key(Key::escape));
-    play().handle(press_of("P"));
+    press(key(Key::escape));
+    press(press_of("P"));
     EXPECT_FALSE(g().paused) << "P is no pause key now";
 
     g().state = MatchState::upgrade;
     g().offer = {"heart", "speed", "damage"};
-    play().handle(press_of("Left"));
+    press(press_of("Left"));
     EXPECT_EQ(g().card, 2) << "Left moves between the cards";
     EXPECT_FALSE(g().paused);
-    play().handle(press_of("1"));
+    press(press_of("1"));
     EXPECT_FALSE(g().paused) << "1 takes the first card";
     EXPECT_EQ(g().taken.times("heart"), 1);
 }

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "app/config.h"
-#include "headless.h"
 #include "app/runner.h"
+#include "headless.h"
+#include "platform/config.h"
 
 namespace vontrel {
 namespace {

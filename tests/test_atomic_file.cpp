@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/atomic_file.h"
 #include "folder_test.h"
+#include "platform/atomic_file.h"
 
 namespace vontrel {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cmath>
 
-#include "rules/boss.h"
-#include "rules/bot.h"
+#include "app/runner.h"
 #include "match.h"
 #include "names.h"
-#include "app/runner.h"
+#include "rules/boss.h"
+#include "rules/bot.h"
 
 namespace vontrel {
 namespace {
@@ -192,7 +192,8 @@ TEST_F(BotTest, ItsDrivingStartsMatchesTakesCardsAndRecordsEachEndOnce) {
     Game& match = *app->game;
     match.state = MatchState::upgrade;
     match.offer = {"speed", "lance", "heart"};
-    bot.drive(*app);
+    drive_bot(bot, *app);
+    app->frame(FRAME);  // the card is taken with the frame's other orders
     EXPECT_EQ(match.taken.times("heart"), 1);
 
     match.end(Outcome::victory);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "rules/enemies.h"
 #include "match.h"
 #include "names.h"
+#include "rules/enemies.h"
 
 namespace vontrel {
 namespace {
@@ -73,9 +73,9 @@ TEST_F(EnemyTest, TheSpawnEndsWithoutAStepAndShowsTheShadowLate) {
     g().add_enemy(EnemyKind::slime, {300, 270});
     auto e = g().enemies.sprites().back();
     step(*e, 0.2);
-    EXPECT_EQ(e->image.get_width(), 1);  // nothing to see yet
+    EXPECT_EQ(e->figure.pose, Figure::Pose::none);  // nothing to see yet
     step(*e, 0.2);
-    EXPECT_EQ(e->image.id(), assets::image("chars/shadow.png").id());
+    EXPECT_EQ(e->figure.pose, Figure::Pose::shadow);
     step(*e, 0.35);
     EXPECT_EQ(e->state, EnemyState::move);
     EXPECT_EQ(e->pos, Vector(300, 270));
@@ -169,9 +169,8 @@ TEST_F(EnemyTest, ANinjasLungeHurtsOnceAndRunsToItsEnd) {
 }
 
 TEST_F(EnemyTest, BatsFlyOverPropsThatStopSlimes) {
-    const Surface picture = Surface::transparent(16, 16);
     for (int y = 150; y <= 400; y += 10)
-        g().world.props.add(std::make_shared<Prop>(PropKind::rock, picture, 360, y));
+        g().world.props.add(std::make_shared<Prop>(PropKind::rock, 0, 360, y));
     g().obstacles = g().world.obstacles();
     auto bat = place(EnemyKind::bat, {330, 270});
     auto slime = place(EnemyKind::slime, {330, 280});

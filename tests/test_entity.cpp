@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "view/assets.h"
-#include "rules/entity.h"
 #include "names.h"
+#include "rules/entity.h"
+#include "view/assets.h"
 
 using namespace vontrel;
 
@@ -79,9 +79,7 @@ TEST(EntityBody, StartsCentredOnTheRoundedPositionHalvesToEven) {
     EXPECT_EQ(e->facing, Facing::down);
     EXPECT_EQ(e->knock, Vector());
     EXPECT_EQ(e->detour_side, 1);
-    EXPECT_EQ(e->rect, Rect(0, 0, 1, 1));
-    EXPECT_EQ(e->image.get_size(), (std::pair{1, 1}));
-    EXPECT_EQ(e->image.get_at(0, 0).a, 0);
+    EXPECT_EQ(e->figure.pose, Figure::Pose::none) << "nothing to see until it is animated";
     EXPECT_EQ(e->sort_y(), 104);
 }
 
@@ -366,23 +364,21 @@ TEST(EntityKnock, FadesBelowOnePixelPerSecondAtSixtyFrames) {
     EXPECT_NEAR(e->pos.x - 100, 20, 0.2);
 }
 
-// ---- place_image, distances -------------------------------------------------------------
+// ---- figures, distances ----------------------------------------------------------------
 
-TEST(EntityPlaceImage, FeetOnTheHitBoxAndFlashShowsTheSilhouette) {
-    Surface picture = Surface::transparent(12, 16);
-    picture.fill_rect(Rect(2, 2, 8, 12), Color{40, 90, 30, 200});
+TEST(EntityFigure, StandsOnTheHitBoxAndAFlashShowsTheSilhouette) {
     auto e = body(100, 100);  // hit box bottom 104
-    e->place_image(picture, 3);
-    EXPECT_EQ(e->rect, Rect(94, 91, 12, 16));
-    EXPECT_EQ(e->image.id(), picture.id());
+    Figure f = e->pose(Figure::Pose::walk, Facing::left, 2);
+    EXPECT_EQ(f.feet, (Rect::Point{100, 104}));
+    EXPECT_EQ(f.facing, Facing::left);
+    EXPECT_EQ(f.frame, 2);
+    EXPECT_FALSE(f.white);
+    EXPECT_EQ(f.glare, Figure::Glare::none);
 
     e->flash = 0.1;
-    e->place_image(picture, 3);
-    EXPECT_EQ(e->rect, Rect(94, 91, 12, 16));
-    EXPECT_EQ(e->image.id(), assets::white(picture).id());
-    EXPECT_EQ(e->image.get_at(5, 5), (Color{255, 255, 255, 255}));
-    EXPECT_EQ(e->image.get_at(0, 0).a, 0);
-    EXPECT_EQ(picture.get_at(5, 5), (Color{40, 90, 30, 200})) << "the shared picture is untouched";
+    f = e->pose(Figure::Pose::walk, Facing::left, 2);
+    EXPECT_TRUE(f.white);
+    EXPECT_EQ(f.glare, Figure::Glare::hit);
 }
 
 TEST(EntityMeasures, DistanceAndUnitDirection) {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "rules/boss.h"
 #include "match.h"
 #include "names.h"
+#include "rules/boss.h"
 
 namespace vontrel {
 namespace {
@@ -41,7 +41,8 @@ TEST_F(MatchTest, WavesGoFromIntroToFightToClearToCardsToTheNextIntro) {
     const Vector at = hero().pos;
     g().update(0.5, Controls{Vector(1, 0), true, std::nullopt});
     EXPECT_EQ(hero().pos, at);
-    EXPECT_TRUE(g().shots.empty() && g().effects.empty());
+    EXPECT_TRUE(g().shots.empty());
+    EXPECT_EQ(cued(Cue::Type::slash), 0);
 
     const std::string first = g().offer[0];
     g().choose(5);  // outside the offer: nothing
@@ -89,7 +90,7 @@ TEST_F(MatchTest, TheOutcomeIsFixedOnce) {
     g().end(Outcome::dead);
     EXPECT_EQ(g().result, Outcome::dead);
     EXPECT_DOUBLE_EQ(g().end_timer, Game::END_TIME);
-    EXPECT_EQ(g().effects.size(), 1u);  // the smoke where the hero fell
+    EXPECT_EQ(cued(Cue::Type::puff), 1);  // the smoke where the hero fell
     g().end_timer = 1.0;
     const auto score = g().score;
     g().end(Outcome::victory);
@@ -135,16 +136,16 @@ TEST_F(MatchTest, AWaveWithEnemiesStillSpawningIsNotFinished) {
 TEST_F(MatchTest, PauseTakesEveryEventBeforeTheCards) {
     g().state = MatchState::upgrade;
     g().offer = {"heart", "speed", "damage"};
-    play().handle(key(Key::escape));
+    press(key(Key::escape));
     EXPECT_TRUE(g().paused);
     EXPECT_EQ(g().state, MatchState::upgrade);  // the cards stay
-    play().handle(key(Key::num1));
+    press(key(Key::num1));
     EXPECT_EQ(g().wave, 1);
     idle();
     EXPECT_EQ(g().time, 0.0);  // nothing advances while paused
-    play().handle(key(Key::p));
+    press(key(Key::p));
     EXPECT_FALSE(g().paused);
-    play().handle(key(Key::num2));
+    press(key(Key::num2));
     EXPECT_EQ(g().taken.times("speed"), 1);
     EXPECT_EQ(g().wave, 2);
 }
@@ -153,24 +154,24 @@ TEST_F(MatchTest, CardsTakeTheNumberKeysAndWeaponKeysWorkElsewhere) {
     hero().unlock("lance");
     g().state = MatchState::upgrade;
     g().offer = {"heart", "speed"};
-    play().handle(key(Key::left));  // wraps over the two cards present
+    press(key(Key::left));  // wraps over the two cards present
     EXPECT_EQ(g().card, 1);
-    play().handle(key(Key::d));
+    press(key(Key::d));
     EXPECT_EQ(g().card, 0);
-    play().handle(key(Key::q));  // no weapon switch on the cards
+    press(key(Key::q));  // no weapon switch on the cards
     EXPECT_EQ(hero().weapon, "lance");
-    play().handle(key(Key::num3));  // no third card
+    press(key(Key::num3));  // no third card
     EXPECT_EQ(g().state, MatchState::upgrade);
-    play().handle(key(Key::keypad1));
+    press(key(Key::keypad1));
     EXPECT_EQ(g().taken.times("heart"), 1);
     EXPECT_EQ(hero().weapon, "lance");
 
-    play().handle(key(Key::num1));
+    press(key(Key::num1));
     EXPECT_EQ(hero().weapon, "sword");
     Event wheel;
     wheel.type = Event::Type::mouse_wheel;
     wheel.wheel = -1;
-    play().handle(wheel);
+    press(wheel);
     EXPECT_EQ(hero().weapon, "lance");
 }
 
@@ -181,16 +182,16 @@ TEST_F(MatchTest, CardsFollowThePointerAndAClickTakesOne) {
     Event move;
     move.type = Event::Type::mouse_motion;
     move.pos = Vector(rects[2].center());
-    play().handle(move);
+    press(move);
     EXPECT_EQ(g().card, 2);
     Event click;
     click.type = Event::Type::mouse_down;
     click.button = 1;
     click.pos = Vector(rects[0].left() - 5.0, rects[0].top() - 5.0);
-    play().handle(click);
+    press(click);
     EXPECT_EQ(g().state, MatchState::upgrade);
     click.pos = Vector(rects[1].center());
-    play().handle(click);
+    press(click);
     EXPECT_EQ(g().taken.times("speed"), 1);
     EXPECT_EQ(g().state, MatchState::intro);
 }
@@ -223,10 +224,9 @@ TEST_F(MatchTest, OrdersWaitWhilePausedAndWeaponsWaitWhileTheCardsAreUp) {
 }
 
 TEST_F(MatchTest, PauseMenuLeavesForTheMainMenuWithoutResults) {
-    PlayScene& screen = play();
-    screen.handle(key(Key::escape));
-    screen.handle(key(Key::down));
-    screen.handle(key(Key::enter));
+    press(key(Key::escape));
+    press(key(Key::down));
+    press(key(Key::enter));
     EXPECT_EQ(app->game, nullptr);
     EXPECT_FALSE(dynamic_cast<PlayScene*>(app->scene.get()));
     // The match that handled the event is still whole.
@@ -236,13 +236,15 @@ TEST_F(MatchTest, PauseMenuLeavesForTheMainMenuWithoutResults) {
 TEST_F(MatchTest, LosingFocusPausesQuietlyUnlessTheMatchIsDecided) {
     play().pause_menu.index = 1;
     EXPECT_TRUE(app->scene->pause_for_focus_loss());
+    play().update(0);
     EXPECT_TRUE(g().paused);
     EXPECT_EQ(play().pause_menu.index, 1);
     g().paused = false;
     g().end(Outcome::dead);
     app->scene->pause_for_focus_loss();
+    play().update(0);
     EXPECT_FALSE(g().paused);
-    play().handle(key(Key::escape));  // nor does the pause key once the outcome is known
+    press(key(Key::escape));  // nor does the pause key once the outcome is known
     EXPECT_FALSE(g().paused);
 }
 
@@ -273,7 +275,8 @@ TEST_F(CombatTest, ASwordStrokeHitsEveryEnemyInItsBox) {
     for (const auto& e : {a, b, c}) EXPECT_DOUBLE_EQ(e->hp, e->max_hp - blow);
     EXPECT_DOUBLE_EQ(far->hp, far->max_hp);
     EXPECT_GT(a->knock.x, 0);
-    EXPECT_EQ(g().effects.size(), 4u + 1);  // four arrival puffs and the slash
+    EXPECT_EQ(cued(Cue::Type::puff), 4);  // the arrivals
+    EXPECT_EQ(cued(Cue::Type::slash), 1);
 }
 
 TEST_F(CombatTest, ABoltHitsOnlyTheFirstActiveEnemyAndPassesSpawningOnes) {
@@ -354,7 +357,7 @@ TEST_F(CombatTest, LifeStealDrawsOnlyWithTheUpgrade) {
 }
 
 TEST_F(CombatTest, ABoltStopsAtARockAndBreaksIt) {
-    auto rock = std::make_shared<Prop>(PropKind::rock, Surface::transparent(16, 16), 340, 190);
+    auto rock = std::make_shared<Prop>(PropKind::rock, 0, 340, 190);
     g().world.props.add(rock);
     g().obstacles = g().world.obstacles();
     hero().unlock("wand");
@@ -363,16 +366,13 @@ TEST_F(CombatTest, ABoltStopsAtARockAndBreaksIt) {
     EXPECT_FALSE(rock->alive());
     EXPECT_EQ(g().obstacles.size(), 4u);
     EXPECT_EQ(g().score, prop_info(PropKind::rock).score);
-    int debris = 0;
-    for (const auto& fx : g().effects.sprites()) debris += dynamic_cast<Particle*>(fx.get()) != 0;
-    EXPECT_EQ(debris, 6);
+    EXPECT_EQ(cued(Cue::Type::debris), 6);
 }
 
 TEST_F(CombatTest, ASwingBreaksEveryRockInItsBoxButNoTree) {
-    const Surface picture = Surface::transparent(16, 16);
-    auto upper = std::make_shared<Prop>(PropKind::rock, picture, 306, 178);
-    auto lower = std::make_shared<Prop>(PropKind::rock, picture, 306, 190);
-    auto tree = std::make_shared<Prop>(PropKind::tree, Surface::transparent(32, 32), 296, 162);
+    auto upper = std::make_shared<Prop>(PropKind::rock, 0, 306, 178);
+    auto lower = std::make_shared<Prop>(PropKind::rock, 0, 306, 190);
+    auto tree = std::make_shared<Prop>(PropKind::tree, 0, 296, 162);
     for (const auto& p : {upper, lower, tree}) g().world.props.add(p);
     g().attack(right_of_hero(50));
     EXPECT_FALSE(upper->alive());
@@ -466,63 +466,59 @@ TEST_F(MatchTest, TheCameraFollowsTheHeroAndStopsAtTheArenaEdges) {
 }
 
 TEST_F(MatchTest, EqualDepthsDrawPropsThenEnemiesThenHeartsThenTheHero) {
-    clear_props();
     hero().place_at({200, 200});
     g().camera = Vector(100, 100);
-    const Rect spot(190, 190, 20, 20);
-    auto solid = [](Color c) {
-        Surface s = Surface::opaque(20, 20);
-        s.fill(c);
-        return s;
-    };
-    auto prop = std::make_shared<Prop>(PropKind::rock, solid({255, 0, 0}), 192, 189);
-    prop->rect = spot;
+    auto prop = std::make_shared<Prop>(PropKind::rock, 0, 192, 189);
     g().world.props.add(prop);
     auto enemy = place(EnemyKind::slime, {200, 200});
-    enemy->image = solid({0, 255, 0});
-    enemy->rect = spot;
+    enemy->animate(0);
     auto heart = std::make_shared<Heart>(Vector(200, 200), g().ambient);
-    heart->image = solid({0, 0, 255});
-    heart->rect = spot;
     g().hearts.add(heart);
-    hero().image = solid({255, 255, 255});
-    hero().rect = spot;
     ASSERT_EQ(prop->sort_y(), 204);
     ASSERT_EQ(enemy->sort_y(), 204);
     ASSERT_EQ(heart->sort_y(), 204);
     ASSERT_EQ(hero().sort_y(), 204);
 
+    // The pictures drawn at that depth, in the order they are drawn.
+    const Surface* slime = view().picture_of(*enemy).first;
+    const Surface* hero_picture = view().picture_of(hero()).first;
     auto drawn = [&] {
-        g().draw_world(app->view);
-        return app->view.get_at(100, 100);
+        view().draw_world(app->view, g());
+        std::vector<std::string> out;
+        for (const auto& d : view().drawn())
+            if (d.depth == 204)
+                out.push_back(d.image == slime          ? "enemy"
+                              : d.image == hero_picture ? "hero"
+                              : d.rect == heart->rect   ? "heart"
+                                                        : "prop");
+        return out;
     };
-    EXPECT_EQ(drawn(), (Color{255, 255, 255}));
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"prop", "enemy", "heart", "hero"}));
     hero().dead = true;
-    EXPECT_EQ(drawn(), (Color{0, 0, 255}));
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"prop", "enemy", "heart"}));
     heart->kill();
-    EXPECT_EQ(drawn(), (Color{0, 255, 0}));
     enemy->kill();
-    EXPECT_EQ(drawn(), (Color{255, 0, 0}));
+    EXPECT_EQ(drawn(), (std::vector<std::string>{"prop"}));
 }
 
 TEST_F(MatchTest, TheWorldIsDrawnAtTheRoundedCameraMovedByTheFramesShake) {
     g().camera = Vector(100.5, 41.5);
-    g().draw_world(app->view);
-    EXPECT_EQ(g().drawn_offset, std::make_pair(100, 42));
+    view().draw_world(app->view, g());
+    EXPECT_EQ(view().drawn_offset(), std::make_pair(100, 42));
     g().shaken = Vector(2.6, -1.2);
-    g().draw_world(app->view);
-    EXPECT_EQ(g().drawn_offset, std::make_pair(98, 43));
+    view().draw_world(app->view, g());
+    EXPECT_EQ(view().drawn_offset(), std::make_pair(98, 43));
 }
 
 TEST_F(MatchTest, TheShakeDrawsOnlyInTheFrameAndNeitherDrawingNorAPauseChangesTheFight) {
     g().shake.add(3);
     const Rng before = g().ambient;
     auto next_draw = [](Rng r) { return r.random(); };
-    g().draw_world(app->view);
+    view().draw_world(app->view, g());
     g().command({Command::Type::focus_pause});
     for (int i = 0; i < 5; ++i) {
         idle();
-        g().draw_world(app->view);
+        view().draw_world(app->view, g());
     }
     EXPECT_EQ(next_draw(g().ambient), next_draw(before)) << "nothing drawn while paused";
     EXPECT_EQ(g().shake.power, 3) << "nor worn off";
@@ -540,15 +536,45 @@ TEST_F(MatchTest, TheSpearSlidesOutOfTheHandDuringItsFirstTenthOfASecond) {
     hero().place_at({300, 200});
     hero().unlock("lance");
     g().attack(Vector(400, 200));
-    std::shared_ptr<Effect> spear;
-    for (const auto& fx : g().effects.sprites())
-        if (auto e = std::dynamic_pointer_cast<Effect>(fx); e && e->thrust) spear = e;
+    view().take_cues(g(), nullptr);
+    Effect* spear = nullptr;
+    for (const auto& fx : view().effects)
+        if (auto* e = dynamic_cast<Effect*>(fx.get()); e && e->thrust) spear = e;
     ASSERT_TRUE(spear);
     const Vector hand = hero().pos + Vector(0, -5);
     spear->update(0.05);
     EXPECT_EQ(Vector(spear->rect.center()), Vector(hand.x + 8 + 9, hand.y));
     spear->update(0.1);
     EXPECT_EQ(Vector(spear->rect.center()), Vector(hand.x + 8 + 18, hand.y));
+}
+
+TEST_F(MatchTest, ABoltIsDrawnAlongItsFlightAndAStarSpinsAtTwelveFramesASecond) {
+    const Surface& ball = assets::strip("fx/energy_ball.png", 16).front();
+    auto same = [](const Surface& a, const Surface& b) {
+        if (a.get_size() != b.get_size()) return false;
+        for (int y = 0; y < a.get_height(); ++y)
+            for (int x = 0; x < a.get_width(); ++x)
+                if (!(a.get_at(x, y) == b.get_at(x, y))) return false;
+        return true;
+    };
+    // The picture points down: a bolt flying down shows it as drawn, others turned.
+    for (const Vector vel : {Vector(0, 240), Vector(240, 0), Vector(0, -240), Vector(-170, 170)}) {
+        Projectile bolt(ShotKind::bolt, {50.5, 50.5}, vel, 2);
+        const auto [picture, rect] = view().picture_of(bolt);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(same(*picture, ball), vel == Vector(0, 240)) << vel.x << "," << vel.y;
+        EXPECT_EQ(rect.center(), std::make_pair(50, 50));
+        // Turned once: the same picture for the whole flight.
+        bolt.update(FRAME);
+        EXPECT_EQ(view().picture_of(bolt).first->id(), picture->id());
+    }
+    const assets::Frames stars = assets::strip("fx/shuriken.png", 16);
+    Projectile star(ShotKind::star, {0, 0}, {-30, 40}, 1, 2.6, Projectile::DEFAULT_KNOCK, 3);
+    // Ages 1/16 s apart: 0.75, 1.5, 2.25, 3, 3.75, 4.5 frames, of four.
+    for (int expected : {0, 1, 2, 3, 3, 0}) {
+        star.update(1.0 / 16);
+        EXPECT_TRUE(same(*view().picture_of(star).first, stars[expected])) << star.t;
+    }
 }
 
 TEST(Score, DigitsAreGroupedByThrees) {

@@ -50,10 +50,11 @@ class MatchRun : public MatchTest {
         for (; frame < max_frames && !g().result && g().wave <= last; ++frame) {
             if (g().state == MatchState::upgrade) g().choose(0);
             g().update(FRAME, pilot(g()));
-            g().draw_world(app->view);
+            view().take_cues(g(), nullptr);
+            view().draw_world(app->view, g());
             if (frame % 8 == 0) {
                 app->view.scale_into(app->screen);
-                g().draw_ui(app->screen);
+                view().draw_ui(app->screen, g());
             }
         }
         return {g().wave, g().kills, g().score, hero().hp, hero().level, g().log, frame};

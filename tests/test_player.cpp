@@ -3,10 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "view/assets.h"
-#include "headless.h"
 #include "names.h"
-#include "platform/platform.h"
 #include "rules/player.h"
 #include "rules/upgrades.h"
 
@@ -15,20 +12,11 @@ namespace {
 
 constexpr double FRAME = 1.0 / 60;
 
-// A hero needs its sprite sheet, so every test starts SDL headless with the real assets.
-class PlayerTest : public HeadlessTest {
+// A hero needs no pictures: it is the rules alone.
+class PlayerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        HeadlessTest::SetUp();
-        if (HasFatalFailure()) return;
-        hero.emplace(Vector(100, 100));
-    }
-    void TearDown() override {
-        hero.reset();
-        HeadlessTest::TearDown();
-    }
-    Player& p() { return *hero; }
-    std::optional<Player> hero;
+    Player& p() { return hero; }
+    Player hero{Vector(100, 100)};
 };
 
 TEST_F(PlayerTest, FreshHeroStandsFacingDownWithTheSword) {
@@ -38,9 +26,11 @@ TEST_F(PlayerTest, FreshHeroStandsFacingDownWithTheSword) {
     EXPECT_EQ(p().weapon, "sword");
     EXPECT_DOUBLE_EQ(p().damage(), 12);
     EXPECT_EQ(p().hitbox, Rect(95, 96, 10, 8));
-    // Drawn from the first frame: the standing "down" picture, its foot 3 px below the box.
-    EXPECT_EQ(p().image.id(), p().frames[Facing::down].walk[0].id());
-    EXPECT_EQ(p().rect.midbottom(), std::make_pair(100, 107));
+    // Shown from the first frame: standing, facing down, on the feet.
+    EXPECT_EQ(p().figure.pose, Figure::Pose::walk);
+    EXPECT_EQ(p().figure.facing, Facing::down);
+    EXPECT_EQ(p().figure.frame, 0);
+    EXPECT_EQ(p().figure.feet, std::make_pair(100, 104));
 }
 
 TEST_F(PlayerTest, HitsLandOutsideInvulnerabilityAndPushAwayFromTheSource) {
@@ -244,15 +234,16 @@ TEST_F(PlayerTest, WalkingIsNormalisedSlowedWhileAttackingAndSlidesAlongWalls) {
     EXPECT_GT(r.pos.y, 130);
 }
 
-TEST_F(PlayerTest, FramesFollowWalkAttackFlashAndBlink) {
-    const auto& down = p().frames[Facing::down];
+TEST_F(PlayerTest, TheFigureFollowsWalkAttackFlashAndBlink) {
+    const Figure& f = p().figure;
     // Eight walk frames per second: 1/8 s of walking shows frame 1.
     p().update(0.125, Vector(0, 1), {});
     EXPECT_DOUBLE_EQ(p().anim, 1.0);
-    EXPECT_EQ(p().image.id(), down.walk[1].id());
+    EXPECT_EQ(f.pose, Figure::Pose::walk);
+    EXPECT_EQ(f.frame, 1);
     // Standing shows frame 0 and keeps the counter.
     p().update(FRAME, Vector(0, 0), {});
-    EXPECT_EQ(p().image.id(), down.walk[0].id());
+    EXPECT_EQ(f.frame, 0);
     EXPECT_DOUBLE_EQ(p().anim, 1.0);
     // The counter wraps over four frames.
     p().update(0.375, Vector(0, 1), {});
@@ -260,28 +251,27 @@ TEST_F(PlayerTest, FramesFollowWalkAttackFlashAndBlink) {
     // The attack pose shows the attack frame of the struck direction.
     ASSERT_TRUE(p().try_attack(p().pos + Vector(10, 0)));
     p().update(FRAME, Vector(0, 0), {});
-    EXPECT_EQ(p().image.id(), p().frames[Facing::right].attack[0].id());
+    EXPECT_EQ(f.pose, Figure::Pose::attack);
+    EXPECT_EQ(f.facing, Facing::right);
 
     // A fresh hit flashes white, without blinking.
     p().attack_pose = 0;
     p().facing = Facing::down;
     ASSERT_TRUE(p().hurt(1, p().pos));
     p().update(FRAME, {}, {});
-    EXPECT_EQ(p().image.id(), assets::white(down.walk[0]).id());
-    EXPECT_EQ(p().image.get_alpha(), 255);
+    EXPECT_TRUE(f.white);
+    EXPECT_EQ(f.glare, Figure::Glare::hit);
+    EXPECT_FALSE(f.faded);
 
-    // After the flash: alpha 110 on odd twentieths of a second, on a copy of the frame.
+    // After the flash: faded on odd twentieths of a second.
     p().flash = 0;
     p().invulnerable = 0.06;  // 1.2 twentieths: odd
     p().animate(0);
-    EXPECT_EQ(p().image.get_alpha(), 110);
-    EXPECT_NE(p().image.id(), down.walk[0].id());
-    EXPECT_EQ(down.walk[0].get_alpha(), 255);
-    EXPECT_EQ(p().rect.size(), down.walk[0].get_rect().size());
+    EXPECT_FALSE(f.white);
+    EXPECT_TRUE(f.faded);
     p().invulnerable = 0.11;  // 2.2 twentieths: even
     p().animate(0);
-    EXPECT_EQ(p().image.id(), down.walk[0].id());
-    EXPECT_EQ(p().image.get_alpha(), 255);
+    EXPECT_FALSE(f.faded);
 }
 
 TEST_F(PlayerTest, ExperienceCanRaiseSeveralLevelsAtOnce) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/printed.h"
+#include "rules/printed.h"
 
 namespace vontrel {
 namespace {

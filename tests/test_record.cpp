@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
 #include "folder_test.h"
+#include "platform/config.h"
 #include "record/record.h"
 
 using namespace vontrel;

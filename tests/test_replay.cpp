@@ -9,14 +9,14 @@
 #include <functional>
 #include <set>
 
-#include "app/atomic_file.h"
-#include "rules/bot.h"
+#include "app/replay_store.h"
+#include "app/runner.h"
 #include "match.h"
+#include "platform/atomic_file.h"
+#include "rules/bot.h"
 #include "rules/maths.h"
 #include "rules/replay.h"
 #include "rules/replay_play.h"
-#include "app/replay_store.h"
-#include "app/runner.h"
 
 namespace vontrel {
 namespace {
@@ -173,8 +173,7 @@ TEST_F(ReplayMatch, APersonsMatchIsKeptAndPlaysAgainToTheSameState) {
     EXPECT_EQ(r.checks.size(), static_cast<std::size_t>(FRAMES / replay::CHECK_EVERY));
     EXPECT_EQ(r.last, end);
 
-    Audio silent(0, 0);
-    Playback again(r, silent, app->lang);
+    Playback again(r);
     while (again.step()) {
     }
     EXPECT_FALSE(again.failure) << *again.failure;

@@ -12,10 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "view/assets.h"
 #include "headless.h"
 #include "platform/platform.h"
 #include "rules/world.h"
+#include "view/arena.h"
+#include "view/assets.h"
 
 using namespace vontrel;
 
@@ -23,20 +24,24 @@ namespace {
 
 using Tile = World::Tile;
 
-// Every test builds its arena from the real pictures, with SDL started headless.
+// Every test lays out its arena and paints it from the real pictures, with SDL started
+// headless.
 class WorldTest : public HeadlessTest {
   protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         if (HasFatalFailure()) return;
         world = std::make_unique<World>();
+        picture = std::make_unique<ArenaPicture>(*world);
     }
     void TearDown() override {
+        picture.reset();
         world.reset();
         assets::set_root(default_asset_root());
         HeadlessTest::TearDown();
     }
     std::unique_ptr<World> world;
+    std::unique_ptr<ArenaPicture> picture;
 };
 
 Tile tile_of(const Prop& p) {
@@ -79,8 +84,8 @@ TEST_F(WorldTest, FieldsOfTheArena) {
     EXPECT_EQ(world->walls[3], Rect(800, 0, 32, 544));
     EXPECT_EQ(world->inner, Rect(32, 32, 768, 480));
     EXPECT_EQ(world->center, Vector(416, 288));
-    EXPECT_EQ(world->floor.get_size(), (std::pair{832, 544}));
-    EXPECT_FALSE(world->floor.has_alpha());
+    EXPECT_EQ(picture->floor.get_size(), (std::pair{832, 544}));
+    EXPECT_FALSE(picture->floor.has_alpha());
 }
 
 TEST_F(WorldTest, PropsInTheirOrderWithTheirBodies) {
@@ -104,7 +109,7 @@ TEST_F(WorldTest, PropsInTheirOrderWithTheirBodies) {
         EXPECT_EQ(py % TILE, 0);
         EXPECT_EQ(p.breakable, kind == PropKind::rock) << i;
         EXPECT_EQ(p.sort_y(), p.hitbox.bottom()) << i;
-        EXPECT_EQ(p.image.get_size(), p.rect.size()) << i;
+        EXPECT_EQ(picture->of(p).get_size(), p.rect.size()) << i;
         // Picture and body as the kind's row gives them, from the tile corner.
         const PropInfo& info = prop_info(kind);
         EXPECT_EQ(p.rect.size(), (Rect::Point{info.size * TILE, info.size * TILE})) << i;
@@ -170,7 +175,7 @@ TEST_F(WorldTest, ThisArenasRocksTreesAndFloor) {
     // Every tree shows one of three pictures, and each of them stands somewhere.
     std::vector<Surface> pictures;
     for (std::size_t i = 0; i < 92; ++i) {
-        const Surface& image = props[i]->image;
+        const Surface& image = picture->of(*props[i]);
         if (std::none_of(pictures.begin(), pictures.end(),
                          [&](const Surface& p) { return same_pixels(p, image); }))
             pictures.push_back(image);
@@ -183,7 +188,7 @@ TEST_F(WorldTest, ThisArenasRocksTreesAndFloor) {
     std::array<int, 4> painted{};  // by quarter: top left, top right, bottom left, bottom right
     for (int y = 0; y < World::ROWS; ++y)
         for (int x = 0; x < World::COLS; ++x) {
-            const Surface cell = world->floor.subsurface(Rect(x * TILE, y * TILE, TILE, TILE));
+            const Surface cell = picture->floor.subsurface(Rect(x * TILE, y * TILE, TILE, TILE));
             if (same_pixels(cell, grass))
                 ++plain;
             else
@@ -221,7 +226,6 @@ TEST_F(WorldTest, SpawnPointsAreTheUnblockedCandidatesInOrder) {
 TEST_F(WorldTest, ARockThreeTilesInBlocksItsCandidate) {
     for (const auto& p : world->props.sprites())
         if (p->breakable) world->props.remove(p);
-    const Surface rock = assets::tile("nature.png", 7, 12);
     struct Case {
         Tile rock;
         Vector blocked;
@@ -234,7 +238,7 @@ TEST_F(WorldTest, ARockThreeTilesInBlocksItsCandidate) {
     };
     for (const Case& c : cases) {
         auto p =
-            std::make_shared<Prop>(PropKind::rock, rock, c.rock.first * TILE, c.rock.second * TILE);
+            std::make_shared<Prop>(PropKind::rock, 0, c.rock.first * TILE, c.rock.second * TILE);
         world->props.add(p);
         int hit = 0;
         for (const Vector& s : World::spawn_candidates())
@@ -296,7 +300,10 @@ TEST_F(WorldTest, DepthOrderSortsByFeetKeepingGroupOrderOnTies) {
 
 TEST_F(WorldTest, EveryBuildIsTheSameArena) {
     const World other;
-    EXPECT_TRUE(same_bytes(world->floor, other.floor));
+    const ArenaPicture other_picture(other);
+    EXPECT_TRUE(same_bytes(picture->floor, other_picture.floor));
+    EXPECT_EQ(world->decor, other.decor);
+    EXPECT_EQ(world->bushes, other.bushes);
     const auto a = world->props.sprites();
     const auto b = other.props.sprites();
     ASSERT_EQ(a.size(), b.size());
@@ -304,7 +311,8 @@ TEST_F(WorldTest, EveryBuildIsTheSameArena) {
         EXPECT_EQ(a[i]->kind, b[i]->kind);
         EXPECT_EQ(a[i]->rect, b[i]->rect);
         EXPECT_EQ(a[i]->hitbox, b[i]->hitbox);
-        EXPECT_TRUE(same_pixels(a[i]->image, b[i]->image)) << i;
+        EXPECT_EQ(a[i]->variant, b[i]->variant);
+        EXPECT_TRUE(same_pixels(picture->of(*a[i]), other_picture.of(*b[i]))) << i;
     }
     EXPECT_EQ(world->spawns, other.spawns);
 }
@@ -316,10 +324,10 @@ TEST_F(WorldTest, MissingPictureIsNamed) {
     fs::create_directories(empty / "images" / "tiles");
     assets::set_root(empty.string());
     try {
-        World broken;
-        ADD_FAILURE() << "built an arena without its pictures";
+        ArenaPicture broken(*world);
+        ADD_FAILURE() << "painted an arena without its pictures";
     } catch (const AssetError& e) {
-        EXPECT_NE(std::string(e.what()).find("floor.png"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("tiles/"), std::string::npos) << e.what();
     }
     fs::remove_all(empty);
 }

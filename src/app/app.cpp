@@ -5,14 +5,14 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/atomic_file.h"
-#include "rules/bot.h"
-#include "app/config.h"
-#include "rules/game.h"
 #include "app/history.h"
-#include "rules/replay.h"
 #include "app/replay_recorder.h"
 #include "app/replay_store.h"
+#include "platform/atomic_file.h"
+#include "platform/config.h"
+#include "rules/bot.h"
+#include "rules/game.h"
+#include "rules/replay.h"
 #include "view/ui.h"
 
 namespace vontrel {
@@ -31,8 +31,8 @@ std::pair<int, int> Backdrop::offset(double t, int arena_w, int arena_h) {
 void Backdrop::draw(Surface& view, double dt) {
     t += dt;
     const auto [ox, oy] = offset(t, world.width, world.height);
-    view.blit(world.floor, -ox, -oy);
-    for (const auto& prop : depth_order_) view.blit(prop->image, prop->rect.move(-ox, -oy));
+    view.blit(picture_.floor, -ox, -oy);
+    for (const auto& prop : depth_order_) view.blit(picture_.of(*prop), prop->rect.move(-ox, -oy));
     dim(view, DIM);
 }
 
@@ -113,7 +113,7 @@ void App::new_game_at(int wave, Rng* rng) {
     end_replay(true);
     Rng* given = rng ? rng : bot ? &bot->rng : nullptr;
     const std::uint64_t draws = given ? given->draws() : 0;
-    game = std::make_shared<Game>(*audio, lang, 1, given, ambient_seed);
+    game = std::make_shared<Game>(1, given, ambient_seed);
     set_scene(std::make_unique<PlayScene>(*this, game));
     game->skip_to(wave);
     if (!bot || !replay_path.empty())
@@ -228,7 +228,7 @@ void App::frame(std::optional<double> dt) {
     }
 
     // The auto-player may start a match or take a card before the screen's update.
-    if (bot) bot->drive(*this);
+    if (bot) drive_bot(*bot, *this);
     scene->update(step);
     scene->draw_world(view, step);
     view.scale_into(screen);

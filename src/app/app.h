@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "app/save.h"
+#include "platform/platform.h"
+#include "rules/geometry.h"
+#include "rules/match_input.h"
+#include "rules/world.h"
 #include "view/assets.h"
 #include "view/audio.h"
-#include "rules/geometry.h"
 #include "view/i18n.h"
-#include "rules/match_input.h"
+#include "view/match_view.h"
 #include "view/menu.h"
-#include "platform/platform.h"
-#include "app/save.h"
 #include "view/surface.h"
 #include "view/touch.h"
 #include "view/ui.h"
-#include "rules/world.h"
 
 namespace vontrel {
 
@@ -74,9 +75,13 @@ class PlayScene : public Scene {
     // Whether the touch controls are drawn over the match this frame.
     bool touch_drawn() const;
 
+    // Hands `order` to the match with the frame's other orders, before its update.
+    void send(const Command& order);
+
     // Shared with the application, so a match dropped from inside its own operation lives
     // until the screen that runs it is gone.
     std::shared_ptr<Game> game;
+    MatchView view;
     Menu pause_menu;
     TouchPad touch;
 
@@ -84,12 +89,12 @@ class PlayScene : public Scene {
     // Whether the fight is on the screen: not paused, over or between waves. Only then do
     // fingers play and the touch controls show.
     bool fighting() const;
-    // Hands `order` to the match and goes back to the main menu when it asked for that.
-    void send(const Command& order);
     // The order an event gives during play, if any.
     std::optional<Command> order_for(const Event& event) const;
     // A press of a key bound to the pause (Escape pauses whatever the bindings).
     bool pauses(const Event& event) const;
+
+    std::vector<Command> orders_;  // this frame's, in the order given
 };
 
 class Playback;
@@ -112,6 +117,7 @@ class ReplayScene : public Scene {
 
     std::shared_ptr<const Replay> replay;
     std::unique_ptr<Playback> playback;
+    std::unique_ptr<MatchView> view;
     int speed = 1;
     bool paused = false;
     // Where Escape returns, when the replay was opened from a screen; else it ends the program.
@@ -269,6 +275,7 @@ class Backdrop {
     double t = 0;
 
   private:
+    ArenaPicture picture_{world};
     // Nothing in the backdrop's arena ever breaks, so the drawing order is worked out once.
     std::vector<std::shared_ptr<Prop>> depth_order_ = world.props_by_depth();
 };
@@ -357,5 +364,9 @@ class App {
     bool audio_open_ = false;
     std::vector<std::unique_ptr<Scene>> retired_;
 };
+
+// Once per frame, after the events and before the screen's update: the auto-player starts a
+// match from the menu, takes a card when the cards are up and notes the results it sees.
+void drive_bot(Bot& bot, App& app);
 
 }  // namespace vontrel

@@ -1,9 +1,9 @@
 // The play screen: the player's devices (or the auto-player) become the match's controls and
 // orders; the pause menu lives here, over the match.
 #include "app/app.h"
+#include "app/play_input.h"
 #include "rules/bot.h"
 #include "rules/game.h"
-#include "app/play_input.h"
 #include "rules/replay.h"
 #include "view/ui.h"
 
@@ -12,18 +12,18 @@ namespace vontrel {
 PlayScene::PlayScene(App& app_, std::shared_ptr<Game> match)
     : Scene(app_),
       game(std::move(match)),
+      view(*game, app_.lang),
       pause_menu({{"resume", app_.lang("resume")}, {"to_menu", app_.lang("to_menu")}},
                  {SCREEN_W / 2, 300}) {
     // The hint beside the weapon slots names the player's own key; the auto-player keeps Q.
     if (!app.bot) {
         const std::vector<int> next = app.data.keys.keys(Action::next_weapon);
-        game->switch_key = next.empty() ? "" : key_text(app.lang, next.front());
+        view.switch_key = next.empty() ? "" : key_text(app.lang, next.front());
     }
 }
 
 void PlayScene::send(const Command& order) {
-    game->command(order);
-    if (game->leave) app.to_menu();
+    orders_.push_back(order);
 }
 
 std::optional<Command> PlayScene::order_for(const Event& event) const {
@@ -123,12 +123,21 @@ Controls PlayScene::read_controls() const {
 
 void PlayScene::update(double dt) {
     // The auto-player's controls replace only the devices; events still arrive.
-    game->update(dt, app.bot ? app.bot->controls(*game) : read_controls());
+    const std::vector<Command> orders = std::move(orders_);
+    orders_.clear();
+    play_frame(
+        *game, orders,
+        [this](const Game&) { return app.bot ? app.bot->controls(*game) : read_controls(); }, dt);
+    view.take_cues(*game, app.audio.get());
+    if (game->leave) {
+        app.to_menu();
+        return;
+    }
     if (game->finished) app.show_results(*game);
 }
 
-void PlayScene::draw_world(Surface& view, double) {
-    game->draw_world(view, app.data.pictures());
+void PlayScene::draw_world(Surface& world, double) {
+    view.draw_world(world, *game, app.data.pictures());
 }
 
 bool PlayScene::fighting() const {
@@ -163,7 +172,7 @@ bool PlayScene::handle_touch(const Event& event) {
 }
 
 void PlayScene::draw_ui(Surface& screen) {
-    game->draw_ui(screen);
+    view.draw_ui(screen, *game);
     if (touch_drawn()) draw_touch(screen, touch);
     if (!game->paused) return;
     dim(screen, 150);

@@ -4,10 +4,10 @@
 #include <array>
 #include <filesystem>
 
-#include "app/config.h"
+#include "app/replay_store.h"
+#include "platform/config.h"
 #include "platform/platform.h"
 #include "rules/replay.h"
-#include "app/replay_store.h"
 #include "view/ui.h"
 
 namespace vontrel {

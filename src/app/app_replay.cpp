@@ -10,7 +10,8 @@ namespace vontrel {
 ReplayScene::ReplayScene(App& app_, std::shared_ptr<const Replay> recorded, bool close_at_end)
     : Scene(app_),
       replay(std::move(recorded)),
-      playback(std::make_unique<Playback>(*replay, *app_.audio, app_.lang)),
+      playback(std::make_unique<Playback>(*replay)),
+      view(std::make_unique<MatchView>(*playback->game, app_.lang)),
       close_at_end_(close_at_end) {
     app.game = playback->game;
     // Watched with --save-replay, the match is recorded afresh as it plays.
@@ -43,6 +44,7 @@ void ReplayScene::update(double) {
     // Each shown frame plays recorded frames with their own steps, however long it took.
     for (int i = 0; i < speed && !paused && playback->step(); ++i) {
     }
+    view->take_cues(*playback->game, app.audio.get());
     if (playback->over()) {
         app.end_replay(replay->abandoned);
         if (close_at_end_) app.running = false;
@@ -51,12 +53,12 @@ void ReplayScene::update(double) {
 
 void ReplayScene::draw_world(Surface& view, double) {
     // The viewer's own shake and flashes; the recorded inputs need none of the options.
-    playback->game->draw_world(view, app.data.pictures());
+    this->view->draw_world(view, *playback->game, app.data.pictures());
 }
 
 void ReplayScene::draw_ui(Surface& screen) {
     Game& game = *playback->game;
-    game.draw_ui(screen);
+    view->draw_ui(screen, game);
     if (game.paused) {
         dim(screen, 150);
         text(screen, app.lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);

@@ -2,21 +2,17 @@
 
 #include <algorithm>
 
-#include "view/audio.h"
+#include "app/runner.h"
 #include "rules/bot.h"
 #include "rules/game.h"
-#include "view/i18n.h"
-#include "app/runner.h"
 
 namespace vontrel {
 
 void play_bot_headless(const Options& options, std::optional<std::uint64_t> ambient_seed,
                        std::FILE* out) {
     Bot bot(static_cast<std::uint64_t>(options.seed));
-    Audio silent(0, 0);
-    const Lang lang;
     // The drawn run makes the match from the menu in its first frame, from the bot's generator.
-    Game game(silent, lang, 1, &bot.rng, ambient_seed);
+    Game game(1, &bot.rng, ambient_seed);
     game.skip_to(std::max(static_cast<int>(options.wave), 1));
     std::int64_t frames = 0;
     bool results_seen = false;
@@ -26,9 +22,12 @@ void play_bot_headless(const Options& options, std::optional<std::uint64_t> ambi
         if (game.finished) {
             results_seen = true;
         } else {
+            std::vector<Command> orders;
             if (game.state == MatchState::upgrade)
-                game.command({Command::Type::take_card, Bot::pick(game.offer)});
-            game.update(FIXED_STEP, bot.controls(game));
+                orders.push_back({Command::Type::take_card, Bot::pick(game.offer)});
+            play_frame(
+                game, orders, [&bot](const Game& g) { return bot.controls(g); }, FIXED_STEP);
+            game.cues.clear();  // nobody sees or hears this match
         }
         ++frames;
         if (frames % STATUS_EVERY == 0) {

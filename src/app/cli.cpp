@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "app/config.h"
+#include "platform/config.h"
 
 namespace vontrel {
 

@@ -12,14 +12,14 @@
 #include <system_error>
 #include <type_traits>
 
-#include "app/atomic_file.h"
-#include "app/config.h"
-#include "rules/game.h"
 #include "app/json.h"
-#include "platform/platform.h"
-#include "rules/replay.h"
 #include "app/save.h"
 #include "app/utc.h"
+#include "platform/atomic_file.h"
+#include "platform/config.h"
+#include "platform/platform.h"
+#include "rules/game.h"
+#include "rules/replay.h"
 
 namespace vontrel::history {
 

@@ -11,21 +11,21 @@
 #include <vector>
 
 #include "app/app.h"
-#include "rules/bot.h"
 #include "app/bot_run.h"
-#include "record/capture.h"
 #include "app/cli.h"
-#include "app/config.h"
-#include "rules/game.h"
 #include "app/history.h"
-#include "rules/match_digest.h"
-#include "platform/platform.h"
-#include "rules/random.h"
-#include "rules/replay.h"
-#include "rules/replay_play.h"
 #include "app/replay_store.h"
 #include "app/runner.h"
 #include "app/save.h"
+#include "platform/config.h"
+#include "platform/platform.h"
+#include "record/capture.h"
+#include "rules/bot.h"
+#include "rules/game.h"
+#include "rules/match_digest.h"
+#include "rules/random.h"
+#include "rules/replay.h"
+#include "rules/replay_play.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -48,30 +48,10 @@ std::optional<std::uint64_t> parse_seed(const char* text) {
 vontrel::App* web_app = nullptr;
 #endif
 
-// Plays `replay` with no window and no drawing and checks it: the summary lines and status 0
-// when it went as recorded, else the first difference and status 1. With VONTREL_CHECKSUMS=1 in
-// the environment the checksums the match went through follow the summary lines, either way.
-int verify_replay(const vontrel::Replay& replay, const std::string& path) {
-    using namespace vontrel;
-    try {
-        assets::start_loading_catalogue();
-        assets::load_catalogue();
-        Verified result = verify(replay);
-        if (const char* value = std::getenv("VONTREL_CHECKSUMS");
-            !value || std::string(value) != "1")
-            result.checksums.clear();
-        if (result.failure) {
-            std::fputs(result.checksums.c_str(), stdout);
-            std::fprintf(stderr, "vontrel: %s: %s\n", path.c_str(), result.failure->c_str());
-            return 1;
-        }
-        std::fputs(result.summary.c_str(), stdout);
-        std::fputs(result.checksums.c_str(), stdout);
-        return 0;
-    } catch (const AssetError& e) {
-        std::fprintf(stderr, "vontrel: %s\n", e.what());
-        return 1;
-    }
+// VONTREL_CHECKSUMS=1 in the environment: a checked replay's checksums follow its summary.
+bool checksums_asked() {
+    const char* value = std::getenv("VONTREL_CHECKSUMS");
+    return value && std::string(value) == "1";
 }
 
 }  // namespace
@@ -265,12 +245,12 @@ int main(int argc, char** argv) {
         std::string problem;
         std::optional<Replay> read = read_replay(options.replay, problem);
         if (!read) {
-            std::fprintf(stderr, "vontrel: повтор %s: %s\n", options.replay.c_str(),
-                         problem.c_str());
+            std::fputs(unreadable(options.replay, problem).c_str(), stderr);
             return 2;
         }
         replay = std::make_shared<const Replay>(std::move(*read));
-        if (options.verify) return verify_replay(*replay, options.replay);
+        if (options.verify)
+            return report_verified(*replay, options.replay, checksums_asked(), stdout, stderr);
     }
     // A recording that could not be written is told before the window opens.
     static std::unique_ptr<Capture> recorder;
@@ -295,16 +275,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    // No window, no drawing and no sound device, one match: the pictures load all the same, in
-    // the surfaces' own pixel formats, since the match cuts its sprites from them.
+    // No window, no drawing and no sound device, one match: the rules alone.
     if (options.headless) {
-        try {
-            assets::start_loading_catalogue();
-            assets::load_catalogue();
-        } catch (const AssetError& e) {
-            std::fprintf(stderr, "vontrel: %s\n", e.what());
-            return 1;
-        }
         play_bot_headless(options, ambient_seed, stdout);
         return 0;
     }

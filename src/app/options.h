@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "view/pictures.h"
+
 namespace vontrel {
 
 // A table of names in enum order, and the lookups both ways.
@@ -23,28 +25,6 @@ constexpr std::optional<E> option_from(const std::array<std::string_view, N>& na
         if (names[i] == text) return static_cast<E>(i);
     return std::nullopt;
 }
-
-enum class ShakeLevel { full, reduced, off };
-inline constexpr std::array<std::string_view, 3> SHAKE_LEVELS = {"full", "reduced", "off"};
-// The share of the shake's offset that reaches the picture, in ShakeLevel order.
-inline constexpr std::array<double, 3> SHAKE_SHARE = {1.0, 0.5, 0.0};
-static_assert(SHAKE_LEVELS.size() == static_cast<std::size_t>(ShakeLevel::off) + 1);
-static_assert(SHAKE_SHARE.size() == SHAKE_LEVELS.size());
-
-enum class Flashes { full, reduced };
-inline constexpr std::array<std::string_view, 2> FLASH_LEVELS = {"full", "reduced"};
-static_assert(FLASH_LEVELS.size() == static_cast<std::size_t>(Flashes::reduced) + 1);
-
-enum class Scaling { fit, whole };
-inline constexpr std::array<std::string_view, 2> SCALINGS = {"fit", "whole"};
-static_assert(SCALINGS.size() == static_cast<std::size_t>(Scaling::whole) + 1);
-
-// What changes only how a match looks; the match plays the same under every setting.
-struct Pictures {
-    ShakeLevel shake = ShakeLevel::full;
-    Flashes flashes = Flashes::full;
-    friend bool operator==(const Pictures&, const Pictures&) = default;
-};
 
 // ---- Key bindings -----------------------------------------------------------------------
 

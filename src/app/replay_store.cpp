@@ -6,11 +6,11 @@
 #include <system_error>
 #include <vector>
 
-#include "app/atomic_file.h"
-#include "app/config.h"
-#include "platform/platform.h"
 #include "app/save.h"
 #include "app/utc.h"
+#include "platform/atomic_file.h"
+#include "platform/config.h"
+#include "platform/platform.h"
 
 namespace vontrel::replays {
 

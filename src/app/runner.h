@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/cli.h"
+#include "rules/summary.h"
 
 namespace vontrel {
 
@@ -20,8 +21,6 @@ class Game;
 inline constexpr double FIXED_STEP = 1.0 / 60.0;
 // Frames between two status lines of a fast auto-player run: a minute of game time.
 inline constexpr std::int64_t STATUS_EVERY = 3600;
-// Foes listed on a status line at most.
-inline constexpr std::size_t STATUS_FOES = 6;
 
 class Runner {
   public:
@@ -53,11 +52,5 @@ class Runner {
     std::FILE* err_;
     std::int64_t counter_ = 0;
 };
-
-// The progress line of a fast auto-player run after `frames` frames of the match `g`.
-std::string status_line(std::int64_t frames, const Game& g);
-// The two summary lines: the frames counted, then the match `g` (the first line alone without
-// one), ending as `result` says.
-std::string summary_lines(std::int64_t frames, const Game* g, std::string_view result);
 
 }  // namespace vontrel

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/atomic_file.h"
-#include "app/config.h"
 #include "app/json.h"
+#include "platform/atomic_file.h"
+#include "platform/config.h"
 #include "platform/platform.h"
 
 namespace vontrel::save {

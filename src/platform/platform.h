@@ -15,7 +15,7 @@
 
 #include "platform/events.h"
 #include "rules/geometry.h"
-#include "app/options.h"
+#include "view/pictures.h"
 #include "view/surface.h"
 
 struct SDL_Window;

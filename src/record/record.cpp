@@ -19,7 +19,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "app/atomic_file.h"
+#include "platform/atomic_file.h"
 
 namespace vontrel {
 namespace {

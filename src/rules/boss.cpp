@@ -12,12 +12,7 @@ namespace vontrel {
 
 namespace {
 
-constexpr int FRAME_W = 96;
 constexpr double STUCK = 0.5;  // squared px: a dash that moved less has hit something
-
-constexpr Facing facing_of(Side side) {
-    return side == Side::left ? Facing::left : Facing::right;
-}
 
 }  // namespace
 
@@ -27,13 +22,6 @@ Boss::Boss(const Vector& pos, double hp_mult) : Enemy(EnemyKind::boss, pos) {
     cooldown = FIRST_SLASH;
     boss = true;
     heavy = true;
-    frames(Pose::walk) = assets::strip("chars/boss_walk.png", FRAME_W);
-    frames(Pose::idle) = assets::strip("chars/boss_idle.png", FRAME_W);
-    frames(Pose::hit) = assets::strip("chars/boss_hit.png", FRAME_W);
-    frames(Pose::attack, Facing::left) = assets::strip("chars/boss_attack_l.png", FRAME_W);
-    frames(Pose::attack, Facing::right) = assets::strip("chars/boss_attack_r.png", FRAME_W);
-    frames(Pose::charge, Facing::left) = assets::strip("chars/boss_charge_l.png", FRAME_W);
-    frames(Pose::charge, Facing::right) = assets::strip("chars/boss_charge_r.png", FRAME_W);
     animate(0);
 }
 
@@ -74,7 +62,7 @@ void Boss::burst(Game& game, int count) {
                         Vector(maths::cos(angle), maths::sin(angle)) * STAR_SPEED, 1,
                         Hurt::boss_star);
     }
-    game.audio.play("enemy_shoot", game.pan_of(pos));
+    game.cues.sound("enemy_shoot", pos);
 }
 
 void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
@@ -91,7 +79,7 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
         game.shake.add(1.5);
         if (timer <= 0) {
             state = EnemyState::move;
-            game.audio.play("boss_appear");
+            game.cues.sound("boss_appear");
         }
     } else if (state == EnemyState::move) {
         side = facing_side;
@@ -117,7 +105,7 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
             state = EnemyState::slash;
             timer = SLASH;
             slash_hit = false;
-            game.audio.play("boss_slash", game.pan_of(pos));
+            game.cues.sound("boss_slash", pos);
         }
     } else if (state == EnemyState::slash) {
         timer -= dt;
@@ -134,7 +122,7 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
         if (timer <= 0) {
             state = EnemyState::dash;
             timer = DASH;
-            game.audio.play("boss_stomp", game.pan_of(pos));
+            game.cues.sound("boss_stomp", pos);
         }
     } else if (state == EnemyState::dash) {
         timer -= dt;
@@ -150,34 +138,32 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
 }
 
 void Boss::animate(double dt) {
+    using Pose = Figure::Pose;
     anim += dt;  // running seconds, never wrapped
-    const Facing left_or_right = facing_of(side);
+    const Facing left_or_right = side == Side::left ? Facing::left : Facing::right;
     if (state == EnemyState::spawn) {
-        image = plain = frame(Pose::idle, Facing::down, 0);
-        glare = Glare::warning;
-        if (trunc_int(timer * 10) % 2 != 0) image = assets::white(image);
-        rect = image.get_rect_at(Anchor::midbottom, hitbox.centerx(), hitbox.bottom() + FEET.other);
+        figure = pose(Pose::idle, Facing::down, 0);
+        figure.glare = Figure::Glare::warning;
+        figure.white = trunc_int(timer * 10) % 2 != 0;
         return;
     }
     if (state == EnemyState::slash_windup || state == EnemyState::dash_windup) {
-        const Surface& f = frame(Pose::charge, left_or_right, trunc_int(anim * 9));
-        place_image(f, FEET.charge);
+        figure = pose(Pose::charge, left_or_right, trunc_int(anim * 9));
         if (state != EnemyState::dash_windup) return;
-        glare = Glare::warning;
-        if (trunc_int(timer * 20) % 2 != 0) image = assets::white(f);
+        figure.glare = Figure::Glare::warning;
+        if (trunc_int(timer * 20) % 2 != 0) figure.white = true;
         return;
     }
     if (state == EnemyState::slash) {
-        const int n = static_cast<int>(frames(Pose::attack, left_or_right).size());
-        const int i = std::min(n - 1, trunc_int((SLASH - timer) / SLASH * n));
-        place_image(frame(Pose::attack, left_or_right, i), FEET.attack);
+        const int i = std::min(SLASH_FRAMES - 1, trunc_int((SLASH - timer) / SLASH * SLASH_FRAMES));
+        figure = pose(Pose::attack, left_or_right, i);
         return;
     }
     Pose strip = Pose::walk;
     if (state == EnemyState::roar) strip = Pose::hit;
     if (state == EnemyState::move && !dir) strip = Pose::idle;
     const double rate = state == EnemyState::dash ? 18 : 9;
-    place_image(frame(strip, Facing::down, trunc_int(anim * rate)), FEET.other);
+    figure = pose(strip, Facing::down, trunc_int(anim * rate));
 }
 
 }  // namespace vontrel

@@ -10,14 +10,6 @@
 
 namespace vontrel {
 
-// Picture offsets below the feet for the poses that reach lower than the walk.
-struct Feet {
-    int attack = 15;
-    int charge = 19;
-    int other = 4;
-};
-inline constexpr Feet FEET{};
-
 // The side the boss faces; its attack and charge strips come in both.
 enum class Side { left, right };
 
@@ -50,7 +42,8 @@ class Boss : public Enemy {
     static constexpr double BURST_REST = 5.0;
     static constexpr double PACE_3 = 1.3;  // walking speed factor in phase 3
     static constexpr int BURST_STARS = 12;
-    static constexpr int DASH_STARS = 8;  // the ring that ends a dash
+    static constexpr int DASH_STARS = 8;    // the ring that ends a dash
+    static constexpr int SLASH_FRAMES = 6;  // the slash's strip, shown once through
     // Called in together in the last phase.
     static constexpr std::array<EnemyKind, 3> HELP = {EnemyKind::ninja, EnemyKind::bat,
                                                       EnemyKind::bat};

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/app.h"
 #include "rules/boss.h"
 #include "rules/enemies.h"
 
@@ -28,20 +27,6 @@ std::shared_ptr<T> nearest(const Group<T>& group, const Vector& from, Keep keep)
 }
 
 }  // namespace
-
-void Bot::drive(App& app) {
-    Scene& scene = app.current_scene();
-    if (dynamic_cast<MenuScene*>(&scene)) {
-        app.new_game(&rng);
-    } else if (const auto* results = dynamic_cast<ResultsScene*>(&scene)) {
-        if (finished.empty() || finished.back().screen != results->serial)
-            finished.push_back({results->serial, results->victory});
-    } else if (const auto* play = dynamic_cast<PlayScene*>(&scene)) {
-        Game& game = *play->game;
-        if (game.state == MatchState::upgrade)
-            game.command({Command::Type::take_card, pick(game.offer)});
-    }
-}
 
 int Bot::pick(const std::vector<std::string>& offer) {
     int best = 0;

@@ -16,7 +16,6 @@
 
 namespace vontrel {
 
-class App;
 class Enemy;
 
 class Bot {
@@ -42,8 +41,6 @@ class Bot {
 
     explicit Bot(std::uint64_t seed = 1) : rng(seed) {}
 
-    // Once per frame, after the events and before the screen's update.
-    void drive(App& app);
     // The index of the offered card that comes first in PREFERENCE.
     static int pick(const std::vector<std::string>& offer);
     // This frame's controls for `game`, in place of the keyboard and mouse.

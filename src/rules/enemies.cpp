@@ -9,26 +9,9 @@ namespace vontrel {
 
 namespace {
 
-constexpr double WALK_FPS = 7;   // walk frames per second
-constexpr int IMAGE_OFFSET = 3;  // feet to the picture's lower edge
 constexpr double HEAVY_KNOCK = 0.25;
 constexpr double SHOWS_SHADOW = 0.6;  // share of the spawn time left when the shadow appears
 constexpr double STUCK = 0.5;         // squared px: a charge that moved less has hit something
-
-FrameSet walk_set(const assets::MonsterSet& set) {
-    FrameSet frames;
-    for (Facing facing : FACINGS) frames(Pose::walk, facing) = set[facing].walk;
-    return frames;
-}
-
-FrameSet character_set(const assets::CharacterSet& set) {
-    FrameSet frames;
-    for (Facing facing : FACINGS) {
-        frames(Pose::walk, facing) = set[facing].walk;
-        frames(Pose::attack, facing) = set[facing].attack;
-    }
-    return frames;
-}
 
 }  // namespace
 
@@ -94,41 +77,32 @@ void Enemy::think(double dt, Game& game, const Obstacles& obstacles) {
     chase(dt, game, obstacles);
 }
 
-void Enemy::animate_spawn() {
-    if (timer < SPAWN_TIME * SHOWS_SHADOW) image = assets::image("chars/shadow.png");
-    rect = image.get_rect_at(Anchor::center, hitbox.centerx(), hitbox.centery());
-}
-
 void Enemy::animate(double dt) {
     if (state == EnemyState::spawn) {
         animate_spawn();
         return;
     }
     anim = std::fmod(anim + dt * WALK_FPS, 4.0);
-    place_image(frame(Pose::walk, facing, trunc_int(anim)), IMAGE_OFFSET);
+    figure = pose(Figure::Pose::walk, facing, trunc_int(anim));
 }
 
-const Surface& Enemy::frame(Pose pose, Facing facing_, int index) const {
-    static const Surface none = Surface::transparent(1, 1);
-    const assets::Frames& list = frames(pose, facing_);
-    if (list.empty()) return none;
-    const int n = static_cast<int>(list.size());
-    return list[static_cast<std::size_t>(((index % n) + n) % n)];
+void Enemy::animate_spawn() {
+    // Nothing at first, then the ground shadow where it will stand.
+    figure = Figure();
+    if (timer < SPAWN_TIME * SHOWS_SHADOW) figure.pose = Figure::Pose::shadow;
+    figure.feet = hitbox.center();
 }
 
 // ---- Slime ------------------------------------------------------------------------------
 
 Slime::Slime(const Vector& pos, double hp_mult, Rng& ambient)
-    : Enemy(EnemyKind::slime, pos, hp_mult, ambient) {
-    frames = walk_set(assets::monster("slime.png"));
-}
+    : Enemy(EnemyKind::slime, pos, hp_mult, ambient) {}
 
 // ---- Bat --------------------------------------------------------------------------------
 
 Bat::Bat(const Vector& pos, double hp_mult, Rng& ambient)
     : Enemy(EnemyKind::bat, pos, hp_mult, ambient) {
     flying = true;
-    frames = walk_set(assets::monster("bat.png"));
 }
 
 void Bat::think(double dt, Game& game, const Obstacles& obstacles) {
@@ -142,9 +116,7 @@ void Bat::think(double dt, Game& game, const Obstacles& obstacles) {
 // ---- Ninja ------------------------------------------------------------------------------
 
 Ninja::Ninja(const Vector& pos, double hp_mult, Rng& ambient)
-    : Enemy(EnemyKind::ninja, pos, hp_mult, ambient) {
-    frames = character_set(assets::character("ninja.png"));
-}
+    : Enemy(EnemyKind::ninja, pos, hp_mult, ambient) {}
 
 void Ninja::think(double dt, Game& game, const Obstacles& obstacles) {
     const Player& hero = *game.player;
@@ -161,7 +133,7 @@ void Ninja::think(double dt, Game& game, const Obstacles& obstacles) {
         if (timer <= 0) {
             state = EnemyState::strike;
             timer = STRIKE;
-            game.audio.play("sword", game.pan_of(pos));
+            game.cues.sound("sword", pos);
         }
     } else if (state == EnemyState::strike) {
         timer -= dt;
@@ -181,19 +153,17 @@ void Ninja::animate(double dt) {
         Enemy::animate(dt);
         return;
     }
-    place_image(frame(Pose::attack, facing, 0), IMAGE_OFFSET);
-    // A fast white blink warns of the lunge.
+    // The lunge shows one still frame; a fast white blink warns of it.
+    figure = pose(Figure::Pose::attack, facing, 0);
     if (state != EnemyState::windup) return;
-    glare = Glare::warning;
-    if (trunc_int(timer * 30) % 2 != 0) image = assets::white(image);
+    figure.glare = Figure::Glare::warning;
+    if (trunc_int(timer * 30) % 2 != 0) figure.white = true;
 }
 
 // ---- Skeleton ---------------------------------------------------------------------------
 
 Skeleton::Skeleton(const Vector& pos, double hp_mult, Rng& ambient)
-    : Enemy(EnemyKind::skeleton, pos, hp_mult, ambient) {
-    frames = character_set(assets::character("skeleton.png"));
-}
+    : Enemy(EnemyKind::skeleton, pos, hp_mult, ambient) {}
 
 void Skeleton::think(double dt, Game& game, const Obstacles& obstacles) {
     const Player& hero = *game.player;
@@ -226,10 +196,6 @@ void Skeleton::think(double dt, Game& game, const Obstacles& obstacles) {
 Cyclop::Cyclop(const Vector& pos, double hp_mult, Rng& ambient)
     : Enemy(EnemyKind::cyclop, pos, hp_mult, ambient) {
     heavy = true;
-    frames(Pose::walk, Facing::right) = assets::strip("chars/cyclop_walk.png", FRAME_W);
-    frames(Pose::walk, Facing::left) = assets::flipped(frames(Pose::walk, Facing::right));
-    frames(Pose::hit, Facing::right) = assets::strip("chars/cyclop_hit.png", FRAME_W);
-    frames(Pose::hit, Facing::left) = assets::flipped(frames(Pose::hit, Facing::right));
 }
 
 void Cyclop::think(double dt, Game& game, const Obstacles& obstacles) {
@@ -245,7 +211,7 @@ void Cyclop::think(double dt, Game& game, const Obstacles& obstacles) {
         if (timer <= 0) {
             state = EnemyState::charge;
             timer = CHARGE;
-            game.audio.play("boss_stomp", game.pan_of(pos));
+            game.cues.sound("boss_stomp", pos);
             game.shake.add(2);
         }
     } else if (state == EnemyState::charge) {
@@ -266,14 +232,13 @@ void Cyclop::animate(double dt) {
         return;
     }
     const Facing side = dir.x < 0 ? Facing::left : Facing::right;
-    Surface picture;
     if (state == EnemyState::windup) {
-        picture = frame(Pose::hit, side, trunc_int(timer * 12));
-    } else {
-        anim = std::fmod(anim + dt * (state == EnemyState::charge ? 14 : 7), 6.0);
-        picture = frame(Pose::walk, side, trunc_int(anim));
+        // The wind-up shows its own strip, timed by the wind-up's timer.
+        figure = pose(Figure::Pose::hit, side, trunc_int(timer * 12));
+        return;
     }
-    place_image(picture, 9);
+    anim = std::fmod(anim + dt * (state == EnemyState::charge ? CHARGE_FPS : WALK_FPS), FRAMES);
+    figure = pose(Figure::Pose::walk, side, trunc_int(anim));
 }
 
 // ---- Factory ----------------------------------------------------------------------------

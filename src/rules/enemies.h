@@ -6,16 +6,15 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 
-#include "view/assets.h"
-#include "app/config.h"
+#include "rules/constants.h"
 #include "rules/entity.h"
 #include "rules/geometry.h"
 #include "rules/obstacles.h"
 #include "rules/random.h"
-#include "view/surface.h"
 
 namespace vontrel {
 
@@ -98,25 +97,6 @@ constexpr std::string_view name(EnemyState state) {
 // Seconds an arriving enemy can neither be hit nor hurt anyone.
 inline constexpr double SPAWN_TIME = 0.7;
 
-// What an enemy's picture shows.
-enum class Pose { walk, attack, hit, idle, charge };
-inline constexpr std::size_t POSES = static_cast<std::size_t>(Pose::charge) + 1;
-
-// Frame lists by pose and facing; a kind fills only the lists it shows. A strip shown whatever
-// the facing is kept under Facing::down.
-class FrameSet {
-  public:
-    assets::Frames& operator()(Pose pose, Facing facing = Facing::down) {
-        return lists_[static_cast<std::size_t>(pose)][facing];
-    }
-    const assets::Frames& operator()(Pose pose, Facing facing = Facing::down) const {
-        return lists_[static_cast<std::size_t>(pose)][facing];
-    }
-
-  private:
-    std::array<ByFacing<assets::Frames>, POSES> lists_;
-};
-
 class Enemy : public Entity {
   public:
     // Enemies are made through make_enemy(); the boss has its own constructor. Each varies its
@@ -128,7 +108,7 @@ class Enemy : public Entity {
     virtual bool active() const { return state != EnemyState::spawn; }
     // A blow of `amount` from `source_pos` pushing at `knock` px/s; true when it counted.
     virtual bool hurt(double amount, const Vector& source_pos, double knock);
-    // One frame: timers, the spawn or the kind's behaviour, knockback, picture.
+    // One frame: timers, the spawn or the kind's behaviour, knockback, the animation's clock.
     void update(double dt, Game& game);
     // One steered step toward the hero, or along `direction` (its length scales the step).
     void chase(double dt, Game& game, const Obstacles& obstacles,
@@ -146,7 +126,6 @@ class Enemy : public Entity {
     double timer = SPAWN_TIME;
     double cooldown = 0;
     Vector dir;
-    FrameSet frames;
     // Fixed for the enemy's life and different from every other enemy of its match.
     int identity = 0;
 
@@ -160,13 +139,17 @@ class Enemy : public Entity {
 
     // The kind's behaviour for one frame after the spawn.
     virtual void think(double dt, Game& game, const Obstacles& obstacles);
-    // Sets `image` and `rect`.
-    virtual void animate(double dt);
-    // The spawn picture: nothing, then the ground shadow.
+    // The arrival's figure: nothing, then the ground shadow.
     void animate_spawn();
-    // Frame `index` of a list, wrapping; an empty image for an empty list.
-    const Surface& frame(Pose pose, Facing facing, int index) const;
+
+  public:
+    // Runs the animation's clock `anim` as the kind's pictures need it (the bat's sway reads
+    // it, so it is part of play) and sets the figure.
+    virtual void animate(double dt);
 };
+
+// Walk frames per second of the ordinary kinds, whose walk has four frames.
+inline constexpr double WALK_FPS = 7;
 
 class Slime : public Enemy {
   public:
@@ -222,7 +205,8 @@ class Cyclop : public Enemy {
     static constexpr double CHARGE = 0.7;
     static constexpr double CHARGE_SPEED = 190;
     static constexpr double REST = 2.4;
-    static constexpr int FRAME_W = 50;
+    static constexpr int FRAMES = 6;          // of its walk
+    static constexpr double CHARGE_FPS = 14;  // its walk's pace while charging
 
     Cyclop(const Vector& pos, double hp_mult, Rng& ambient);
 

@@ -4,13 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "view/assets.h"
-
 namespace vontrel {
 
 Entity::Entity(const Vector& p, int hit_w, int hit_h) : pos(p), hitbox(0, 0, hit_w, hit_h) {
-    image = Surface::transparent(1, 1);
-    rect = Rect(0, 0, 1, 1);
     recentre();
 }
 
@@ -103,11 +99,15 @@ void Entity::apply_knock(double dt, const Obstacles& obstacles) {
     }
 }
 
-void Entity::place_image(const Surface& picture, int offset_y) {
-    image = flash > 0 ? assets::white(picture) : picture;
-    glare = flash > 0 ? Glare::hit : Glare::none;
-    plain = picture;
-    rect = picture.get_rect_at(Anchor::midbottom, hitbox.centerx(), hitbox.bottom() + offset_y);
+Figure Entity::pose(Figure::Pose shown, Facing side, int frame) const {
+    Figure f;
+    f.pose = shown;
+    f.facing = side;
+    f.frame = frame;
+    f.white = flash > 0;
+    f.glare = flash > 0 ? Figure::Glare::hit : Figure::Glare::none;
+    f.feet = {hitbox.centerx(), hitbox.bottom()};
+    return f;
 }
 
 Vector Entity::direction_to(const Entity& other) const {

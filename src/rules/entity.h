@@ -1,6 +1,6 @@
 // Everything in the arena that walks and can be hit: a float ground position with an integer
 // hit box centred on it, one sliding step against walls and props, obstacle steering,
-// pushing out of overlaps, knockback and the placement of the body's picture.
+// pushing out of overlaps and knockback.
 #pragma once
 
 #include <array>
@@ -12,6 +12,23 @@
 #include "rules/sprite.h"
 
 namespace vontrel {
+
+// What a body's picture shows, as its animation last left it: the pose and the frame of its
+// strip, which way it faces, a hit's flash or a warning's blink, and where it stands. The view
+// draws it as it is, so a blow or a push later in the same frame shows from the next one.
+struct Figure {
+    enum class Pose { none, shadow, walk, attack, hit, idle, charge };
+    // Why a picture may show white: a hit, or a warning that blinks.
+    enum class Glare { none, hit, warning };
+
+    Pose pose = Pose::none;        // none: nothing to see yet
+    Facing facing = Facing::down;  // the strip's column; strips of one side only use down
+    int frame = 0;                 // within the pose's strip, wrapping
+    Glare glare = Glare::none;
+    bool white = false;      // shown as its white silhouette
+    bool faded = false;      // the hero's blink while invulnerable
+    Rect::Point feet{0, 0};  // where the picture stands; the middle of an arrival's shadow
+};
 
 // The base of the hero, every enemy and the boss. Owned through std::shared_ptr like every
 // sprite. After every operation here hitbox.center() == (rounded(pos.x), rounded(pos.y)).
@@ -31,12 +48,13 @@ class Entity : public Sprite {
     Vector pos;                    // ground point, arena pixels
     Rect hitbox;                   // body for walls, props and hit tests
     Vector knock;                  // knockback velocity still to be applied, px/s
-    double flash = 0;              // drawn as a white silhouette while positive
+    double flash = 0;              // seconds still shown as a white silhouette after a hit
     Facing facing = Facing::down;  // sprite-sheet column
     double anim = 0;               // animation counter, as each subtype uses it
     double detour = 0;             // turn of the running detour, degrees
     double detour_time = 0;        // seconds the running detour still applies
     int detour_side = 1;           // +1 or -1: the side tried first at the next blockage
+    Figure figure;                 // what the view shows; no rule reads it
 
     // Depth key: the feet, that is the bottom of the hit box.
     double sort_y() const override { return hitbox.bottom(); }
@@ -51,9 +69,6 @@ class Entity : public Sprite {
     void keep_inside(const Rect& area);
     // Moves by the knockback velocity for dt seconds and lets it fade.
     void apply_knock(double dt, const Obstacles& obstacles);
-    // Shows `image` (its silhouette while flashing) with its lower edge `offset_y` below the
-    // feet, centred on the hit box.
-    void place_image(const Surface& image, int offset_y = 0);
 
     double distance_to(const Entity& other) const { return pos.distance_to(other.pos); }
     // Unit vector toward the other's position, (0, 0) when they coincide.
@@ -61,6 +76,9 @@ class Entity : public Sprite {
 
     // Re-centres the hit box on the rounded position.
     void recentre() { hitbox.set_center(rounded(pos.x), rounded(pos.y)); }
+    // The figure of a pose standing on the feet, flashing white after a hit.
+    Figure pose(Figure::Pose pose, Facing facing, int frame) const;
+
     // Sets the position and re-centres the hit box on it.
     void place_at(const Vector& p) {
         pos = p;

@@ -1,5 +1,5 @@
 // The match's flow: construction, waves, cards, the outcome, the player's orders and the order
-// of one frame. Combat lives in game_combat.cpp, drawing in game_draw.cpp.
+// of one frame. Combat lives in game_combat.cpp.
 #include "rules/game.h"
 
 #include <algorithm>
@@ -14,8 +14,6 @@ namespace vontrel {
 
 namespace {
 
-constexpr double BIG_SHADOW_ALPHA = 120;
-
 Rng* own_or_given(std::unique_ptr<Rng>& own, Rng* given) {
     if (given) return given;
     own = std::make_unique<Rng>(Rng::from_entropy());
@@ -24,30 +22,17 @@ Rng* own_or_given(std::unique_ptr<Rng>& own, Rng* given) {
 
 }  // namespace
 
-Game::Game(Audio& audio_, const Lang& lang_, int first_wave, Rng* given,
-           std::optional<std::uint64_t> ambient_seed)
-    : audio(audio_),
-      lang(lang_),
-      rng(*own_or_given(own_rng_, given)),
+Game::Game(int first_wave, Rng* given, std::optional<std::uint64_t> ambient_seed)
+    : rng(*own_or_given(own_rng_, given)),
       ambient(ambient_seed ? Rng(*ambient_seed) : Rng::from_entropy()),
       walls(std::span<const Rect>(world.walls)),
       obstacles(world.obstacles()),
       player(std::make_shared<Player>(world.center)),
       camera(player->pos - Vector(WIDTH / 2.0, HEIGHT / 2.0)),
-      wave(first_wave),
-      smoke(assets::strip("fx/smoke.png", 32)),
-      arc(assets::strip("fx/arc.png", 38)),
-      ball(assets::strip("fx/energy_ball.png", 16)),
-      shuriken(assets::strip("fx/shuriken.png", 16)),
-      rock_bits(assets::strip("fx/rock.png", 16)) {
+      wave(first_wave) {
     tally.seed = rng.seed();
     tally.ambient_seed = ambient.seed();
     clamp_camera();
-    // The cached shadow stays opaque; the match draws see-through copies.
-    shadow = assets::image("chars/shadow.png").copy();
-    shadow.set_alpha(BIG_SHADOW_ALPHA);
-    big_shadow = shadow.scale_by(2);
-    big_shadow.set_alpha(BIG_SHADOW_ALPHA);
     start_wave();
 }
 
@@ -67,8 +52,8 @@ void Game::start_wave() {
     spawner = std::make_unique<Spawner>(wave, rng);
     wave_time = 0;
     const bool last = wave == WAVES_TOTAL;
-    audio.music(last ? "boss" : "battle");
-    audio.play(last ? "boss_appear" : "wave_start");
+    cues.music(last ? "boss" : "battle");
+    cues.sound(last ? "boss_appear" : "wave_start");
 }
 
 void Game::finish_wave() {
@@ -76,15 +61,14 @@ void Game::finish_wave() {
     tally.cards.emplace_back();
     const std::int64_t bonus = wave_bonus(wave, wave_time);
     score += bonus;
-    texts.add(std::make_shared<FloatText>("+" + std::to_string(bonus), player->pos + Vector(0, -30),
-                                          GOLD, 20, 1.4));
+    cues.text("wave_bonus", player->pos, static_cast<double>(bonus));
     if (wave == WAVES_TOTAL) {
         end(Outcome::victory);
         return;
     }
     state = MatchState::clear;
     timer = WAVE_BREAK;
-    audio.play("wave_clear");
+    cues.sound("wave_clear");
 }
 
 void Game::open_upgrades() {
@@ -100,7 +84,7 @@ void Game::choose(int index) {
     apply(chosen, *player, taken);
     tally.healed += std::max(0, player->hp - before);
     if (!tally.cards.empty()) tally.cards.back() = chosen;
-    audio.play("power_up");
+    cues.sound("power_up");
     ++wave;
     start_wave();
 }
@@ -111,12 +95,12 @@ void Game::end(Outcome outcome) {
     end_timer = END_TIME;
     if (outcome == Outcome::victory) {
         score += victory_bonus(player->hp);
-        audio.play("victory");
+        cues.sound("victory");
     } else {
-        audio.play("game_over");
-        effects.add(std::make_shared<Effect>(smoke, player->pos + Vector(0, -6), 12));
+        cues.sound("game_over");
+        cues.puff(player->pos + Vector(0, -6), 12);
     }
-    audio.fadeout(1500);
+    cues.fade(1500);
 }
 
 // ---- Orders -----------------------------------------------------------------------------
@@ -128,7 +112,7 @@ void Game::command(const Command& order) {
         case Type::pause:
             if (paused || result) return;
             paused = true;
-            audio.play("menu_back");
+            cues.sound("menu_back");
             return;
         case Type::focus_pause:
             if (!result) paused = true;
@@ -155,11 +139,11 @@ void Game::command(const Command& order) {
                 break;
             case Type::next_card:
                 card = (card + 1) % cards;
-                audio.play("menu_move");
+                cues.sound("menu_move");
                 break;
             case Type::previous_card:
                 card = ((card - 1) % cards + cards) % cards;
-                audio.play("menu_move");
+                cues.sound("menu_move");
                 break;
             default:
                 break;  // the weapons wait for the next wave
@@ -170,7 +154,7 @@ void Game::command(const Command& order) {
     if (order.type == Type::weapon_slot) switched = player->switch_to(order.index);
     if (order.type == Type::next_weapon) switched = player->switch_weapon(1);
     if (order.type == Type::previous_weapon) switched = player->switch_weapon(-1);
-    if (switched) audio.play("switch");
+    if (switched) cues.sound("switch");
 }
 
 // ---- Services to the actors -------------------------------------------------------------
@@ -180,22 +164,18 @@ bool Game::damage_player(int amount, const Vector& source, Hurt from) {
     const int before = player->hp;
     if (!player->hurt(amount, source)) return false;
     tally.hurt_by(from, before - player->hp);
-    audio.play("player_hurt", pan_of(player->pos));
+    cues.sound("player_hurt", player->pos);
     shake.add(3);
     if (player->dead) end(Outcome::dead);
     return true;
 }
 
 void Game::enemy_shot(const Vector& pos, const Vector& velocity, int damage, Hurt from) {
-    auto star = std::make_shared<Projectile>(shuriken, pos, velocity, damage, 2.6,
-                                             Projectile::DEFAULT_KNOCK, 3, true);
+    auto star = std::make_shared<Projectile>(ShotKind::star, pos, velocity, damage, 2.6,
+                                             Projectile::DEFAULT_KNOCK, 3);
     star->source = from;
     enemy_shots.add(star);
-    audio.play("enemy_shoot", pan_of(pos));
-}
-
-double Game::pan_of(const Vector& where) const {
-    return pan_at(where.x - camera.x, WIDTH);
+    cues.sound("enemy_shoot", pos);
 }
 
 // ---- One frame --------------------------------------------------------------------------
@@ -251,8 +231,7 @@ void Game::advance(double dt, const Controls& controls) {
     enemies.each([&](const auto& e) { e->keep_inside(world.inner); });
     contact_damage();
     update_shots(dt);
-    effects.update(dt);
-    texts.update(dt);
+    cues.step(dt);
 
     const Rect reach = player->hitbox.inflate(6, 10);
     for (const auto& heart : hearts.sprites()) {
@@ -261,12 +240,25 @@ void Game::advance(double dt, const Controls& controls) {
         if (heart->alive() && heart->rect.colliderect(reach) && player->heal(4)) {
             ++tally.hearts;
             tally.healed += player->hp - before;
-            audio.play("heal");
+            cues.sound("heal");
             heart->kill();
         }
     }
     follow(dt);
     shaken = shake.offset(real_dt, ambient);
+}
+
+// ---- Camera ----------------------------------------------------------------------------
+
+void Game::clamp_camera() {
+    camera.x = std::min(std::max(camera.x, 0.0), static_cast<double>(world.width - WIDTH));
+    camera.y = std::min(std::max(camera.y, 0.0), static_cast<double>(world.height - HEIGHT));
+}
+
+void Game::follow(double dt) {
+    const Vector goal = player->pos - Vector(WIDTH / 2.0, HEIGHT / 2.0);
+    camera += (goal - camera) * std::min(1.0, dt * CAMERA_EASE);
+    clamp_camera();
 }
 
 // ---- Arrival ----------------------------------------------------------------------------
@@ -282,7 +274,7 @@ void Game::add_enemy(EnemyKind kind, const Vector& pos) {
     enemy->identity = next_identity_++;
     enemies.add(enemy);
     tally.foes(enemies.size());
-    effects.add(std::make_shared<Effect>(smoke, Vector(pos.x, pos.y - 4), 10));
+    cues.puff(Vector(pos.x, pos.y - 4), 10);
 }
 
 void Game::summon(std::span<const EnemyKind> kinds, const Vector& near) {

@@ -1,5 +1,6 @@
 // One match, from the first wave to victory or death: the wave flow, the pause, the hero's
-// controls, combat, the arrival of enemies, the camera and the drawing of the fight.
+// controls, combat, the arrival of enemies and the camera. It draws and sounds nothing itself:
+// what should be seen and heard is left in `cues` for the view.
 #pragma once
 
 #include <array>
@@ -12,15 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "view/assets.h"
-#include "view/audio.h"
-#include "rules/effects.h"
+#include "rules/cues.h"
 #include "rules/enemies.h"
+#include "rules/field.h"
 #include "rules/geometry.h"
-#include "view/i18n.h"
 #include "rules/match_input.h"
 #include "rules/obstacles.h"
-#include "app/options.h"
 #include "rules/outcome.h"
 #include "rules/player.h"
 #include "rules/random.h"
@@ -66,19 +64,12 @@ class Game {
     static constexpr double END_TIME = 2.0;       // real seconds before the results screen
     static constexpr double END_SLOWDOWN = 0.35;  // world speed once the outcome is known
     static constexpr double CAMERA_EASE = 8;
-    static constexpr int DRAW_MARGIN = 48;  // props and enemies this far off the view are drawn
-    // With reduced flashes: a hit silhouette at 35 % of full white, and a warning as a steady
-    // tint instead of a blink.
-    static constexpr int REDUCED_HIT_ALPHA = 89;
-    static constexpr Color WARNING_TINT = GOLD;
-    static constexpr int WARNING_ALPHA = 128;
 
-    // A match starting at `start_wave`, playing its sounds on `audio`, speaking `lang`, drawing
-    // its flow from `rng` (kept by reference for the match's life) or, without one, from a
-    // generator of its own seeded from the platform; its ambient draws start from
-    // `ambient_seed`, or from the platform's entropy.
-    Game(Audio& audio, const Lang& lang, int start_wave = 1, Rng* rng = nullptr,
-         std::optional<std::uint64_t> ambient_seed = std::nullopt);
+    // A match starting at `start_wave`, drawing its flow from `rng` (kept by reference for the
+    // match's life) or, without one, from a generator of its own seeded from the platform; its
+    // ambient draws start from `ambient_seed`, or from the platform's entropy.
+    explicit Game(int start_wave = 1, Rng* rng = nullptr,
+                  std::optional<std::uint64_t> ambient_seed = std::nullopt);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -99,8 +90,6 @@ class Game {
     bool damage_player(int amount, const Vector& source, Hurt from);
     // A shuriken from `pos` at `velocity` px/s, for `damage` quarters, thrown by `from`.
     void enemy_shot(const Vector& pos, const Vector& velocity, int damage, Hurt from);
-    // Where `where` in the arena lies across the screen, for placing its sound (see pan_at).
-    double pan_of(const Vector& where) const;
     // One frame of `dt` seconds with the hero's `controls`; nothing moves while paused.
     void update(double dt, const Controls& controls);
     // What App::new_game_at does after the first wave is drawn: straight on to `wave` when it
@@ -109,7 +98,8 @@ class Game {
 
     // ---- Combat ----
     void attack(const std::optional<Vector>& target);
-    void melee_effect(const Vector& direction, const Rect& box, WeaponKind kind);
+    // The picture of a blow: the sword's arc or the lance's thrust.
+    void melee_cue(const Vector& direction, const Rect& box, WeaponKind kind);
     void on_enemy_hit(Enemy& enemy);
     void kill_enemy(Enemy& enemy);
     void break_rock(Prop& prop);
@@ -121,16 +111,9 @@ class Game {
     void add_enemy(EnemyKind kind, const Vector& pos);
     void summon(std::span<const EnemyKind> kinds, const Vector& near);
 
-    // ---- Camera and drawing ----
+    // ---- Camera ----
     void clamp_camera();
     void follow(double dt);
-    // The world at the camera, shaken and flashing as `pictures` allow; only the picture
-    // depends on them.
-    void draw_world(Surface& view, const Pictures& pictures = {});
-    void draw_ui(Surface& screen);
-
-    Audio& audio;
-    const Lang& lang;
 
   private:
     std::unique_ptr<Rng> own_rng_;  // only when nobody hands in a generator
@@ -148,13 +131,10 @@ class Game {
     Group<Enemy> enemies;
     Group<Projectile> shots;
     Group<Projectile> enemy_shots;
-    Group<Transient> effects;
     Group<Heart> hearts;
-    Group<FloatText> texts;
     Shake shake;
     Vector shaken;  // this frame's shake offset, worked out by update()
     Vector camera;
-    std::pair<int, int> drawn_offset{0, 0};
     int wave;
     UpgradeCounts taken;
     int kills = 0;
@@ -172,15 +152,8 @@ class Game {
     bool leave = false;                 // the player chose to go back to the main menu
     bool finished = false;              // the outcome has shown long enough: time for the results
     InputListener* listener = nullptr;  // told of every order and frame, when set
-    std::string switch_key = "Q";       // shown beside the weapon slots: the key that switches
-
-    assets::Frames smoke;
-    assets::Frames arc;
-    assets::Frames ball;
-    assets::Frames shuriken;
-    assets::Frames rock_bits;
-    Surface shadow;
-    Surface big_shadow;
+    // What happened to be heard and seen since the view last took them; no rule reads them.
+    Cues cues;
 
     MatchState state = MatchState::intro;
     double timer = 0;
@@ -191,12 +164,18 @@ class Game {
 
     int next_identity_ = 0;
     std::vector<Enemy*> crowd_;  // reused by every separate()
-    Surface boss_face_;          // the portrait beside the boss's bar, made on first show
-    // Reused by every world drawing, so a frame allocates nothing for it.
-    std::vector<const Sprite*> drawables_;
 };
 
-// The score with its digits grouped by threes: 3000 reads "3 000".
-std::string grouped(std::int64_t value);
+// One frame of a match as every player of it runs it (a person's play screen, the auto-player,
+// a replay, a server): the frame's orders in the order given, then the update with the controls
+// `player(game)` makes, asked for after the orders, since a card taken changes what a player does.
+template <class Player>
+void play_frame(Game& game, std::span<const Command> orders, Player&& player, double dt) {
+    for (const Command& order : orders) game.command(order);
+    game.update(dt, player(static_cast<const Game&>(game)));
+}
+
+// The pieces of broken rock the debris is drawn from: which one flies is drawn in play.
+inline constexpr int ROCK_BITS = 4;
 
 }  // namespace vontrel

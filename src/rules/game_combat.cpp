@@ -16,52 +16,27 @@ constexpr std::array<double, 3> FAN = {-14, 0, 14};  // degrees of a triple shot
 constexpr double SIDE_BOLT = 0.6;                    // damage share of the fan's outer bolts
 constexpr double CROWD = 12;                         // enemies closer than this push apart
 
-struct ArcAngle {
-    int x, y;        // blow direction
-    double degrees;  // turn of the slash frames, drawn for a blow downward
-};
-constexpr std::array<ArcAngle, 4> ARC_ANGLES = {{
-    {0, 1, 0},
-    {0, -1, 180},
-    {1, 0, 90},
-    {-1, 0, -90},
-}};
-
-double arc_angle(const Vector& direction) {
-    const int x = round_int(direction.x), y = round_int(direction.y);
-    for (const ArcAngle& a : ARC_ANGLES)
-        if (a.x == x && a.y == y) return a.degrees;
-    return 0;
-}
-
-std::vector<Surface> turned(const std::vector<Surface>& frames, double degrees,
-                            std::size_t first = 0) {
-    std::vector<Surface> out;
-    for (std::size_t i = first; i < frames.size(); ++i) out.push_back(frames[i].rotated(degrees));
-    return out;
-}
-
 }  // namespace
 
 void Game::attack(const std::optional<Vector>& target) {
     const std::optional<Vector> direction = player->try_attack(target);
     if (!direction) return;
     const Weapon& weapon = player->current();
-    audio.play(std::string(weapon.name), pan_of(player->pos));
+    cues.sound(weapon.name, player->pos);
     if (weapon.kind == WeaponKind::bolt) {
         const std::span<const double> angles =
             player->multishot ? std::span<const double>(FAN) : std::span<const double>(&FAN[1], 1);
         for (double angle : angles) {
             const Vector start = player->pos + Vector(0, -6) + *direction * 6;
-            shots.add(
-                std::make_shared<Projectile>(ball, start, direction->rotate(angle) * weapon.speed,
-                                             player->damage() * (angle == 0 ? 1.0 : SIDE_BOLT),
-                                             weapon.life, weapon.knock * player->knock_mult));
+            shots.add(std::make_shared<Projectile>(
+                ShotKind::bolt, start, direction->rotate(angle) * weapon.speed,
+                player->damage() * (angle == 0 ? 1.0 : SIDE_BOLT), weapon.life,
+                weapon.knock * player->knock_mult));
         }
         return;
     }
     const Rect box = player->melee_box(*direction);
-    melee_effect(*direction, box, weapon.kind);
+    melee_cue(*direction, box, weapon.kind);
     for (const auto& enemy : enemies.sprites()) {
         // A foe an earlier blow of this stroke removed, as the boss's fall does, is spared.
         if (!enemy->alive() || !box.colliderect(hit_body(*enemy))) continue;
@@ -75,28 +50,17 @@ void Game::attack(const std::optional<Vector>& target) {
         if (prop->breakable && prop->hitbox.colliderect(box)) break_rock(*prop);
 }
 
-void Game::melee_effect(const Vector& direction, const Rect& box, WeaponKind kind) {
-    const double angle = arc_angle(direction);
-    const Vector centre(box.center());
-    if (kind == WeaponKind::arc) {
-        effects.add(std::make_shared<Effect>(turned(arc, angle), centre, 34, centre.y + 10));
-        return;
-    }
-    // The lance: a spear sliding out of the hero's hand, and the tail of a slash at its tip.
-    const double heading = maths::atan2(direction.y, direction.x) * 180 / std::numbers::pi;
-    const Surface spear =
-        assets::image("items/lance_hand.png").flipped(false, true).rotated(-heading - 90);
-    const Vector hand = player->pos + Vector(0, -5);
-    auto thrust = std::make_shared<Effect>(std::vector<Surface>(5, spear), hand + direction * 16,
-                                           30, player->sort_y() + 1);
-    thrust->set_thrust({hand, direction});
-    effects.add(thrust);
-    const Vector tip = centre + direction * 6;
-    effects.add(std::make_shared<Effect>(turned(arc, angle, 2), tip, 40, centre.y + 10));
+void Game::melee_cue(const Vector& direction, const Rect& box, WeaponKind kind) {
+    Cue cue(kind == WeaponKind::arc ? Cue::Type::slash : Cue::Type::thrust, {},
+            Vector(box.center()));
+    cue.direction = direction;
+    cue.from = player->pos;
+    cue.depth = player->sort_y() + 1;  // the spear shows in front of the hero
+    cues.add(cue);
 }
 
 void Game::on_enemy_hit(Enemy& enemy) {
-    audio.play("enemy_hit", pan_of(enemy.pos));
+    cues.sound("enemy_hit", enemy.pos);
     if (enemy.hp <= 0) kill_enemy(enemy);
 }
 
@@ -107,8 +71,8 @@ void Game::kill_enemy(Enemy& enemy) {
     ++kills;
     tally.killed(enemy.kind);
     score += enemy.score;
-    effects.add(std::make_shared<Effect>(smoke, Vector(enemy.hitbox.center()), 14));
-    audio.play("enemy_die", pan_of(enemy.pos));
+    cues.puff(Vector(enemy.hitbox.center()), 14);
+    cues.sound("enemy_die", enemy.pos);
 
     if (enemy.boss) {
         boss.reset();
@@ -116,7 +80,7 @@ void Game::kill_enemy(Enemy& enemy) {
         // The boss's fall clears the field; the others give nothing.
         for (const auto& other : enemies.sprites()) {
             other->kill();
-            effects.add(std::make_shared<Effect>(smoke, Vector(other->hitbox.center()), 14));
+            cues.puff(Vector(other->hitbox.center()), 14);
         }
         return;
     }
@@ -126,13 +90,12 @@ void Game::kill_enemy(Enemy& enemy) {
     if (levels > 0) {
         player->damage_mult *= maths::pow(LEVEL_DAMAGE, levels);
         player->heal(LEVEL_HEAL * levels);
-        audio.play("level_up");
-        texts.add(std::make_shared<FloatText>(lang("level_up"), player->pos + Vector(0, -24), GOLD,
-                                              20, 1.2));
+        cues.sound("level_up");
+        cues.text("level_up", player->pos);
     }
     // No draw at all without the upgrade, so a match without it keeps its own sequence.
     if (player->vampire > 0 && rng.random() < player->vampire && player->heal(1))
-        texts.add(std::make_shared<FloatText>("+", player->pos + Vector(0, -18), GREEN));
+        cues.text("life_steal", player->pos);
     tally.healed += player->hp - before;
     if (rng.random() < stats(enemy.kind).heart)
         hearts.add(std::make_shared<Heart>(enemy.pos, ambient));
@@ -142,16 +105,18 @@ void Game::break_rock(Prop& prop) {
     const std::shared_ptr<Sprite> keep = prop.shared_from_this();
     world.props.remove(&prop);
     obstacles = world.obstacles();
-    audio.play("rock_break", pan_of(Vector(prop.hitbox.center())));
+    cues.sound("rock_break", Vector(prop.hitbox.center()));
     const PropInfo& info = prop_info(prop.kind);
     score += info.score;
     const Vector centre(prop.hitbox.center());
     for (int i = 0; i < 6; ++i) {
         const double angle = rng.random() * 2 * std::numbers::pi;
-        const Surface& bit = rng.choice(rock_bits);
+        const auto bit = rng.below(ROCK_BITS);
         const double speed = rng.uniform(30, 70);
-        const Vector velocity = Vector(maths::cos(angle), maths::sin(angle) - 0.8) * speed;
-        effects.add(std::make_shared<Particle>(bit, centre, velocity));
+        Cue debris(Cue::Type::debris, {}, centre);
+        debris.direction = Vector(maths::cos(angle), maths::sin(angle) - 0.8) * speed;
+        debris.value = static_cast<double>(bit);
+        cues.add(debris);
     }
     if (rng.random() < info.heart) hearts.add(std::make_shared<Heart>(centre, ambient));
 }

@@ -18,10 +18,8 @@ std::size_t slot_of(std::string_view name) {
 
 }  // namespace
 
-Player::Player(const Vector& start)
-    : Entity(start, HIT_W, HIT_H), frames(assets::character("player.png")) {
-    // The standing frame from the start, so a hero is never drawn blank.
-    animate(0);
+Player::Player(const Vector& start) : Entity(start, HIT_W, HIT_H) {
+    animate(0);  // standing from the start, so a hero is never drawn blank
 }
 
 const Weapon& Player::current() const {
@@ -119,24 +117,14 @@ Rect Player::melee_box(const Vector& direction) const {
 }
 
 void Player::animate(double dt) {
-    const assets::CharacterFrames& f = frames[facing];
-    if (f.walk.empty() || f.attack.empty()) return;
-    Surface frame;
-    if (attack_pose > 0) {
-        frame = f.attack.front();
-    } else if (moving) {
+    int frame = 0;
+    if (attack_pose <= 0 && moving) {
         anim = std::fmod(anim + dt * WALK_FPS, 4.0);
-        frame = f.walk[std::min<std::size_t>(static_cast<std::size_t>(trunc_int(anim)),
-                                             f.walk.size() - 1)];
-    } else {
-        frame = f.walk.front();
+        frame = trunc_int(anim);
     }
-    place_image(frame, IMAGE_OFFSET);
-    // Every other twentieth of a second while invulnerable; the shared frame stays untouched.
-    if (invulnerable > 0 && flash <= 0 && trunc_int(invulnerable * BLINK_RATE) % 2 == 1) {
-        image = image.copy();
-        image.set_alpha(BLINK_ALPHA);
-    }
+    figure = pose(attack_pose > 0 ? Figure::Pose::attack : Figure::Pose::walk, facing, frame);
+    // Every other twentieth of a second while invulnerable.
+    figure.faded = invulnerable > 0 && flash <= 0 && trunc_int(invulnerable * BLINK_RATE) % 2 == 1;
 }
 
 int Player::gain_xp(int amount, const std::function<int(int)>& need) {

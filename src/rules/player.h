@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/assets.h"
-#include "app/config.h"
+#include "rules/constants.h"
 #include "rules/entity.h"
 #include "rules/geometry.h"
 #include "rules/obstacles.h"
@@ -71,17 +70,15 @@ class Player : public Entity {
     static constexpr double ATTACK_SLOWDOWN = 0.45;  // share of speed while in the pose
     static constexpr double HURT_FLASH = 0.12;       // seconds of white silhouette after a hit
     static constexpr double HURT_KNOCK = 170;        // px/s away from what hit
-    static constexpr double WALK_FPS = 8;            // walk frames per second
-    static constexpr int BLINK_ALPHA = 110;          // alpha of the invulnerable blink
+    static constexpr double WALK_FPS = 8;            // walk frames per second, of four
     static constexpr double BLINK_RATE = 20;         // blink phases per second
     static constexpr double MELEE_LIFT = 4;          // melee boxes sit this far above the feet
     static constexpr double MELEE_GAP = 4;           // and start this far ahead of them
     static constexpr bool heavy = false;             // casts the small ground shadow
 
-    // A fresh hero at `pos`; cuts its frames from "chars/player.png" (needs the display).
+    // A fresh hero at `pos`.
     explicit Player(const Vector& pos);
 
-    assets::CharacterSet frames;
     int max_hp = PLAYER_HEARTS * 4;
     int hp = max_hp;
     double speed = PLAYER_SPEED;
@@ -117,14 +114,15 @@ class Player : public Entity {
     // Adds and selects a weapon not yet held; a held or unknown name changes nothing.
     void unlock(std::string_view name);
 
-    // One frame: timers, walking toward `wish` (any length, zero to stand), knockback, picture.
+    // One frame: timers, walking toward `wish` (any length, zero to stand), knockback, the
+    // walk's animation clock.
     void update(double dt, const Vector& wish, const Obstacles& obstacles);
     // The direction of an attack started now, aimed at `target` or along `aim`; none while
     // the cooldown runs or the hero is dead.
     std::optional<Vector> try_attack(const std::optional<Vector>& target = std::nullopt);
     // Where the current melee weapon strikes for an axis-aligned attack direction.
     Rect melee_box(const Vector& direction) const;
-    // Picks the frame for the facing and pose, with the hurt flash and invulnerable blink.
+    // Runs the walk's animation clock while walking outside the attack pose; sets the figure.
     void animate(double dt);
     // Adds experience; `need` gives the experience a level needs. Returns levels gained.
     int gain_xp(int amount, const std::function<int(int)>& need);

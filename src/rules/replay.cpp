@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "rules/bits.h"
-#include "app/config.h"
+#include "rules/constants.h"
 
 namespace vontrel {
 

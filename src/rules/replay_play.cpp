@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "app/runner.h"
+#include "rules/summary.h"
 
 namespace vontrel {
 
-Playback::Playback(const Replay& replay, Audio& audio, const Lang& lang)
+Playback::Playback(const Replay& replay)
     : replay_(replay),
       tape_(replay.tape, !replay.bot),
       rng_(Rng::at(replay.seed, replay.seed_draws)) {
@@ -19,7 +19,7 @@ Playback::Playback(const Replay& replay, Audio& audio, const Lang& lang)
         bot_->rng = rng_;
         match = &bot_->rng;
     }
-    game = std::make_shared<Game>(audio, lang, 1, match, replay.ambient_seed);
+    game = std::make_shared<Game>(1, match, replay.ambient_seed);
     game->skip_to(replay.start_wave);
 }
 
@@ -45,8 +45,9 @@ bool Playback::step() {
              (error.empty() ? std::string("the recording ends early") : error));
         return false;
     }
-    for (const Command& order : frame_.commands) game->command(order);
-    game->update(frame_.dt, bot_ ? bot_->controls(*game) : frame_.controls);
+    play_frame(
+        *game, frame_.commands,
+        [this](const Game& g) { return bot_ ? bot_->controls(g) : frame_.controls; }, frame_.dt);
     ++played_;
     const std::int64_t n = played_ / replay::CHECK_EVERY;
     if (played_ % replay::CHECK_EVERY == 0 &&
@@ -94,12 +95,38 @@ std::string Playback::checksums() const {
 }
 
 Verified verify(const Replay& replay) {
-    Audio silent(0, 0);
-    const Lang lang;
-    Playback playback(replay, silent, lang);
-    while (playback.step()) {
-    }
+    Playback playback(replay);
+    // Nobody sees or hears this match: its cues go as they come.
+    while (playback.step()) playback.game->cues.clear();
     return {playback.summary(), playback.failure, playback.checksums()};
+}
+
+std::string unreadable(const std::string& path, const std::string& problem) {
+    return "vontrel: повтор " + path + ": " + problem + "\n";
+}
+
+int report_verified(const Replay& replay, const std::string& path, bool checksums, std::FILE* out,
+                    std::FILE* err) {
+    Verified result = verify(replay);
+    if (!checksums) result.checksums.clear();
+    if (result.failure) {
+        std::fputs(result.checksums.c_str(), out);
+        std::fprintf(err, "vontrel: %s: %s\n", path.c_str(), result.failure->c_str());
+        return 1;
+    }
+    std::fputs(result.summary.c_str(), out);
+    std::fputs(result.checksums.c_str(), out);
+    return 0;
+}
+
+int verify_file(const std::string& path, bool checksums, std::FILE* out, std::FILE* err) {
+    std::string problem;
+    const std::optional<Replay> replay = read_replay(path, problem);
+    if (!replay) {
+        std::fputs(unreadable(path, problem).c_str(), err);
+        return 2;
+    }
+    return report_verified(*replay, path, checksums, out, err);
 }
 
 }  // namespace vontrel

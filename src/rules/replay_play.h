@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,8 +17,8 @@ namespace vontrel {
 
 class Playback {
   public:
-    // The match of `replay` (kept by reference) at its start, sounding on `audio`.
-    Playback(const Replay& replay, Audio& audio, const Lang& lang);
+    // The match of `replay` (kept by reference) at its start.
+    explicit Playback(const Replay& replay);
 
     // Plays the next frame and checks it; false once the replay is over or a check failed.
     bool step();
@@ -60,5 +61,16 @@ struct Verified {
 
 // Plays `replay` to its end with no window and no drawing.
 Verified verify(const Replay& replay);
+
+// What checking the replay file at `path` prints and ends with, as `vontrel --replay FILE
+// --verify` does: the summary lines on `out` and 0 when it went as recorded; the first
+// difference on `err` and 1 when it went another way; the reason on `err` and 2 when it is no
+// replay this build can play. With `checksums` the checksums it went through follow on `out`.
+int verify_file(const std::string& path, bool checksums, std::FILE* out, std::FILE* err);
+// The same for a replay already read from `path`.
+int report_verified(const Replay& replay, const std::string& path, bool checksums, std::FILE* out,
+                    std::FILE* err);
+// The line that says the file at `path` is no replay this build can play, and why.
+std::string unreadable(const std::string& path, const std::string& problem);
 
 }  // namespace vontrel

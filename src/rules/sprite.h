@@ -1,4 +1,4 @@
-// Drawable objects held in insertion-ordered groups whose walks run over snapshots.
+// The things of a match, held in insertion-ordered groups whose walks run over snapshots.
 #pragma once
 
 #include <algorithm>
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "rules/geometry.h"
-#include "view/surface.h"
 
 namespace vontrel {
 
@@ -31,40 +30,20 @@ class GroupBase {
     static bool linked(const Sprite& s, const GroupBase* g);
 };
 
-// A drawable object: `image` drawn with its top-left corner at `rect`. Sprites are owned
-// through std::shared_ptr (subclasses reach theirs with weak_from_this(), never a second
-// enable_shared_from_this); leaving every group never invalidates a holder's pointer.
+// A thing of the match that groups hold. Sprites are owned through std::shared_ptr
+// (subclasses reach theirs with weak_from_this(), never a second enable_shared_from_this);
+// leaving every group never invalidates a holder's pointer. A sprite knows no picture: the
+// view draws it from its state.
 class Sprite : public std::enable_shared_from_this<Sprite> {
   public:
-    // Why a picture flashes white: a hit, or a warning that blinks between `image` as a white
-    // silhouette and `plain`. Drawing with reduced flashes tones both down from `plain`.
-    enum class Glare { none, hit, warning };
-
-    Surface image;
-    Rect rect;
-    Glare glare = Glare::none;
-    Surface plain;  // the picture without its glare, while there is one
-
     Sprite() = default;
-    // A copy has the picture and place but belongs to no group.
-    Sprite(const Sprite& o)
-        : std::enable_shared_from_this<Sprite>(),
-          image(o.image),
-          rect(o.rect),
-          glare(o.glare),
-          plain(o.plain) {}
-    Sprite& operator=(const Sprite& o) {
-        image = o.image;
-        rect = o.rect;
-        glare = o.glare;
-        plain = o.plain;
-        return *this;
-    }
+    // A copy has the same state but belongs to no group.
+    Sprite(const Sprite&) : std::enable_shared_from_this<Sprite>() {}
+    Sprite& operator=(const Sprite&) { return *this; }
     virtual ~Sprite();
 
-    // Depth key of the world drawing: larger is nearer the viewer and drawn later. By default
-    // the lower edge of the picture; bodies, pickups and effects answer for themselves.
-    virtual double sort_y() const { return rect.bottom(); }
+    // Depth key of the world drawing: larger is nearer the viewer and drawn later.
+    virtual double sort_y() const { return 0; }
 
     // Leaves every group that holds it.
     void kill();

@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "view/i18n.h"
-
 namespace vontrel {
-
-// Every card has its title and description.
-static_assert(std::tuple_size_v<decltype(UPGRADES)> == POOL.size());
 
 namespace {
 

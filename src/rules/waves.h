@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/config.h"
+#include "rules/constants.h"
 #include "rules/enemies.h"
 #include "rules/geometry.h"
 #include "rules/random.h"

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <span>
 
-#include "view/assets.h"
 #include "rules/random.h"
 
 namespace vontrel {
@@ -12,14 +11,6 @@ namespace vontrel {
 namespace {
 
 using Tile = World::Tile;
-
-// Where each picture lies on its sheet, as (column, row) in tiles.
-constexpr Tile GRASS = {0, 12};                                                         // floor.png
-constexpr std::array<Tile, 5> DECOR = {{{1, 12}, {2, 12}, {3, 12}, {4, 12}, {3, 11}}};  // floor.png
-constexpr std::array<Tile, 4> BUSHES = {{{0, 10}, {1, 10}, {2, 10}, {3, 10}}};  // nature.png
-constexpr std::array<Tile, 3> TREES = {{{0, 0}, {16, 0}, {18, 0}}};  // nature.png, 2x2 tiles
-constexpr Tile STUMP = {15, 9};                                      // nature.png
-constexpr Tile ROCK = {7, 12};                                       // nature.png
 
 // The arena's build: share of floor tiles that get decor, counts of rocks and bush tries.
 constexpr double DECOR_CHANCE = 0.13;
@@ -37,14 +28,6 @@ constexpr std::array<int, 5> SPAWN_ROWS = {6, 11, 16, 21, 26};
 // The body a spawn point must have free around it.
 constexpr int SPAWN_W = 16, SPAWN_H = 12;
 
-template <std::size_t N>
-std::array<Surface, N> tiles(const char* sheet, const std::array<Tile, N>& at, int size = 1) {
-    std::array<Surface, N> out;
-    for (std::size_t i = 0; i < N; ++i)
-        out[i] = assets::tile(sheet, at[i].first, at[i].second, size, size);
-    return out;
-}
-
 // Tiles that trees, stumps and rocks stand on, only while the arena is built.
 class OccupiedTiles {
   public:
@@ -60,10 +43,9 @@ class OccupiedTiles {
 
 }  // namespace
 
-Prop::Prop(PropKind k, const Surface& picture, int px, int py) : kind(k) {
+Prop::Prop(PropKind k, int variant_, int px, int py) : kind(k), variant(variant_) {
     const PropInfo& info = prop_info(k);
-    image = picture;
-    rect = Rect(px, py, picture.get_width(), picture.get_height());
+    rect = Rect(px, py, info.size * TILE, info.size * TILE);
     hitbox = Rect(px + info.hit_x, py + info.hit_y, info.hit_w, info.hit_h);
     breakable = info.breakable;
     sort_y_ = hitbox.bottom();
@@ -72,21 +54,14 @@ Prop::Prop(PropKind k, const Surface& picture, int px, int py) : kind(k) {
 World::World() {
     // Its own generator, seeded alike on every build, so every World is the same arena.
     Rng rng(SEED);
-    floor = Surface::opaque(width, height);
-
-    const Surface grass = assets::tile("floor.png", GRASS.first, GRASS.second);
-    const auto decor = tiles("floor.png", DECOR);
-    const auto bushes = tiles("nature.png", BUSHES);
-    const auto trees = tiles("nature.png", TREES, 2);
-    const Surface stump = assets::tile("nature.png", STUMP.first, STUMP.second);
-    const Surface rock = assets::tile("nature.png", ROCK.first, ROCK.second);
+    // A pick among `n` looks, drawn as a choice from a list of them.
+    auto look = [&rng](int n) {
+        return static_cast<int>(rng.below(static_cast<std::uint64_t>(n)));
+    };
 
     for (int y = 0; y < ROWS; ++y)
-        for (int x = 0; x < COLS; ++x) {
-            floor.blit(grass, x * TILE, y * TILE);
-            if (rng.random() < DECOR_CHANCE)
-                floor.blit(rng.choice(std::span<const Surface>(decor)), x * TILE, y * TILE);
-        }
+        for (int x = 0; x < COLS; ++x)
+            if (rng.random() < DECOR_CHANCE) decor.push_back({look(DECOR_KINDS), x, y});
 
     OccupiedTiles occupied;
     auto tree = [&](int cx, int cy) {
@@ -94,8 +69,7 @@ World::World() {
         occupied.mark(cx + 1, cy);
         occupied.mark(cx, cy + 1);
         occupied.mark(cx + 1, cy + 1);
-        const Surface& picture = rng.choice(std::span<const Surface>(trees));
-        props.add(std::make_shared<Prop>(PropKind::tree, picture, cx * TILE, cy * TILE));
+        props.add(std::make_shared<Prop>(PropKind::tree, look(TREE_KINDS), cx * TILE, cy * TILE));
     };
     for (int cx = 0; cx <= COLS - 2; cx += 2) {
         tree(cx, 0);
@@ -109,7 +83,7 @@ World::World() {
 
     for (const Tile& t : STUMPS) {
         occupied.mark(t.first, t.second);
-        props.add(std::make_shared<Prop>(PropKind::stump, stump, t.first * TILE, t.second * TILE));
+        props.add(std::make_shared<Prop>(PropKind::stump, 0, t.first * TILE, t.second * TILE));
     }
 
     auto free_for_rock = [&](int x, int y) {
@@ -123,7 +97,7 @@ World::World() {
         const int y = static_cast<int>(rng.randrange(ROCK_MIN, ROCK_MAX_Y));
         if (!free_for_rock(x, y)) continue;
         occupied.mark(x, y);
-        props.add(std::make_shared<Prop>(PropKind::rock, rock, x * TILE, y * TILE));
+        props.add(std::make_shared<Prop>(PropKind::rock, 0, x * TILE, y * TILE));
         ++placed;
     }
 
@@ -131,7 +105,7 @@ World::World() {
         const int x = static_cast<int>(rng.randrange(BUSH_MIN, BUSH_MAX_X));
         const int y = static_cast<int>(rng.randrange(BUSH_MIN, BUSH_MAX_Y));
         if (occupied.has(x, y)) continue;
-        floor.blit(rng.choice(std::span<const Surface>(bushes)), x * TILE, y * TILE);
+        bushes.push_back({look(BUSH_KINDS), x, y});
     }
 
     for (const Vector& p : spawn_candidates())

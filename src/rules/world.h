@@ -1,6 +1,6 @@
-// The fixed forest arena: painted floor, border trees, groves, stumps, breakable rocks and the
-// points where enemies come into play. Every World is the same arena: its generator is seeded
-// with a constant on every build.
+// The fixed forest arena: the floor's decor and bushes, border trees, groves, stumps,
+// breakable rocks and the points where enemies come into play. Every World is the same arena:
+// its generator is seeded with a constant on every build. The view paints it from this layout.
 #pragma once
 
 #include <array>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/config.h"
+#include "rules/constants.h"
 #include "rules/geometry.h"
 #include "rules/sprite.h"
 
@@ -17,7 +17,7 @@ namespace vontrel {
 
 enum class PropKind { tree, stump, rock };
 
-// Pictures, bodies and rewards of the three prop kinds; the hit box is given relative to the
+// Sizes, bodies and rewards of the three prop kinds; the hit box is given relative to the
 // prop's top-left tile corner.
 struct PropInfo {
     const char* name;
@@ -42,10 +42,12 @@ constexpr const PropInfo& prop_info(PropKind kind) {
 // A tree, stump or rock: drawn from its tile corner, blocking with its smaller hit box.
 class Prop : public Sprite {
   public:
-    // A prop of `kind` showing `picture` with its top-left corner at the pixel (px, py).
-    Prop(PropKind kind, const Surface& picture, int px, int py);
+    // A prop of `kind` in its look `variant`, with its top-left corner at the pixel (px, py).
+    Prop(PropKind kind, int variant, int px, int py);
 
     PropKind kind;
+    int variant;  // which of its kind's pictures it shows
+    Rect rect;    // where its picture lies
     Rect hitbox;
     bool breakable;
 
@@ -56,9 +58,19 @@ class Prop : public Sprite {
     int sort_y_;
 };
 
+// A picture painted once on the floor: which of its kind's pictures, on which tile.
+struct FloorMark {
+    int variant;
+    int col, row;
+    friend bool operator==(const FloorMark&, const FloorMark&) = default;
+};
+
 class World {
   public:
-    using Tile = std::pair<int, int>;            // (column, row)
+    using Tile = std::pair<int, int>;      // (column, row)
+    static constexpr int DECOR_KINDS = 5;  // flowers and stones strewn on the grass
+    static constexpr int BUSH_KINDS = 4;
+    static constexpr int TREE_KINDS = 3;
     static constexpr int COLS = 52;              // arena width in tiles
     static constexpr int ROWS = 34;              // arena height in tiles
     static constexpr std::uint64_t SEED = 2022;  // seed of the arena generator
@@ -86,8 +98,7 @@ class World {
         {30, 25},
     }};
 
-    // Builds the whole arena; the asset root must be readable (the floor and tiles are loaded
-    // in the display's format). A missing picture throws AssetError naming it.
+    // Lays out the whole arena.
     World();
 
     int width = COLS * TILE;
@@ -102,8 +113,9 @@ class World {
     };
     Rect inner = Rect(2 * TILE, 2 * TILE, (COLS - 4) * TILE, (ROWS - 4) * TILE);
     Vector center = Vector(COLS * TILE / 2.0, ROWS* TILE / 2.0 + TILE);
-    Surface floor;               // grass, decor and bushes, painted once
-    std::vector<Vector> spawns;  // where enemies come into play
+    std::vector<FloorMark> decor;   // on the grass, tile by tile in rows
+    std::vector<FloorMark> bushes;  // painted over the decor, in placing order
+    std::vector<Vector> spawns;     // where enemies come into play
 
     // The four walls, then every prop's hit box in group order.
     std::vector<Rect> obstacles() const;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/config.h"
+#include "platform/config.h"
 #include "rules/facing.h"
 #include "rules/geometry.h"
 #include "view/surface.h"

@@ -1,6 +1,9 @@
 #include "view/i18n.h"
 
 #include <algorithm>
+#include <tuple>
+
+#include "rules/upgrades.h"
 
 namespace vontrel {
 
@@ -171,6 +174,8 @@ const std::array<UpgradeRow, 11> UPGRADES = {{
      "chance to heal on kill"},
     {"knockback", "Тяжёлая рука", "враги отлетают дальше", "Heavy hand", "enemies fly further"},
 }};
+// Every card has its title and description.
+static_assert(std::tuple_size_v<decltype(UPGRADES)> == POOL.size());
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/config.h"
+#include "platform/config.h"
 #include "rules/geometry.h"
 
 struct SDL_Surface;

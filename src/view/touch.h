@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/config.h"
+#include "platform/config.h"
 #include "rules/geometry.h"
 #include "rules/match_input.h"
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "view/assets.h"
-#include "app/config.h"
+#include "platform/config.h"
 #include "rules/geometry.h"
+#include "view/assets.h"
 #include "view/i18n.h"
 #include "view/surface.h"
 

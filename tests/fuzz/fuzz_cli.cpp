@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/cli.h"
-#include "app/config.h"
+#include "platform/config.h"
 
 namespace {
 

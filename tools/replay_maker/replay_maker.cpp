@@ -27,17 +27,17 @@
 #include <vector>
 
 #include "app/app.h"
-#include "view/assets.h"
-#include "app/atomic_file.h"
-#include "rules/bot.h"
-#include "app/config.h"
-#include "rules/game.h"
+#include "app/runner.h"
 #include "headless_app.h"
+#include "platform/atomic_file.h"
+#include "platform/config.h"
+#include "rules/bot.h"
+#include "rules/game.h"
 #include "rules/player.h"
 #include "rules/random.h"
 #include "rules/replay.h"
 #include "rules/replay_play.h"
-#include "app/runner.h"
+#include "view/assets.h"
 #include "view/ui.h"
 
 // Last: Xlib defines short macros (None, Bool, Status) that the game's headers must not meet.

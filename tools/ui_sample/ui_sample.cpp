@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "view/assets.h"
-#include "app/config.h"
+#include "platform/config.h"
+#include "platform/platform.h"
 #include "rules/geometry.h"
+#include "view/assets.h"
 #include "view/i18n.h"
 #include "view/menu.h"
-#include "platform/platform.h"
 #include "view/surface.h"
 #include "view/ui.h"
 

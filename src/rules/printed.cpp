@@ -1,4 +1,4 @@
-#include "app/printed.h"
+#include "rules/printed.h"
 
 #include <cstdio>
 

@@ -1,0 +1,22 @@
+// The auto-player at the application's screens: it plays from the main menu to the results
+// screen as a person would, through the screens' own ways in.
+#include "app/app.h"
+#include "rules/bot.h"
+
+namespace vontrel {
+
+void drive_bot(Bot& bot, App& app) {
+    Scene& scene = app.current_scene();
+    if (dynamic_cast<MenuScene*>(&scene)) {
+        app.new_game(&bot.rng);
+    } else if (const auto* results = dynamic_cast<ResultsScene*>(&scene)) {
+        if (bot.finished.empty() || bot.finished.back().screen != results->serial)
+            bot.finished.push_back({results->serial, results->victory});
+    } else if (auto* play = dynamic_cast<PlayScene*>(&scene)) {
+        const Game& game = *play->game;
+        if (game.state == MatchState::upgrade)
+            play->send({Command::Type::take_card, Bot::pick(game.offer)});
+    }
+}
+
+}  // namespace vontrel

@@ -1,0 +1,412 @@
+#include "view/match_view.h"
+
+#include <algorithm>
+#include <numbers>
+
+#include "rules/boss.h"
+#include "rules/maths.h"
+#include "view/audio.h"
+#include "view/i18n.h"
+#include "view/ui.h"
+
+namespace vontrel {
+
+namespace {
+
+using Pose = Figure::Pose;
+
+// Feet to the picture's lower edge, px, by pose: poses that reach lower stand lower.
+struct Lift {
+    int walk;
+    int attack;
+    int charge;
+};
+constexpr Lift BODY_LIFT{3, 3, 3};
+constexpr Lift CYCLOP_LIFT{9, 9, 9};
+constexpr Lift BOSS_LIFT{4, 15, 19};
+
+int lift_of(const Lift& lift, Pose pose) {
+    if (pose == Pose::attack) return lift.attack;
+    if (pose == Pose::charge) return lift.charge;
+    return lift.walk;
+}
+
+constexpr int CYCLOP_FRAME_W = 50;
+constexpr double SHOT_FPS = 12;  // frames per second of a shot in flight
+constexpr int BOSS_FRAME_W = 96;
+
+FrameSet walk_set(const assets::MonsterSet& set) {
+    FrameSet frames;
+    for (Facing facing : FACINGS) frames(Pose::walk, facing) = set[facing].walk;
+    return frames;
+}
+
+FrameSet character_set(const assets::CharacterSet& set) {
+    FrameSet frames;
+    for (Facing facing : FACINGS) {
+        frames(Pose::walk, facing) = set[facing].walk;
+        frames(Pose::attack, facing) = set[facing].attack;
+    }
+    return frames;
+}
+
+FrameSet cyclop_set() {
+    FrameSet frames;
+    frames(Pose::walk, Facing::right) = assets::strip("chars/cyclop_walk.png", CYCLOP_FRAME_W);
+    frames(Pose::walk, Facing::left) = assets::flipped(frames(Pose::walk, Facing::right));
+    frames(Pose::hit, Facing::right) = assets::strip("chars/cyclop_hit.png", CYCLOP_FRAME_W);
+    frames(Pose::hit, Facing::left) = assets::flipped(frames(Pose::hit, Facing::right));
+    return frames;
+}
+
+FrameSet boss_set() {
+    FrameSet frames;
+    frames(Pose::walk) = assets::strip("chars/boss_walk.png", BOSS_FRAME_W);
+    frames(Pose::idle) = assets::strip("chars/boss_idle.png", BOSS_FRAME_W);
+    frames(Pose::hit) = assets::strip("chars/boss_hit.png", BOSS_FRAME_W);
+    frames(Pose::attack, Facing::left) = assets::strip("chars/boss_attack_l.png", BOSS_FRAME_W);
+    frames(Pose::attack, Facing::right) = assets::strip("chars/boss_attack_r.png", BOSS_FRAME_W);
+    frames(Pose::charge, Facing::left) = assets::strip("chars/boss_charge_l.png", BOSS_FRAME_W);
+    frames(Pose::charge, Facing::right) = assets::strip("chars/boss_charge_r.png", BOSS_FRAME_W);
+    return frames;
+}
+
+const Lift& lift_for(EnemyKind kind) {
+    if (kind == EnemyKind::cyclop) return CYCLOP_LIFT;
+    if (kind == EnemyKind::boss) return BOSS_LIFT;
+    return BODY_LIFT;
+}
+
+// The turn of the slash frames, drawn for a blow downward, by the blow's direction.
+struct ArcAngle {
+    int x, y;
+    double degrees;
+};
+constexpr std::array<ArcAngle, 4> ARC_ANGLES = {{
+    {0, 1, 0},
+    {0, -1, 180},
+    {1, 0, 90},
+    {-1, 0, -90},
+}};
+
+double arc_angle(const Vector& direction) {
+    const int x = round_int(direction.x), y = round_int(direction.y);
+    for (const ArcAngle& a : ARC_ANGLES)
+        if (a.x == x && a.y == y) return a.degrees;
+    return 0;
+}
+
+// How a floating text of the match reads and moves: rise from this far above the hero, size,
+// colour and life.
+struct TextLook {
+    std::string_view key;
+    double above;
+    Color color;
+    double life;
+};
+constexpr std::array<TextLook, FLOAT_TEXTS.size()> TEXT_LOOKS = {{
+    // key         above  colour  life
+    {"wave_bonus", 30, GOLD, 1.4},
+    {"level_up", 24, GOLD, 1.2},
+    {"life_steal", 18, GREEN, FloatText::DEFAULT_LIFE},
+}};
+
+// A copy that the caller may fade without touching the shared frame.
+Surface see_through(const Surface& image, int alpha) {
+    Surface copy = image.copy();
+    copy.set_alpha(alpha);
+    return copy;
+}
+
+}  // namespace
+
+// ---- Frames -----------------------------------------------------------------------------
+
+const Surface* FrameSet::frame(const Figure& figure) const {
+    const assets::Frames& list = (*this)(figure.pose, figure.facing);
+    if (list.empty()) return nullptr;
+    const int n = static_cast<int>(list.size());
+    return &list[static_cast<std::size_t>(((figure.frame % n) + n) % n)];
+}
+
+std::string grouped(std::int64_t value) {
+    const std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+// ---- The view ---------------------------------------------------------------------------
+
+MatchView::MatchView(const Game& game, const Lang& lang)
+    : lang_(lang),
+      arena_(game.world),
+      smoke_(assets::strip("fx/smoke.png", 32)),
+      arc_(assets::strip("fx/arc.png", 38)),
+      ball_(assets::strip("fx/energy_ball.png", 16)),
+      shuriken_(assets::strip("fx/shuriken.png", 16)),
+      rock_bits_(assets::strip("fx/rock.png", 16)),
+      hero_(character_set(assets::character("player.png"))) {
+    // The cached shadow stays opaque; the match draws see-through copies.
+    shadow_ = see_through(assets::image("chars/shadow.png"), SHADOW_ALPHA);
+    big_shadow_ = shadow_.scale_by(2);
+    big_shadow_.set_alpha(SHADOW_ALPHA);
+    auto kind = [this](EnemyKind k) -> FrameSet& { return kinds_[static_cast<std::size_t>(k)]; };
+    kind(EnemyKind::slime) = walk_set(assets::monster("slime.png"));
+    kind(EnemyKind::bat) = walk_set(assets::monster("bat.png"));
+    kind(EnemyKind::ninja) = character_set(assets::character("ninja.png"));
+    kind(EnemyKind::skeleton) = character_set(assets::character("skeleton.png"));
+    kind(EnemyKind::cyclop) = cyclop_set();
+    kind(EnemyKind::boss) = boss_set();
+}
+
+double MatchView::pan_of(const Game& game, const Vector& where) {
+    return pan_at(where.x - game.camera.x, WIDTH);
+}
+
+const assets::Frames& MatchView::turned(const assets::Frames& frames, double degrees,
+                                        std::map<double, assets::Frames>& made) {
+    auto it = made.find(degrees);
+    if (it != made.end()) return it->second;
+    assets::Frames out;
+    out.reserve(frames.size());
+    for (const Surface& f : frames) out.push_back(f.rotated(degrees));
+    return made.emplace(degrees, std::move(out)).first->second;
+}
+
+void MatchView::take_cues(Game& game, Audio* audio) {
+    for (const Cue& c : game.cues.take()) cue(c, game, audio);
+}
+
+void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
+    switch (c.type) {
+        case Cue::Type::sound:
+            if (audio) {
+                if (c.placed)
+                    audio->play(std::string(c.name), pan_of(game, c.at));
+                else
+                    audio->play(std::string(c.name));
+            }
+            return;
+        case Cue::Type::music:
+            if (audio) audio->music(std::string(c.name));
+            return;
+        case Cue::Type::fade:
+            if (audio) audio->fadeout(static_cast<int>(c.value));
+            return;
+        case Cue::Type::puff:
+            effects.push_back(std::make_unique<Effect>(smoke_, c.at, c.value));
+            return;
+        case Cue::Type::slash: {
+            const double angle = arc_angle(c.direction);
+            effects.push_back(
+                std::make_unique<Effect>(turned(arc_, angle, arcs_), c.at, 34, c.at.y + 10));
+            return;
+        }
+        case Cue::Type::thrust: {
+            // A spear sliding out of the hero's hand, and the tail of a slash at its tip.
+            const double angle = arc_angle(c.direction);
+            const double heading =
+                maths::atan2(c.direction.y, c.direction.x) * 180 / std::numbers::pi;
+            const Surface spear =
+                assets::image("items/lance_hand.png").flipped(false, true).rotated(-heading - 90);
+            const Vector hand = c.from + Vector(0, -5);
+            auto thrust = std::make_unique<Effect>(std::vector<Surface>(5, spear),
+                                                   hand + c.direction * 16, 30, c.depth);
+            thrust->set_thrust({hand, c.direction});
+            effects.push_back(std::move(thrust));
+            const assets::Frames& tail = turned(arc_, angle, arcs_);
+            const Vector tip = c.at + c.direction * 6;
+            effects.push_back(std::make_unique<Effect>(
+                std::vector<Surface>(tail.begin() + std::min<std::ptrdiff_t>(2, tail.size()),
+                                     tail.end()),
+                tip, 40, c.at.y + 10));
+            return;
+        }
+        case Cue::Type::debris:
+            effects.push_back(std::make_unique<Particle>(
+                rock_bits_[static_cast<std::size_t>(c.value) % rock_bits_.size()], c.at,
+                c.direction));
+            return;
+        case Cue::Type::text:
+            for (const TextLook& look : TEXT_LOOKS) {
+                if (look.key != c.name) continue;
+                std::string words = "+";
+                if (look.key == "wave_bonus")
+                    words += std::to_string(static_cast<long long>(c.value));
+                if (look.key == "level_up") words = lang_("level_up");
+                texts.emplace_back(words, c.at + Vector(0, -look.above), look.color,
+                                   FloatText::DEFAULT_SIZE, look.life);
+            }
+            return;
+        case Cue::Type::step:
+            age(c.value);
+            return;
+    }
+}
+
+void MatchView::age(double dt) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < effects.size(); ++i)
+        if (effects[i]->update(dt)) effects[kept++] = std::move(effects[i]);
+    effects.resize(kept);
+    kept = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i].update(dt)) texts[kept++] = std::move(texts[i]);
+    texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kept), texts.end());
+}
+
+std::pair<const Surface*, Rect> MatchView::body(const Entity& e, const FrameSet& frames,
+                                                int lift) const {
+    const Figure& f = e.figure;
+    if (f.pose == Pose::none) return {nullptr, Rect()};
+    if (f.pose == Pose::shadow) {
+        const Surface& s = assets::image("chars/shadow.png");
+        return {&s, s.get_rect_at(Anchor::center, f.feet.first, f.feet.second)};
+    }
+    const Surface* picture = frames.frame(f);
+    if (!picture) return {nullptr, Rect()};
+    return {picture, picture->get_rect_at(Anchor::midbottom, f.feet.first, f.feet.second + lift)};
+}
+
+std::pair<const Surface*, Rect> MatchView::picture_of(const Entity& e) const {
+    if (const auto* foe = dynamic_cast<const Enemy*>(&e))
+        return body(e, kinds_[static_cast<std::size_t>(foe->kind)],
+                    lift_of(lift_for(foe->kind), e.figure.pose));
+    return body(e, hero_, BODY_LIFT.walk);
+}
+
+std::pair<const Surface*, Rect> MatchView::picture_of(const Projectile& s) {
+    // The bolt's pictures point down; the star spins as drawn.
+    const assets::Frames& strip =
+        s.kind == ShotKind::bolt
+            ? turned(ball_, 90 - maths::atan2(s.vel.y, s.vel.x) * 180 / std::numbers::pi, bolts_)
+            : shuriken_;
+    if (strip.empty()) return {nullptr, Rect()};
+    const int n = static_cast<int>(strip.size());
+    const Surface& f = strip[static_cast<std::size_t>(std::max(0, trunc_int(s.t * SHOT_FPS)) % n)];
+    return {&f, f.get_rect_at(Anchor::center, rounded(s.pos.x), rounded(s.pos.y))};
+}
+
+void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pictures) {
+    // The shake was worked out in update() whatever the setting; only its picture shrinks.
+    const double share = SHAKE_SHARE[static_cast<std::size_t>(pictures.shake)];
+    const int ox = round_int(game.camera.x - game.shaken.x * share);
+    const int oy = round_int(game.camera.y - game.shaken.y * share);
+    drawn_offset_ = {ox, oy};
+    view.blit(arena_.floor, -ox, -oy);
+    // Bolts fly at any angle: a long fight must not hoard every turn it ever showed. Emptied
+    // only here, before this drawing holds any of them.
+    if (bolts_.size() > MAX_TURNS) bolts_.clear();
+
+    const Rect area(ox - DRAW_MARGIN, oy - DRAW_MARGIN, WIDTH + 2 * DRAW_MARGIN,
+                    HEIGHT + 2 * DRAW_MARGIN);
+    auto cast_shadow = [&](const Entity& body, bool heavy) {
+        const Surface& image = heavy ? big_shadow_ : shadow_;
+        view.blit(image, image.get_rect_at(Anchor::center, body.hitbox.centerx() - ox,
+                                           body.hitbox.bottom() - oy));
+    };
+    game.enemies.each([&](const auto& e) {
+        if (e->active()) cast_shadow(*e, e->heavy);
+    });
+    if (!game.player->dead) cast_shadow(*game.player, Player::heavy);
+
+    // What a body shows under the flash setting: with reduced flashes a hit is a faint
+    // silhouette and a warning a steady tint, so nothing blinks white.
+    blinks_.clear();
+    auto shown = [&](const Surface& plain, const Figure& f) -> const Surface* {
+        if (pictures.flashes == Flashes::full || f.glare == Figure::Glare::none) {
+            if (f.white) return &assets::white(plain);
+            if (!f.faded) return &plain;
+            blinks_.push_back(see_through(plain, BLINK_ALPHA));
+            return &blinks_.back();
+        }
+        if (f.glare == Figure::Glare::hit) return &assets::tinted(plain, WHITE, REDUCED_HIT_ALPHA);
+        return &assets::tinted(plain, WARNING_TINT, WARNING_ALPHA);
+    };
+    drawables_.clear();
+    game.world.props.each([&](const auto& p) {
+        if (p->rect.colliderect(area)) drawables_.push_back({p->sort_y(), &arena_.of(*p), p->rect});
+    });
+    auto add_body = [&](const Entity& e, bool clip) {
+        const auto [picture, rect] = picture_of(e);
+        if (!picture || (clip && !rect.colliderect(area))) return;
+        drawables_.push_back({e.sort_y(), shown(*picture, e.figure), rect});
+    };
+    game.enemies.each([&](const auto& e) { add_body(*e, true); });
+    const Surface& heart = assets::image("items/heart.png");
+    game.hearts.each([&](const auto& h) {
+        if (h->shown) drawables_.push_back({h->sort_y(), &heart, h->rect});
+    });
+    auto add_shot = [&](const auto& s) {
+        const auto [picture, rect] = picture_of(*s);
+        if (picture) drawables_.push_back({s->sort_y(), picture, rect});
+    };
+    game.shots.each(add_shot);
+    game.enemy_shots.each(add_shot);
+    for (const auto& fx : effects) drawables_.push_back({fx->sort_y(), &fx->image, fx->rect});
+    if (!game.player->dead) add_body(*game.player, false);
+    std::stable_sort(drawables_.begin(), drawables_.end(),
+                     [](const Drawn& a, const Drawn& b) { return a.depth < b.depth; });
+    for (const Drawn& d : drawables_) view.blit(*d.image, d.rect.move(-ox, -oy));
+}
+
+void MatchView::draw_ui(Surface& screen, const Game& game) {
+    const auto [ox, oy] = drawn_offset_;
+    for (const FloatText& t : texts)
+        screen.blit(t.image, t.image.get_rect_at(Anchor::center, round_int((t.pos.x - ox) * SCALE),
+                                                 round_int((t.pos.y - oy) * SCALE)));
+
+    const Player& hero = *game.player;
+    draw_hearts(screen, hero.hp, hero.max_hp, {12, 10});
+    text(screen, lang_("level", {{"n", hero.level}}), {12, 46}, SMALL, GOLD);
+    bar(screen, Rect(80, 52, 128, 12), static_cast<double>(hero.xp) / xp_needed(hero.level), BLUE);
+    draw_weapon_slots(screen, hero.weapons, hero.weapon);
+    if (hero.weapons.size() > 1 && !switch_key.empty())
+        text(screen, switch_key,
+             {weapon_slot_rect(static_cast<int>(hero.weapons.size())).left() + 4.0, SCREEN_H - 40},
+             SMALL, GREY);
+    text(screen, lang_("wave", {{"n", game.wave}, {"total", WAVES_TOTAL}}), {SCREEN_W / 2, 10},
+         SMALL, WHITE, Anchor::midtop);
+    if (game.state == MatchState::fight && !game.boss) {
+        const int left = static_cast<int>(game.spawner->queue.size() + game.enemies.size());
+        text(screen, lang_("enemies_left", {{"n", left}}), {SCREEN_W / 2, 34}, SMALL, GREY,
+             Anchor::midtop);
+    }
+    text(screen, grouped(game.score), {SCREEN_W - 12, 10}, SMALL, GOLD, Anchor::topright);
+
+    if (game.boss && game.boss->hp > 0) {
+        const Rect frame(SCREEN_W / 2 - 220, SCREEN_H - 40, 440, 18);
+        bar(screen, frame, std::max(0.0, game.boss->hp / game.boss->max_hp), RED);
+        text(screen, lang_("boss_name"), {SCREEN_W / 2, frame.top() - 4.0}, SMALL, WHITE,
+             Anchor::midbottom);
+        if (!boss_face_) boss_face_ = big(assets::image("chars/boss_face.png"));
+        screen.blit(boss_face_, boss_face_.get_rect_at(Anchor::midright, frame.left() - 8,
+                                                       frame.centery() - 12));
+    }
+
+    const Vector middle(SCREEN_W / 2, SCREEN_H / 2 - 60);
+    if (game.state == MatchState::intro) {
+        const std::string banner =
+            game.wave == WAVES_TOTAL ? lang_("boss_wave") : lang_("wave_big", {{"n", game.wave}});
+        text(screen, banner, middle, HUGE_SIZE, GOLD, Anchor::center);
+    } else if (game.state == MatchState::clear) {
+        text(screen, lang_("wave_clear"), middle, LARGE, GREEN, Anchor::center);
+    } else if (game.state == MatchState::upgrade) {
+        dim(screen, 140);
+        text(screen, lang_("choose"), {SCREEN_W / 2, 80}, LARGE, GOLD, Anchor::center);
+        draw_cards(screen, game.offer, lang_, game.card);
+        text(screen, lang_("choose_hint"), {SCREEN_W / 2, SCREEN_H - 52}, SMALL, GREY,
+             Anchor::center);
+    }
+    if (game.result) {
+        const bool won = *game.result == Outcome::victory;
+        text(screen, lang_(won ? "victory" : "game_over"), middle, HUGE_SIZE, won ? GOLD : RED,
+             Anchor::center);
+    }
+}
+
+}  // namespace vontrel

@@ -1,0 +1,115 @@
+// How a match is seen and heard: the world at the camera in depth order with its shake, the
+// pictures its cues leave (puffs, blows, debris, floating texts), its sounds placed across the
+// screen, and the heads-up display, banners and cards.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "rules/enemies.h"
+#include "rules/entity.h"
+#include "rules/game.h"
+#include "view/arena.h"
+#include "view/assets.h"
+#include "view/effects.h"
+#include "view/pictures.h"
+#include "view/surface.h"
+
+namespace vontrel {
+
+class Audio;
+class Lang;
+
+// A body's strips by pose and facing; a kind fills only the strips it shows. A strip shown
+// whatever the facing is kept under Facing::down.
+class FrameSet {
+  public:
+    assets::Frames& operator()(Figure::Pose pose, Facing facing = Facing::down) {
+        return lists_[static_cast<std::size_t>(pose)][facing];
+    }
+    const assets::Frames& operator()(Figure::Pose pose, Facing facing = Facing::down) const {
+        return lists_[static_cast<std::size_t>(pose)][facing];
+    }
+    // Frame `index` of a strip, wrapping; null for a strip the kind does not have.
+    const Surface* frame(const Figure& figure) const;
+
+  private:
+    std::array<ByFacing<assets::Frames>, static_cast<std::size_t>(Figure::Pose::charge) + 1> lists_;
+};
+
+class MatchView {
+  public:
+    static constexpr int DRAW_MARGIN = 48;  // props and enemies this far off the view are drawn
+    // With reduced flashes: a hit silhouette at 35 % of full white, and a warning as a steady
+    // tint instead of a blink.
+    static constexpr int REDUCED_HIT_ALPHA = 89;
+    static constexpr Color WARNING_TINT = GOLD;
+    static constexpr int WARNING_ALPHA = 128;
+    static constexpr int BLINK_ALPHA = 110;  // the hero's blink while invulnerable
+    static constexpr int SHADOW_ALPHA = 120;
+
+    // The view of `game`'s arena, speaking `lang`; the asset root must be readable.
+    MatchView(const Game& game, const Lang& lang);
+
+    // Takes the match's cues: sounds and music to `audio` (none: silent), pictures to the
+    // view's own lists, aged as the match moved.
+    void take_cues(Game& game, Audio* audio);
+    // The world at the camera, shaken and flashing as `pictures` allow; only the picture
+    // depends on them.
+    void draw_world(Surface& view, const Game& game, const Pictures& pictures = {});
+    void draw_ui(Surface& screen, const Game& game);
+
+    // The picture a body shows now before any flash, and where in the arena; no picture when
+    // there is none to see.
+    std::pair<const Surface*, Rect> picture_of(const Entity& body) const;
+    // A picture of the last world drawing, in the order drawn.
+    struct Drawn {
+        double depth;
+        const Surface* image;
+        Rect rect;
+    };
+    const std::vector<Drawn>& drawn() const { return drawables_; }
+    // The picture a shot shows now, turned along its flight for a bolt, and where it lies.
+    std::pair<const Surface*, Rect> picture_of(const Projectile& shot);
+    // Where the last drawing put the arena's corner, in arena pixels.
+    std::pair<int, int> drawn_offset() const { return drawn_offset_; }
+
+    // Where `where` in the arena lies across the screen, for placing its sound (see pan_at).
+    static double pan_of(const Game& game, const Vector& where);
+
+    std::string switch_key = "Q";  // shown beside the weapon slots: the key that switches
+    std::vector<std::unique_ptr<Transient>> effects;  // in the order they were made
+    std::vector<FloatText> texts;
+
+  private:
+    void cue(const Cue& c, const Game& game, Audio* audio);
+    void age(double dt);
+    // The picture and place of a body as its figure shows it; no picture when there is none.
+    std::pair<const Surface*, Rect> body(const Entity& e, const FrameSet& frames, int lift) const;
+    // `frames` turned by `degrees`, made once and kept in `made`.
+    static const assets::Frames& turned(const assets::Frames& frames, double degrees,
+                                        std::map<double, assets::Frames>& made);
+    static constexpr std::size_t MAX_TURNS = 256;
+
+    const Lang& lang_;
+    ArenaPicture arena_;
+    assets::Frames smoke_, arc_, ball_, shuriken_, rock_bits_;
+    Surface shadow_, big_shadow_;
+    FrameSet hero_;
+    std::array<FrameSet, KINDS.size()> kinds_;
+    Surface boss_face_;  // the portrait beside the boss's bar, made on first show
+    std::map<double, assets::Frames> arcs_, bolts_;  // turned frames by turn
+    std::pair<int, int> drawn_offset_{0, 0};
+    std::vector<Drawn> drawables_;  // reused by every world drawing
+    std::deque<Surface> blinks_;    // this frame's faded copies, which stay where they are
+};
+
+// The score with its digits grouped by threes: 3000 reads "3 000".
+std::string grouped(std::int64_t value);
+
+}  // namespace vontrel

@@ -1,0 +1,33 @@
+// What changes only how the game looks: the shake's and the flashes' strength and how the
+// picture fills the window. A match plays the same under every setting.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace vontrel {
+
+enum class ShakeLevel { full, reduced, off };
+inline constexpr std::array<std::string_view, 3> SHAKE_LEVELS = {"full", "reduced", "off"};
+// The share of the shake's offset that reaches the picture, in ShakeLevel order.
+inline constexpr std::array<double, 3> SHAKE_SHARE = {1.0, 0.5, 0.0};
+static_assert(SHAKE_LEVELS.size() == static_cast<std::size_t>(ShakeLevel::off) + 1);
+static_assert(SHAKE_SHARE.size() == SHAKE_LEVELS.size());
+
+enum class Flashes { full, reduced };
+inline constexpr std::array<std::string_view, 2> FLASH_LEVELS = {"full", "reduced"};
+static_assert(FLASH_LEVELS.size() == static_cast<std::size_t>(Flashes::reduced) + 1);
+
+enum class Scaling { fit, whole };
+inline constexpr std::array<std::string_view, 2> SCALINGS = {"fit", "whole"};
+static_assert(SCALINGS.size() == static_cast<std::size_t>(Scaling::whole) + 1);
+
+// What changes only how a match looks; the match plays the same under every setting.
+struct Pictures {
+    ShakeLevel shake = ShakeLevel::full;
+    Flashes flashes = Flashes::full;
+    friend bool operator==(const Pictures&, const Pictures&) = default;
+};
+
+}  // namespace vontrel
