@@ -5,7 +5,8 @@
 # Release one of the game alone, without tests, benchmarks or sanitizers, kept in BUILD-DIR
 # (default build-fma/) so that a second run only rebuilds what changed. On a processor without
 # FMA and AVX2 (x86-64-v3 needs both) such a build could not run: the check says so and is
-# skipped. scripts/check.sh runs it.
+# skipped. scripts/check.sh runs it. On a 2-core machine the first run takes 2 to 5 minutes,
+# nearly all of it the build; the six replays take 2 seconds.
 #
 #   scripts/fma-check.sh [BUILD-DIR]
 set -euo pipefail
