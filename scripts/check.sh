@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs the whole test suite headless and fuzzes the outside inputs for a short while; builds the
-# Debian package and installs, plays and removes it; then builds the browser version and tests it
-# in Chromium.
+# runs the whole test suite headless, verifies the replays with a build for processors with fused
+# multiply-add and fuzzes the outside inputs for a short while; builds the Debian package and
+# installs, plays and removes it; then builds the browser version and tests it in Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -11,6 +11,10 @@ cmake -S . -B build-check -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVONTREL_SANITIZE=O
   -DVONTREL_WERROR=ON -DVONTREL_TOOLS=ON >/dev/null
 cmake --build build-check -j"$(nproc)"
 ctest --test-dir build-check --output-on-failure -j"$(nproc)"
+
+# The game built with -O2 -march=x86-64-v3 (fused multiply-add at hand) must play every replay
+# the same; skipped, saying why, on a processor without FMA.
+bash scripts/fma-check.sh
 
 # The save-file reader, the command-line parser and the replay reader under libFuzzer, about
 # 30 s each.
