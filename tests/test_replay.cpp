@@ -3,7 +3,9 @@
 // that are no replay this build can play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,12 @@ namespace vontrel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A reason the console prints in Russian holds no Latin letter: no line mixes two languages.
+bool one_language(const std::string& reason) {
+    return std::none_of(reason.begin(), reason.end(),
+                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
 
 bool same_bits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -113,6 +121,7 @@ TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
         std::string error;
         EXPECT_FALSE(reader.next(f, error));
         EXPECT_NE(error.find(part), std::string::npos) << error;
+        EXPECT_TRUE(one_language(error)) << error;
     }
     // The auto-player's frames carry no controls.
     const std::string walking("\x05\x00", 2);
@@ -195,15 +204,17 @@ TEST_F(ReplayMatch, ACheckThatFailsNamesTheFrameAndTheFirstPartThatDiffers) {
     };
     const std::vector<Case> cases = {
         {"a changed checksum", [&](Replay& x) { x.checks[2][part(MatchPart::foes)] ^= 1; },
-         "frame 180: foes differ"},
+         "кадр 180: расхождение в части «враги»"},
         {"another ambient seed", [](Replay& x) { x.ambient_seed ^= 1; },
-         "frame 60: "},  // the foes' jitter draws first or the hero moves first: some part
+         "кадр 60: "},  // the foes' jitter draws first or the hero moves first: some part
         {"a changed end", [&](Replay& x) { x.last[part(MatchPart::hero)] ^= 1; },
-         "frame 400: hero differ"},
+         "кадр 400: расхождение в части «герой»"},
         {"one frame more than recorded", [](Replay& x) { ++x.frames; },
-         "frame 401: the recording ends early"},
+         "кадр 401: запись кончается раньше"},
         {"one frame fewer than recorded", [](Replay& x) { --x.frames; },
-         "frame 399: the recording goes on"},
+         "кадр 399: запись идёт дальше"},
+        {"bytes that are no frame", [](Replay& x) { x.tape[0] = '\x40'; },
+         "кадр 1: неизвестный кадр (байт 0)"},
     };
     Audio silent(0, 0);
     for (const Case& c : cases) {
@@ -213,6 +224,7 @@ TEST_F(ReplayMatch, ACheckThatFailsNamesTheFrameAndTheFirstPartThatDiffers) {
         const std::optional<std::string> failure = verify(changed).failure;
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->rfind(c.failure, 0), 0u) << *failure;
+        EXPECT_TRUE(one_language(*failure)) << *failure;
     }
     EXPECT_FALSE(verify(r).failure);
 }
@@ -282,6 +294,60 @@ TEST(ReplayFile, OnlyARegularFileOfBoundedSizeIsRead) {
     EXPECT_EQ(error, "нет такого файла");
     EXPECT_FALSE(read_replay("/tmp", error));
     EXPECT_EQ(error, "не обычный файл");
+}
+
+// The real program with `args`: its status, and what it wrote to standard error in `err`.
+int run_program(const std::string& args, std::string& err) {
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                std::string(VONTREL_EXE) + " " + args + " 2>&1 >/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buf[4096];
+    err.clear();
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) err.append(buf, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ReplayMatch, TheProgramTellsWhyAReplayFailsInTheConsolesOneLanguage) {
+    play_scripted(130);
+    game.reset();
+    const Replay r = recorded();
+    const std::string file = (save->dir() / "changed.vrp").string();
+    const auto part = [](MatchPart p) { return static_cast<std::size_t>(p); };
+    struct Case {
+        const char* name;
+        std::function<void(Replay&)> change;
+        std::string reason;  // none: it verifies
+    };
+    const std::vector<Case> cases = {
+        {"as recorded", [](Replay&) {}, ""},
+        {"bytes that are no frame", [](Replay& x) { x.tape[0] = '\x40'; },
+         "кадр 1: неизвестный кадр (байт 0)"},
+        {"a changed checksum", [&](Replay& x) { x.checks[1][part(MatchPart::match_rng)] ^= 1; },
+         "кадр 120: расхождение в части «генератор матча»"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay changed = r;
+        c.change(changed);
+        ASSERT_FALSE(write_atomically(file, encode(changed)));
+        std::string err;
+        const int status = run_program("--replay " + file + " --verify", err);
+        if (c.reason.empty()) {
+            EXPECT_EQ(status, 0) << err;
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(err, "vontrel: " + file + ": " + c.reason + "\n");
+        }
+    }
+    // A file that cannot be opened: the system's reason, in the console's language too.
+    const std::string beneath = file + "/x.vrp";
+    std::string err;
+    EXPECT_EQ(run_program("--replay " + beneath + " --verify", err), 2);
+    const std::string head = "vontrel: повтор " + beneath + ": ";
+    ASSERT_EQ(err.rfind(head, 0), 0u) << err;
+    EXPECT_TRUE(one_language(err.substr(head.size()))) << err;
 }
 
 TEST_F(ReplayMatch, TheAutoPlayersMatchIsKeptAsItsSeedsAndPlaysAgainByTheAutoPlayer) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -152,6 +153,36 @@ bool same(const Vector& a, const Vector& b) {
            bit_cast<std::uint64_t>(a.y) == bit_cast<std::uint64_t>(b.y);
 }
 
+// Why bytes are no frame, in the console's language: Russian, as every line it prints.
+enum class NoFrame {
+    unknown,
+    bot_controls,
+    step_range,
+    unknown_step,
+    no_first_step,
+    move,
+    target,
+    lone_target,
+    order_list,
+    unknown_order,
+    cut_short,
+};
+constexpr std::array<std::string_view, 11> NO_FRAME = {{
+    // reason, in NoFrame order
+    "неизвестный кадр",
+    "управление в записи автоигрока",
+    "шаг кадра вне 0…1 с",
+    "ссылка на неизвестный шаг",
+    "первый кадр без шага",
+    "неверное движение",
+    "неверная цель",
+    "цель без точки",
+    "неверный список приказов",
+    "неизвестный приказ",
+    "кадр обрезан",
+}};
+static_assert(NO_FRAME.size() == static_cast<std::size_t>(NoFrame::cut_short) + 1);
+
 constexpr int MOVE_BYTES = 2, POINT_BYTES = 4;
 constexpr auto LAST_COMMAND = static_cast<std::uint8_t>(Command::Type::previous_weapon);
 
@@ -218,31 +249,32 @@ void TapeWriter::frame(double dt, const Controls* controls, std::span<const Comm
 bool TapeReader::next(Frame& frame, std::string& error) {
     if (done()) return false;
     In in(bytes_.substr(pos_));
-    auto fail = [&](const char* why) {
-        error = std::string(why) + " (байт " + std::to_string(pos_) + ")";
+    auto fail = [&](NoFrame why) {
+        error = std::string(NO_FRAME[static_cast<std::size_t>(why)]) + " (байт " +
+                std::to_string(pos_) + ")";
         return false;
     };
     const std::uint8_t flags = in.u8();
-    if (flags & ~KNOWN_FLAGS) return fail("неизвестный кадр");
+    if (flags & ~KNOWN_FLAGS) return fail(NoFrame::unknown);
     if (!controls_ && (flags & (NEW_MOVE | ATTACK | TARGET | NEW_TARGET)))
-        return fail("управление в записи автоигрока");
-    if ((flags & NEW_TARGET) && !(flags & TARGET)) return fail("неизвестный кадр");
+        return fail(NoFrame::bot_controls);
+    if ((flags & NEW_TARGET) && !(flags & TARGET)) return fail(NoFrame::unknown);
     if (flags & NEW_STEP) {
         const std::uint8_t code = in.u8();
         if (code == LITERAL_STEP) {
             dt_ = in.f64();
-            if (!(dt_ >= 0 && dt_ <= 1)) return fail("шаг кадра вне 0…1 с");
+            if (!(dt_ >= 0 && dt_ <= 1)) return fail(NoFrame::step_range);
             if (steps_.size() < LITERAL_STEP) steps_.push_back(dt_);
         } else {
-            if (code >= steps_.size()) return fail("ссылка на неизвестный шаг");
+            if (code >= steps_.size()) return fail(NoFrame::unknown_step);
             dt_ = steps_[code];
         }
     }
-    if (dt_ < 0) return fail("первый кадр без шага");
+    if (dt_ < 0) return fail(NoFrame::no_first_step);
     if (controls_) {
         if (flags & NEW_MOVE) {
             const std::optional<Vector> move = get_pair(in, last_.move, MOVE_STEP, MOVE_BYTES);
-            if (!move) return fail("неверное движение");
+            if (!move) return fail(NoFrame::move);
             last_.move = *move;
         }
         last_.attack = flags & ATTACK;
@@ -250,10 +282,10 @@ bool TapeReader::next(Frame& frame, std::string& error) {
             last_.target.reset();
         } else if (flags & NEW_TARGET) {
             const std::optional<Vector> target = get_pair(in, last_point_, POINT_STEP, POINT_BYTES);
-            if (!target) return fail("неверная цель");
+            if (!target) return fail(NoFrame::target);
             last_.target = last_point_ = *target;
         } else if (!last_.target) {
-            return fail("цель без точки");
+            return fail(NoFrame::lone_target);
         }
     }
     frame.dt = dt_;
@@ -261,15 +293,15 @@ bool TapeReader::next(Frame& frame, std::string& error) {
     frame.commands.clear();
     if (flags & COMMANDS) {
         const auto n = static_cast<std::size_t>(in.uint(2));
-        if (n == 0 || in.left() < n * 5) return fail("неверный список приказов");
+        if (n == 0 || in.left() < n * 5) return fail(NoFrame::order_list);
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint8_t type = in.u8();
             const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.uint(4)));
-            if (type > LAST_COMMAND) return fail("неизвестный приказ");
+            if (type > LAST_COMMAND) return fail(NoFrame::unknown_order);
             frame.commands.push_back({static_cast<Command::Type>(type), index});
         }
     }
-    if (!in.ok) return fail("кадр обрезан");
+    if (!in.ok) return fail(NoFrame::cut_short);
     pos_ += in.pos();
     return true;
 }
@@ -291,6 +323,30 @@ MatchDigest get_digest(In& in) {
     MatchDigest d{};
     for (std::uint32_t& v : d) v = static_cast<std::uint32_t>(in.uint(4));
     return d;
+}
+
+// Why a file could not be read, in the console's language: strerror speaks English in the C
+// locale the game runs in.
+constexpr struct {
+    int code;
+    const char* reason;
+} SYSTEM_REASONS[] = {
+    {ENOENT, "нет такого файла"},
+    {EACCES, "нет прав на чтение"},
+    {EPERM, "нет прав на чтение"},
+    {ENOTDIR, "часть пути — не папка"},
+    {ELOOP, "слишком много ссылок в пути"},
+    {ENAMETOOLONG, "слишком длинное имя"},
+    {EIO, "ошибка ввода-вывода"},
+    {EMFILE, "открыто слишком много файлов"},
+    {ENFILE, "открыто слишком много файлов"},
+    {ENOMEM, "не хватает памяти"},
+};
+
+std::string system_reason(int code) {
+    for (const auto& r : SYSTEM_REASONS)
+        if (r.code == code) return r.reason;
+    return "системная ошибка " + std::to_string(code);
 }
 
 // The zlib stream `packed` unpacked, to at most `limit` bytes; none with the cause otherwise.
@@ -449,7 +505,7 @@ std::optional<Replay> read_replay(const std::string& path, std::string& error, b
     // name cannot hold the game up.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = errno == ENOENT ? "нет такого файла" : std::strerror(errno);
+        error = system_reason(errno);
         return std::nullopt;
     }
     struct stat info {};
@@ -464,7 +520,7 @@ std::optional<Replay> read_replay(const std::string& path, std::string& error, b
         const ssize_t got = ::read(fd, chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            error = std::strerror(errno);
+            error = system_reason(errno);
             ::close(fd);
             return std::nullopt;
         }

@@ -3,10 +3,26 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "app/runner.h"
 
 namespace vontrel {
+
+namespace {
+
+// What playback says of a replay that went another way, in the console's language (Russian, as
+// every line it prints): "кадр N: …" where a frame is at fault.
+constexpr std::string_view AT_FRAME = "кадр ";
+constexpr std::string_view PART_DIFFERS = "расхождение в части ";  // then the part, quoted
+constexpr std::string_view ENDS_EARLY = "запись кончается раньше";
+constexpr std::string_view GOES_ON = "запись идёт дальше";
+
+std::string at_frame(std::int64_t frame, std::string_view why) {
+    return std::string(AT_FRAME) + std::to_string(frame) + ": " + std::string(why);
+}
+
+}  // namespace
 
 Playback::Playback(const Replay& replay, Audio& audio, const Lang& lang)
     : replay_(replay),
@@ -30,8 +46,8 @@ void Playback::fail(const std::string& why) {
 void Playback::check(const MatchDigest& now, const MatchDigest& expected) {
     for (std::size_t i = 0; i < now.size(); ++i) {
         if (now[i] != expected[i]) {
-            fail("frame " + std::to_string(played_) + ": " + std::string(MATCH_PARTS[i]) +
-                 " differ");
+            fail(at_frame(played_,
+                          std::string(PART_DIFFERS) + "«" + std::string(MATCH_PARTS[i]) + "»"));
             return;
         }
     }
@@ -41,8 +57,7 @@ bool Playback::step() {
     if (over()) return false;
     std::string error;
     if (!tape_.next(frame_, error)) {
-        fail("frame " + std::to_string(played_ + 1) + ": " +
-             (error.empty() ? std::string("the recording ends early") : error));
+        fail(at_frame(played_ + 1, error.empty() ? ENDS_EARLY : error));
         return false;
     }
     for (const Command& order : frame_.commands) game->command(order);
@@ -63,7 +78,7 @@ bool Playback::step() {
     }
     if (!failure && played_ == replay_.frames) {
         if (!tape_.done())
-            fail("frame " + std::to_string(played_) + ": the recording goes on");
+            fail(at_frame(played_, GOES_ON));
         else
             check(digest(*game), replay_.last);
     }

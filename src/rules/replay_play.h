@@ -34,7 +34,8 @@ class Playback {
 
     const Replay& replay() const { return replay_; }
     std::shared_ptr<Game> game;
-    // Why the match went another way than recorded, e.g. "frame 5520: foes differ".
+    // Why the match went another way than recorded, in the console's language, e.g.
+    // "кадр 5520: расхождение в части «враги»".
     std::optional<std::string> failure;
 
   private:
