@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/atomic_file.h"
+#include "app/config.h"
 #include "rules/bot.h"
 #include "match.h"
 #include "rules/maths.h"
@@ -210,7 +211,7 @@ TEST_F(ReplayMatch, ACheckThatFailsNamesTheFrameAndTheFirstPartThatDiffers) {
         {"a changed end", [&](Replay& x) { x.last[part(MatchPart::hero)] ^= 1; },
          "кадр 400: расхождение в части «герой»"},
         {"one frame more than recorded", [](Replay& x) { ++x.frames; },
-         "кадр 401: запись кончается раньше"},
+         "в повторе кадров 401, а при воспроизведении 400"},
         {"one frame fewer than recorded", [](Replay& x) { --x.frames; },
          "кадр 399: запись идёт дальше"},
         {"bytes that are no frame", [](Replay& x) { x.tape[0] = '\x40'; },
@@ -227,6 +228,85 @@ TEST_F(ReplayMatch, ACheckThatFailsNamesTheFrameAndTheFirstPartThatDiffers) {
         EXPECT_TRUE(one_language(*failure)) << *failure;
     }
     EXPECT_FALSE(verify(r).failure);
+}
+
+TEST_F(ReplayMatch, TheStatedEndMustBeWherePlaybackEnds) {
+    play_scripted(400);
+    game.reset();
+    const Replay r = recorded();
+    ASSERT_FALSE(r.result) << "the scripted fight is still going";
+    const std::string score = std::to_string(r.score), kills = std::to_string(r.kills);
+    const int other_wave = r.wave % WAVES_TOTAL + 1;
+    struct Case {
+        const char* name;
+        std::function<void(Replay&)> change;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"a higher score", [](Replay& x) { x.score += 1000; },
+         "в повторе счёт " + std::to_string(r.score + 1000) + ", а при воспроизведении " + score},
+        {"another wave", [&](Replay& x) { x.wave = other_wave; },
+         "в повторе волна " + std::to_string(other_wave) + ", а при воспроизведении " +
+             std::to_string(r.wave)},
+        {"more kills", [](Replay& x) { ++x.kills; },
+         "в повторе убийств " + std::to_string(r.kills + 1) + ", а при воспроизведении " + kills},
+        {"a victory", [](Replay& x) { x.result = Outcome::victory; },
+         "в повторе исход «победа», а при воспроизведении «не решён»"},
+        {"the score and the kills: the first named",
+         [](Replay& x) {
+             ++x.score;
+             ++x.kills;
+         },
+         "в повторе счёт " + std::to_string(r.score + 1) + ", а при воспроизведении " + score},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay changed = r;
+        c.change(changed);
+        EXPECT_EQ(verify(changed).failure.value_or("(verified)"), c.failure);
+    }
+}
+
+// Left before its first frame: nothing to play, and still nothing but its start to claim.
+TEST_F(ReplayMatch, AReplayOfNoFramesEndsWhereItStarts) {
+    game.reset();
+    const Replay r = recorded();
+    ASSERT_EQ(r.frames, 0);
+    const auto part = [](MatchPart p) { return static_cast<std::size_t>(p); };
+    struct Case {
+        const char* name;
+        std::function<void(Replay&)> change;
+        std::string failure;  // empty: it verifies
+    };
+    const std::vector<Case> cases = {
+        {"as recorded", [](Replay&) {}, ""},
+        {"a score", [](Replay& x) { x.score = 5000; },
+         "в повторе счёт 5000, а при воспроизведении 0"},
+        {"a fall", [](Replay& x) { x.result = Outcome::dead; },
+         "в повторе исход «гибель», а при воспроизведении «не решён»"},
+        {"another end", [&](Replay& x) { x.last[part(MatchPart::hero)] ^= 1; },
+         "кадр 0: расхождение в части «герой»"},
+        {"a frame on the tape",
+         [](Replay& x) {
+             replay::TapeWriter tape;
+             const Controls still;
+             tape.frame(FRAME, &still, {});
+             x.tape = tape.bytes();
+         },
+         "кадр 0: запись идёт дальше"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay changed = r;
+        c.change(changed);
+        const Verified v = verify(changed);
+        EXPECT_EQ(v.failure.value_or(""), c.failure);
+        EXPECT_EQ(v.summary.rfind("frames=" + std::to_string(r.start_frame) +
+                                      " wave=1 kills=0 score=0 result=running\n",
+                                  0),
+                  0u)
+            << v.summary;
+    }
 }
 
 TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
@@ -326,6 +406,9 @@ TEST_F(ReplayMatch, TheProgramTellsWhyAReplayFailsInTheConsolesOneLanguage) {
          "кадр 1: неизвестный кадр (байт 0)"},
         {"a changed checksum", [&](Replay& x) { x.checks[1][part(MatchPart::match_rng)] ^= 1; },
          "кадр 120: расхождение в части «генератор матча»"},
+        {"a higher score claimed", [](Replay& x) { x.score += 5000; },
+         "в повторе счёт " + std::to_string(r.score + 5000) + ", а при воспроизведении " +
+             std::to_string(r.score)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,8 @@ class Playback {
     // The match of `replay` (kept by reference) at its start, sounding on `audio`.
     Playback(const Replay& replay, Audio& audio, const Lang& lang);
 
-    // Plays the next frame and checks it; false once the replay is over or a check failed.
+    // Plays the next frame and checks it, and at the last the stated end; false once the replay
+    // is over or a check failed.
     bool step();
     bool over() const { return played_ >= replay_.frames || failure; }
     std::int64_t played() const { return played_; }
@@ -41,6 +42,9 @@ class Playback {
   private:
     void fail(const std::string& why);
     void check(const MatchDigest& now, const MatchDigest& expected);
+    // At the stated last frame: the tape must end there, the match stand as recorded and the
+    // header's score, wave, kills and result be what it came to.
+    void reach_end();
 
     const Replay& replay_;
     replay::TapeReader tape_;
@@ -50,6 +54,7 @@ class Playback {
     std::int64_t played_ = 0;
     unsigned long checks_crc_ = 0;  // zlib's crc32 over the periodic checksums
     std::int64_t checks_seen_ = 0;
+    bool ended_ = false;  // reach_end() has run
 };
 
 // What playing a replay to its end came to.
