@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "app/atomic_file.h"
@@ -113,7 +114,7 @@ TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
         {std::string("\x01\x03", 2), "неизвестный шаг"},   // a step index never given
         {std::string("\x01\xff\x00", 3), "обрезан"},       // a step cut short
         {std::string("\x08", 1), "шаг"},                   // aim without a point, no step
-        {std::string("\x01\xff\x00\x00\x00\x00\x00\x00\xf0\x7f", 10), "0…1"},  // infinity
+        {std::string("\x01\xff\x00\x00\x00\x00\x00\x00\xf0\x7f", 10), "не конечное"},  // inf
     };
     for (const auto& [bytes, part] : cases) {
         SCOPED_TRACE(part);
@@ -130,6 +131,47 @@ TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
     replay::Frame f;
     std::string error;
     EXPECT_FALSE(bot.next(f, error));
+}
+
+// The game steps a frame by 1/60 s with --fast, else by the clock's whole milliseconds, cut to
+// MAX_FRAME_DT: no other step comes from it, so no other is read.
+TEST(ReplayTape, OnlyStepsTheGameCanTakeAreRead) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double dt;
+        const char* refusal;  // none: read back
+    } cases[] = {
+        {1.0 / 60, nullptr},
+        {MAX_FRAME_DT, nullptr},  // a stall, cut short
+        {0.004, nullptr},         // a display of 250 frames a second
+        {0.0, nullptr},           // two frames within a millisecond of the clock
+        {std::nextafter(MAX_FRAME_DT, 1.0), "шаг кадра длиннее 50 мс"},
+        {1.0, "шаг кадра длиннее 50 мс"},
+        {-0.001, "отрицательный шаг кадра"},
+        {-0.0, "отрицательный шаг кадра"},
+        {inf, "шаг кадра — не конечное число"},
+        {-inf, "шаг кадра — не конечное число"},
+        {std::numeric_limits<double>::quiet_NaN(), "шаг кадра — не конечное число"},
+    };
+    const Controls still;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dt);
+        replay::TapeWriter writer;
+        writer.frame(1.0 / 60, &still, {});  // a known step first: the new one comes second
+        writer.frame(c.dt, &still, {});
+        replay::TapeReader reader(writer.bytes(), true);
+        replay::Frame f;
+        std::string error;
+        ASSERT_TRUE(reader.next(f, error)) << error;
+        if (!c.refusal) {
+            ASSERT_TRUE(reader.next(f, error)) << error;
+            EXPECT_TRUE(same_bits(f.dt, c.dt));
+            EXPECT_TRUE(reader.done());
+        } else {
+            EXPECT_FALSE(reader.next(f, error));
+            EXPECT_EQ(error, std::string(c.refusal) + " (байт 10)");
+        }
+    }
 }
 
 // A match recorded as the application records a person's, through its orders and controls.

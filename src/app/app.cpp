@@ -36,6 +36,8 @@ void Backdrop::draw(Surface& view, double dt) {
     dim(view, DIM);
 }
 
+static_assert(MAX_FRAME_DT <= replay::MAX_STEP, "a replay must read every step the game takes");
+
 double frame_dt(int measured_ms) {
     return std::min(measured_ms / 1000.0, MAX_FRAME_DT);
 }

@@ -4,8 +4,11 @@
 #include "record/capture.h"
 #include "rules/game.h"
 #include "app/printed.h"
+#include "rules/replay.h"
 
 namespace vontrel {
+
+static_assert(FIXED_STEP <= replay::MAX_STEP, "a replay must read every step the game takes");
 
 bool Runner::step() {
     app_.frame(options_.fast ? std::optional<double>(FIXED_STEP) : std::nullopt);

@@ -157,7 +157,9 @@ bool same(const Vector& a, const Vector& b) {
 enum class NoFrame {
     unknown,
     bot_controls,
-    step_range,
+    step_not_finite,
+    step_negative,
+    step_too_long,
     unknown_step,
     no_first_step,
     move,
@@ -167,11 +169,13 @@ enum class NoFrame {
     unknown_order,
     cut_short,
 };
-constexpr std::array<std::string_view, 11> NO_FRAME = {{
+constexpr std::array<std::string_view, 13> NO_FRAME = {{
     // reason, in NoFrame order
     "неизвестный кадр",
     "управление в записи автоигрока",
-    "шаг кадра вне 0…1 с",
+    "шаг кадра — не конечное число",
+    "отрицательный шаг кадра",
+    "шаг кадра длиннее 50 мс",
     "ссылка на неизвестный шаг",
     "первый кадр без шага",
     "неверное движение",
@@ -182,6 +186,16 @@ constexpr std::array<std::string_view, 11> NO_FRAME = {{
     "кадр обрезан",
 }};
 static_assert(NO_FRAME.size() == static_cast<std::size_t>(NoFrame::cut_short) + 1);
+static_assert(MAX_STEP == 0.05, "the reason for a longer step names the longest");
+
+// Why a step is none the game takes, if it is not. A clock that measured no whole millisecond
+// between two frames gives a step of 0, which the game takes.
+std::optional<NoFrame> bad_step(double dt) {
+    if (!std::isfinite(dt)) return NoFrame::step_not_finite;
+    if (std::signbit(dt)) return NoFrame::step_negative;
+    if (dt > MAX_STEP) return NoFrame::step_too_long;
+    return std::nullopt;
+}
 
 constexpr int MOVE_BYTES = 2, POINT_BYTES = 4;
 constexpr auto LAST_COMMAND = static_cast<std::uint8_t>(Command::Type::previous_weapon);
@@ -263,7 +277,7 @@ bool TapeReader::next(Frame& frame, std::string& error) {
         const std::uint8_t code = in.u8();
         if (code == LITERAL_STEP) {
             dt_ = in.f64();
-            if (!(dt_ >= 0 && dt_ <= 1)) return fail(NoFrame::step_range);
+            if (const std::optional<NoFrame> bad = bad_step(dt_)) return fail(*bad);
             if (steps_.size() < LITERAL_STEP) steps_.push_back(dt_);
         } else {
             if (code >= steps_.size()) return fail(NoFrame::unknown_step);

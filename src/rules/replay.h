@@ -26,6 +26,9 @@ namespace replay {
 
 inline constexpr char MAGIC[4] = {'V', 'R', 'P', '\x1a'};
 inline constexpr std::uint16_t FORMAT = 1;
+// The longest step a frame of the game takes: the application cuts a stall to it (MAX_FRAME_DT),
+// so a longer step, as a negative or a non-finite one, comes from no game and is refused.
+inline constexpr double MAX_STEP = 0.05;
 // Frames between two checksums.
 inline constexpr std::int64_t CHECK_EVERY = 60;
 // A match's inputs in memory stop growing here (days of play); such a match is not kept.

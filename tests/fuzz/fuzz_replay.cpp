@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replay::Frame frame;
     for (std::int64_t i = 0; i < r->frames; ++i) {
         if (!tape.next(frame, error)) break;
-        if (!(frame.dt >= 0 && frame.dt <= 1)) fail("a step outside 0..1 s");
+        if (!(frame.dt >= 0 && frame.dt <= replay::MAX_STEP))
+            fail("a step no game takes (outside 0 to MAX_STEP)");
     }
     const std::optional<Replay> again = decode(encode(*r), error);
     if (!again) fail("a replay read does not read back once written");
