@@ -410,6 +410,83 @@ TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
     EXPECT_TRUE(decode(with_head(replay::FORMAT, RULES_REVISION + 1), error, false));
 }
 
+// A person's long match whose aim never fell on whole steps: a tape that packs badly, so the
+// file runs to tens of kilobytes.
+Replay long_match() {
+    Replay r;
+    r.version = "9.9.9";
+    r.seed = 11;
+    r.date = 1765881727;
+    r.frames = 3000;
+    r.score = 4321;
+    r.wave = 4;
+    r.kills = 38;
+    r.result = Outcome::dead;
+    Rng hand(3);
+    replay::TapeWriter tape;
+    for (int i = 0; i < r.frames; ++i) {
+        const Controls c = controls({}, true, Vector(hand.uniform(0, 960), hand.uniform(0, 540)));
+        tape.frame(1.0 / 60, &c, {});
+    }
+    r.tape = tape.bytes();
+    for (int i = 0; i < r.frames / replay::CHECK_EVERY; ++i)
+        r.checks.push_back(MatchDigest{static_cast<std::uint32_t>(i), 2, 3, 4, 5, 6});
+    r.last = MatchDigest{13, 14, 15, 16, 17, 18};
+    return r;
+}
+
+TEST(ReplayFile, TheHeaderAloneIsReadFromTheFirstBytesOfAFile) {
+    const Replay r = long_match();
+    const std::string bytes = encode(r);
+    ASSERT_GT(bytes.size(), 20000u);
+    Replay header = r;
+    header.tape.clear();
+    header.checks.clear();
+    header.last = {};
+    std::string error;
+    const std::optional<Replay> whole = decode_header(bytes, error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(*whole, header);
+    // Cut short past its header, a file is no replay to play but still tells its score.
+    const std::string half = bytes.substr(0, bytes.size() / 2);
+    EXPECT_FALSE(decode(half, error));
+    EXPECT_NE(error.find("обрезан"), std::string::npos) << error;
+    const std::optional<Replay> from_half = decode_header(half, error);
+    ASSERT_TRUE(from_half) << error;
+    EXPECT_EQ(*from_half, header);
+    // What is no header is refused as the whole reader refuses it.
+    std::string other_rules = bytes;
+    other_rules[6] = static_cast<char>(other_rules[6] + 1);
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"", "файл пуст"},
+        {"GIF89a", "не файл повтора"},
+        {bytes.substr(0, 14), "обрезан"},
+        {other_rules, "редакции"},
+        {bytes.substr(0, 10) + std::string(200, 'x'), "повреждён"},
+    };
+    for (const auto& [file, cause] : refused) {
+        SCOPED_TRACE(cause);
+        EXPECT_FALSE(decode_header(file, error));
+        EXPECT_NE(error.find(cause), std::string::npos) << error;
+    }
+    EXPECT_TRUE(decode_header(other_rules, error, false)) << error;
+
+    // From a file only its first bytes are read: one far past the size of a replay, its header
+    // intact, still tells its score.
+    const headless::SaveFolder folder;
+    const fs::path file = folder.dir() / "long.vrp";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << bytes << std::string(replay::MAX_FILE_BYTES, '\0');
+    }
+    EXPECT_FALSE(read_replay(file.string(), error));
+    const std::optional<Replay> read = read_replay_header(file.string(), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(*read, header);
+    EXPECT_FALSE(read_replay_header((folder.dir() / "none.vrp").string(), error));
+    EXPECT_EQ(error, "нет такого файла");
+}
+
 TEST(ReplayFile, OnlyARegularFileOfBoundedSizeIsRead) {
     std::string error;
     EXPECT_FALSE(read_replay("/nonexistent/x.vrp", error));

@@ -21,11 +21,11 @@ namespace {
 constexpr std::string_view ALPHABET =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The score a kept replay reached, read whatever rules it was made under; none for a file
-// that is not a replay.
+// The score a kept replay reached, from its header alone and whatever rules it was made under;
+// none for a file that is not a replay.
 std::optional<std::int64_t> score_of(const fs::path& file) {
     std::string error;
-    const std::optional<Replay> r = read_replay(file.string(), error, false);
+    const std::optional<Replay> r = read_replay_header(file.string(), error, false);
     if (!r) return std::nullopt;
     return r->score;
 }

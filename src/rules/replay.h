@@ -122,5 +122,11 @@ std::optional<Replay> decode(std::string_view bytes, std::string& error, bool sa
 // The same from a file, of at most replay::MAX_FILE_BYTES.
 std::optional<Replay> read_replay(const std::string& path, std::string& error,
                                   bool same_rules = true);
+// The header alone (no tape, no checks), from the first bytes of a file: enough to know a kept
+// replay's score without unpacking its frames.
+std::optional<Replay> decode_header(std::string_view bytes, std::string& error,
+                                    bool same_rules = true);
+std::optional<Replay> read_replay_header(const std::string& path, std::string& error,
+                                         bool same_rules = true);
 
 }  // namespace vontrel
