@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 
 #include "app/atomic_file.h"
@@ -31,6 +33,11 @@ namespace fs = std::filesystem;
 bool one_language(const std::string& reason) {
     return std::none_of(reason.begin(), reason.end(),
                         [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+std::string bytes_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 bool same_bits(double a, double b) {
@@ -615,6 +622,59 @@ TEST(ReplayStore, KeepsTheNewestAndTheBestScoringAndLeavesOtherFilesAlone) {
     for (int i : {2, 0, 5, 10, 15, 20, 25, 30, 35})
         expected.insert(replays::file_name(1765881727 + 60 * i));
     EXPECT_EQ(left, expected);
+}
+
+// Every name a second gives, the date's and "-2" to "-99" after it, is tried; a replay never
+// takes the place of another, and none is kept once all are taken.
+TEST(ReplayStore, AMatchEndingInTheSameSecondAsOthersTakesANameNoOtherHolds) {
+    const headless::SaveFolder folder;
+    const fs::path dir = folder.dir() / "replays";
+    constexpr std::int64_t DATE = 1765881727;
+    const std::string first = (dir / replays::file_name(DATE)).string();
+    auto name = [&](int k) { return k == 1 ? first : replays::numbered(first, k); };
+    const struct {
+        int taken;                // names 1 to `taken` already hold a replay
+        std::optional<int> kept;  // the name the new one takes
+    } cases[] = {{0, 1}, {1, 2}, {3, 4}, {98, 99}, {99, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::map<std::string, std::string> held;
+        for (int k = 1; k <= c.taken; ++k) {
+            Replay old;
+            old.date = DATE;
+            old.score = k;
+            held[name(k)] = encode(old);
+            ASSERT_FALSE(write_atomically(name(k), held[name(k)]));
+        }
+        Replay r;
+        r.date = DATE;
+        r.score = 1000000;  // the best of all: no pruning removes it
+        const std::optional<std::string> kept = replays::keep_in(dir.string(), r);
+        if (c.kept) {
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(*kept, name(*c.kept));
+            EXPECT_EQ(bytes_of(*kept), encode(r));
+        } else {
+            EXPECT_FALSE(kept);
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), c.taken)
+                << "nothing written, nothing pruned, no file left behind";
+        }
+        // Pruning may have removed some; none holds another replay than it held.
+        for (const auto& [path, bytes] : held) {
+            if (fs::exists(path)) {
+                EXPECT_EQ(bytes_of(path), bytes) << path;
+            }
+        }
+    }
+}
+
+// The desktop has no page storage: it refuses every write, as a full one does in the browser.
+TEST(ReplayStore, AReplayThePagesStorageRefusesIsNotReportedKept) {
+    Replay r;
+    r.date = 1765881727;
+    EXPECT_FALSE(replays::keep_in_page(r));
 }
 
 TEST(ReplayStore, Base64BothWays) {
