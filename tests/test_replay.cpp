@@ -2,6 +2,7 @@
 // played again to the same state, the differences a check names, and the refusals of files
 // that are no replay this build can play.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <bit>
@@ -492,6 +493,73 @@ TEST(ReplayFile, TheHeaderAloneIsReadFromTheFirstBytesOfAFile) {
     EXPECT_EQ(*read, header);
     EXPECT_FALSE(read_replay_header((folder.dir() / "none.vrp").string(), error));
     EXPECT_EQ(error, "нет такого файла");
+}
+
+// A reader written from the layout replay.h sets down finds every field where it says.
+TEST(ReplayFile, TheLayoutSetDownBesideTheFormatIsTheOneWritten) {
+    Replay r = long_match();
+    r.version = "1.2.3";
+    r.abandoned = true;
+    r.seed_draws = 5;
+    r.ambient_seed = 77;
+    r.start_wave = 3;
+    r.start_frame = 42;
+    const std::string file = encode(r);
+    const auto at = [](std::string_view bytes, std::size_t offset, int size) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < size; ++i)
+            v |= std::uint64_t{static_cast<unsigned char>(bytes.at(offset + i))} << (8 * i);
+        return v;
+    };
+    EXPECT_EQ(file.substr(0, 4), std::string("VRP\x1a"));
+    EXPECT_EQ(at(file, 4, 2), replay::FORMAT);
+    EXPECT_EQ(at(file, 6, 4), RULES_REVISION);
+    std::string body(1 << 20, '\0');
+    uLongf size = body.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
+                         reinterpret_cast<const Bytef*>(file.data() + 10), file.size() - 10),
+              Z_OK);
+    body.resize(size);
+
+    const std::size_t n = at(body, 0, 1);
+    EXPECT_EQ(body.substr(1, n), r.version);
+    EXPECT_EQ(at(body, 1 + n, 1), 0x02u);  // abandoned, not the auto-player's
+    EXPECT_EQ(at(body, 2 + n, 8), r.seed);
+    EXPECT_EQ(at(body, 10 + n, 8), r.seed_draws);
+    EXPECT_EQ(at(body, 18 + n, 8), r.ambient_seed);
+    EXPECT_EQ(at(body, 26 + n, 1), 3u);
+    EXPECT_EQ(at(body, 27 + n, 8), 42u);
+    EXPECT_EQ(at(body, 35 + n, 8), static_cast<std::uint64_t>(r.date));
+    EXPECT_EQ(at(body, 43 + n, 8), static_cast<std::uint64_t>(r.frames));
+    EXPECT_EQ(at(body, 51 + n, 8), static_cast<std::uint64_t>(r.score));
+    EXPECT_EQ(at(body, 59 + n, 1), static_cast<std::uint64_t>(r.wave));
+    EXPECT_EQ(at(body, 60 + n, 4), static_cast<std::uint64_t>(r.kills));
+    EXPECT_EQ(at(body, 64 + n, 1), 2u);  // dead
+    const std::size_t tape = at(body, 65 + n, 4);
+    EXPECT_EQ(body.substr(69 + n, tape), r.tape);
+    const std::size_t checks = at(body, 69 + n + tape, 4);
+    ASSERT_EQ(checks, static_cast<std::size_t>(r.frames / replay::CHECK_EVERY));
+    for (std::size_t k = 0; k < checks; ++k)
+        for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
+            EXPECT_EQ(at(body, 73 + n + tape + 24 * k + 4 * part, 4), r.checks[k][part]);
+    for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
+        EXPECT_EQ(at(body, 73 + n + tape + 24 * checks + 4 * part, 4), r.last[part]);
+    EXPECT_EQ(body.size(), 73 + n + tape + 24 * checks + 24);
+
+    // The first frame: a new step as its double, the attack held, a new aim point as doubles.
+    const std::string_view frame(r.tape);
+    EXPECT_EQ(at(frame, 0, 1), 0x01u | 0x04u | 0x08u | 0x10u);
+    EXPECT_EQ(at(frame, 1, 1), 0xffu);
+    EXPECT_EQ(at(frame, 2, 8), std::bit_cast<std::uint64_t>(1.0 / 60));
+    EXPECT_EQ(at(frame, 10, 1), 1u);  // a pair as doubles
+    replay::TapeReader reader(r.tape, true);
+    replay::Frame first;
+    std::string error;
+    ASSERT_TRUE(reader.next(first, error)) << error;
+    ASSERT_TRUE(first.controls.target);
+    EXPECT_EQ(at(frame, 11, 8), std::bit_cast<std::uint64_t>(first.controls.target->x));
+    EXPECT_EQ(at(frame, 19, 8), std::bit_cast<std::uint64_t>(first.controls.target->y));
+    EXPECT_EQ(at(frame, 27, 1) & 0x01u, 0u) << "the second frame keeps the step";
 }
 
 TEST(ReplayFile, OnlyARegularFileOfBoundedSizeIsRead) {
