@@ -150,6 +150,18 @@ TEST_F(HistoryFile, DamagedLinesAreSkippedAndMovedAsideAtTheNextWrite) {
     EXPECT_EQ(history::load_from(file().string()).damaged, 0u);
 }
 
+// A file past the bound is read up to it: the line beyond is not seen, the one cut is damaged.
+TEST_F(HistoryFile, AFileLargerThanTheBoundIsReadUpToIt) {
+    const std::string line = history::to_line(sample());
+    {
+        std::ofstream out(file(), std::ios::binary);
+        out << line << "\n" << std::string(history::MAX_FILE_BYTES, 'x') << "\n" << line << "\n";
+    }
+    const history::Read read = history::load_from(file().string());
+    EXPECT_EQ(read.runs.size(), 1u);
+    EXPECT_EQ(read.damaged, 1u);
+}
+
 TEST_F(HistoryFile, AFolderThatCannotBeWrittenIsReported) {
     std::ofstream(dir / "plain") << "a file where the folder should be";
     const fs::path blocked = dir / "plain" / history::FILE_NAME;

@@ -2,15 +2,22 @@
 // played again to the same state, the differences a check names, and the refusals of files
 // that are no replay this build can play.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
 #include <set>
 
 #include "app/replay_store.h"
 #include "app/runner.h"
+#include "platform/config.h"
 #include "match.h"
 #include "platform/atomic_file.h"
 #include "rules/bot.h"
@@ -22,6 +29,17 @@ namespace vontrel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// A reason the console prints in Russian holds no Latin letter: no line mixes two languages.
+bool one_language(const std::string& reason) {
+    return std::none_of(reason.begin(), reason.end(),
+                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+std::string bytes_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 bool same_bits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -104,7 +122,7 @@ TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
         {std::string("\x01\x03", 2), "неизвестный шаг"},   // a step index never given
         {std::string("\x01\xff\x00", 3), "обрезан"},       // a step cut short
         {std::string("\x08", 1), "шаг"},                   // aim without a point, no step
-        {std::string("\x01\xff\x00\x00\x00\x00\x00\x00\xf0\x7f", 10), "0…1"},  // infinity
+        {std::string("\x01\xff\x00\x00\x00\x00\x00\x00\xf0\x7f", 10), "не конечное"},  // inf
     };
     for (const auto& [bytes, part] : cases) {
         SCOPED_TRACE(part);
@@ -113,6 +131,7 @@ TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
         std::string error;
         EXPECT_FALSE(reader.next(f, error));
         EXPECT_NE(error.find(part), std::string::npos) << error;
+        EXPECT_TRUE(one_language(error)) << error;
     }
     // The auto-player's frames carry no controls.
     const std::string walking("\x05\x00", 2);
@@ -120,6 +139,47 @@ TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
     replay::Frame f;
     std::string error;
     EXPECT_FALSE(bot.next(f, error));
+}
+
+// The game steps a frame by 1/60 s with --fast, else by the clock's whole milliseconds, cut to
+// MAX_FRAME_DT: no other step comes from it, so no other is read.
+TEST(ReplayTape, OnlyStepsTheGameCanTakeAreRead) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double dt;
+        const char* refusal;  // none: read back
+    } cases[] = {
+        {1.0 / 60, nullptr},
+        {MAX_FRAME_DT, nullptr},  // a stall, cut short
+        {0.004, nullptr},         // a display of 250 frames a second
+        {0.0, nullptr},           // two frames within a millisecond of the clock
+        {std::nextafter(MAX_FRAME_DT, 1.0), "шаг кадра длиннее 50 мс"},
+        {1.0, "шаг кадра длиннее 50 мс"},
+        {-0.001, "отрицательный шаг кадра"},
+        {-0.0, "отрицательный шаг кадра"},
+        {inf, "шаг кадра — не конечное число"},
+        {-inf, "шаг кадра — не конечное число"},
+        {std::numeric_limits<double>::quiet_NaN(), "шаг кадра — не конечное число"},
+    };
+    const Controls still;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dt);
+        replay::TapeWriter writer;
+        writer.frame(1.0 / 60, &still, {});  // a known step first: the new one comes second
+        writer.frame(c.dt, &still, {});
+        replay::TapeReader reader(writer.bytes(), true);
+        replay::Frame f;
+        std::string error;
+        ASSERT_TRUE(reader.next(f, error)) << error;
+        if (!c.refusal) {
+            ASSERT_TRUE(reader.next(f, error)) << error;
+            EXPECT_TRUE(same_bits(f.dt, c.dt));
+            EXPECT_TRUE(reader.done());
+        } else {
+            EXPECT_FALSE(reader.next(f, error));
+            EXPECT_EQ(error, std::string(c.refusal) + " (байт 10)");
+        }
+    }
 }
 
 // A match recorded as the application records a person's, through its orders and controls.
@@ -194,15 +254,17 @@ TEST_F(ReplayMatch, ACheckThatFailsNamesTheFrameAndTheFirstPartThatDiffers) {
     };
     const std::vector<Case> cases = {
         {"a changed checksum", [&](Replay& x) { x.checks[2][part(MatchPart::foes)] ^= 1; },
-         "frame 180: foes differ"},
+         "кадр 180: расхождение в части «враги»"},
         {"another ambient seed", [](Replay& x) { x.ambient_seed ^= 1; },
-         "frame 60: "},  // the foes' jitter draws first or the hero moves first: some part
+         "кадр 60: "},  // the foes' jitter draws first or the hero moves first: some part
         {"a changed end", [&](Replay& x) { x.last[part(MatchPart::hero)] ^= 1; },
-         "frame 400: hero differ"},
+         "кадр 400: расхождение в части «герой»"},
         {"one frame more than recorded", [](Replay& x) { ++x.frames; },
-         "frame 401: the recording ends early"},
+         "в повторе кадров 401, а при воспроизведении 400"},
         {"one frame fewer than recorded", [](Replay& x) { --x.frames; },
-         "frame 399: the recording goes on"},
+         "кадр 399: запись идёт дальше"},
+        {"bytes that are no frame", [](Replay& x) { x.tape[0] = '\x40'; },
+         "кадр 1: неизвестный кадр (байт 0)"},
     };
     Audio silent(0, 0);
     for (const Case& c : cases) {
@@ -212,8 +274,88 @@ TEST_F(ReplayMatch, ACheckThatFailsNamesTheFrameAndTheFirstPartThatDiffers) {
         const std::optional<std::string> failure = verify(changed).failure;
         ASSERT_TRUE(failure);
         EXPECT_EQ(failure->rfind(c.failure, 0), 0u) << *failure;
+        EXPECT_TRUE(one_language(*failure)) << *failure;
     }
     EXPECT_FALSE(verify(r).failure);
+}
+
+TEST_F(ReplayMatch, TheStatedEndMustBeWherePlaybackEnds) {
+    play_scripted(400);
+    game.reset();
+    const Replay r = recorded();
+    ASSERT_FALSE(r.result) << "the scripted fight is still going";
+    const std::string score = std::to_string(r.score), kills = std::to_string(r.kills);
+    const int other_wave = r.wave % WAVES_TOTAL + 1;
+    struct Case {
+        const char* name;
+        std::function<void(Replay&)> change;
+        std::string failure;
+    };
+    const std::vector<Case> cases = {
+        {"a higher score", [](Replay& x) { x.score += 1000; },
+         "в повторе счёт " + std::to_string(r.score + 1000) + ", а при воспроизведении " + score},
+        {"another wave", [&](Replay& x) { x.wave = other_wave; },
+         "в повторе волна " + std::to_string(other_wave) + ", а при воспроизведении " +
+             std::to_string(r.wave)},
+        {"more kills", [](Replay& x) { ++x.kills; },
+         "в повторе убийств " + std::to_string(r.kills + 1) + ", а при воспроизведении " + kills},
+        {"a victory", [](Replay& x) { x.result = Outcome::victory; },
+         "в повторе исход «победа», а при воспроизведении «не решён»"},
+        {"the score and the kills: the first named",
+         [](Replay& x) {
+             ++x.score;
+             ++x.kills;
+         },
+         "в повторе счёт " + std::to_string(r.score + 1) + ", а при воспроизведении " + score},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay changed = r;
+        c.change(changed);
+        EXPECT_EQ(verify(changed).failure.value_or("(verified)"), c.failure);
+    }
+}
+
+// Left before its first frame: nothing to play, and still nothing but its start to claim.
+TEST_F(ReplayMatch, AReplayOfNoFramesEndsWhereItStarts) {
+    game.reset();
+    const Replay r = recorded();
+    ASSERT_EQ(r.frames, 0);
+    const auto part = [](MatchPart p) { return static_cast<std::size_t>(p); };
+    struct Case {
+        const char* name;
+        std::function<void(Replay&)> change;
+        std::string failure;  // empty: it verifies
+    };
+    const std::vector<Case> cases = {
+        {"as recorded", [](Replay&) {}, ""},
+        {"a score", [](Replay& x) { x.score = 5000; },
+         "в повторе счёт 5000, а при воспроизведении 0"},
+        {"a fall", [](Replay& x) { x.result = Outcome::dead; },
+         "в повторе исход «гибель», а при воспроизведении «не решён»"},
+        {"another end", [&](Replay& x) { x.last[part(MatchPart::hero)] ^= 1; },
+         "кадр 0: расхождение в части «герой»"},
+        {"a frame on the tape",
+         [](Replay& x) {
+             replay::TapeWriter tape;
+             const Controls still;
+             tape.frame(FRAME, &still, {});
+             x.tape = tape.bytes();
+         },
+         "кадр 0: запись идёт дальше"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay changed = r;
+        c.change(changed);
+        const Verified v = verify(changed);
+        EXPECT_EQ(v.failure.value_or(""), c.failure);
+        EXPECT_EQ(v.summary.rfind("frames=" + std::to_string(r.start_frame) +
+                                      " wave=1 kills=0 score=0 result=running\n",
+                                  0),
+                  0u)
+            << v.summary;
+    }
 }
 
 TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
@@ -275,12 +417,213 @@ TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
     EXPECT_TRUE(decode(with_head(replay::FORMAT, RULES_REVISION + 1), error, false));
 }
 
+// A person's long match whose aim never fell on whole steps: a tape that packs badly, so the
+// file runs to tens of kilobytes.
+Replay long_match() {
+    Replay r;
+    r.version = "9.9.9";
+    r.seed = 11;
+    r.date = 1765881727;
+    r.frames = 3000;
+    r.score = 4321;
+    r.wave = 4;
+    r.kills = 38;
+    r.result = Outcome::dead;
+    Rng hand(3);
+    replay::TapeWriter tape;
+    for (int i = 0; i < r.frames; ++i) {
+        const Controls c = controls({}, true, Vector(hand.uniform(0, 960), hand.uniform(0, 540)));
+        tape.frame(1.0 / 60, &c, {});
+    }
+    r.tape = tape.bytes();
+    for (int i = 0; i < r.frames / replay::CHECK_EVERY; ++i)
+        r.checks.push_back(MatchDigest{static_cast<std::uint32_t>(i), 2, 3, 4, 5, 6});
+    r.last = MatchDigest{13, 14, 15, 16, 17, 18};
+    return r;
+}
+
+TEST(ReplayFile, TheHeaderAloneIsReadFromTheFirstBytesOfAFile) {
+    const Replay r = long_match();
+    const std::string bytes = encode(r);
+    ASSERT_GT(bytes.size(), 20000u);
+    Replay header = r;
+    header.tape.clear();
+    header.checks.clear();
+    header.last = {};
+    std::string error;
+    const std::optional<Replay> whole = decode_header(bytes, error);
+    ASSERT_TRUE(whole) << error;
+    EXPECT_EQ(*whole, header);
+    // Cut short past its header, a file is no replay to play but still tells its score.
+    const std::string half = bytes.substr(0, bytes.size() / 2);
+    EXPECT_FALSE(decode(half, error));
+    EXPECT_NE(error.find("обрезан"), std::string::npos) << error;
+    const std::optional<Replay> from_half = decode_header(half, error);
+    ASSERT_TRUE(from_half) << error;
+    EXPECT_EQ(*from_half, header);
+    // What is no header is refused as the whole reader refuses it.
+    std::string other_rules = bytes;
+    other_rules[6] = static_cast<char>(other_rules[6] + 1);
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"", "файл пуст"},
+        {"GIF89a", "не файл повтора"},
+        {bytes.substr(0, 14), "обрезан"},
+        {other_rules, "редакции"},
+        {bytes.substr(0, 10) + std::string(200, 'x'), "повреждён"},
+    };
+    for (const auto& [file, cause] : refused) {
+        SCOPED_TRACE(cause);
+        EXPECT_FALSE(decode_header(file, error));
+        EXPECT_NE(error.find(cause), std::string::npos) << error;
+    }
+    EXPECT_TRUE(decode_header(other_rules, error, false)) << error;
+
+    // From a file only its first bytes are read: one far past the size of a replay, its header
+    // intact, still tells its score.
+    const headless::SaveFolder folder;
+    const fs::path file = folder.dir() / "long.vrp";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << bytes << std::string(replay::MAX_FILE_BYTES, '\0');
+    }
+    EXPECT_FALSE(read_replay(file.string(), error));
+    const std::optional<Replay> read = read_replay_header(file.string(), error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(*read, header);
+    EXPECT_FALSE(read_replay_header((folder.dir() / "none.vrp").string(), error));
+    EXPECT_EQ(error, "нет такого файла");
+}
+
+// A reader written from the layout replay.h sets down finds every field where it says.
+TEST(ReplayFile, TheLayoutSetDownBesideTheFormatIsTheOneWritten) {
+    Replay r = long_match();
+    r.version = "1.2.3";
+    r.abandoned = true;
+    r.seed_draws = 5;
+    r.ambient_seed = 77;
+    r.start_wave = 3;
+    r.start_frame = 42;
+    const std::string file = encode(r);
+    const auto at = [](std::string_view bytes, std::size_t offset, int size) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < size; ++i)
+            v |= std::uint64_t{static_cast<unsigned char>(bytes.at(offset + i))} << (8 * i);
+        return v;
+    };
+    EXPECT_EQ(file.substr(0, 4), std::string("VRP\x1a"));
+    EXPECT_EQ(at(file, 4, 2), replay::FORMAT);
+    EXPECT_EQ(at(file, 6, 4), RULES_REVISION);
+    std::string body(1 << 20, '\0');
+    uLongf size = body.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(body.data()), &size,
+                         reinterpret_cast<const Bytef*>(file.data() + 10), file.size() - 10),
+              Z_OK);
+    body.resize(size);
+
+    const std::size_t n = at(body, 0, 1);
+    EXPECT_EQ(body.substr(1, n), r.version);
+    EXPECT_EQ(at(body, 1 + n, 1), 0x02u);  // abandoned, not the auto-player's
+    EXPECT_EQ(at(body, 2 + n, 8), r.seed);
+    EXPECT_EQ(at(body, 10 + n, 8), r.seed_draws);
+    EXPECT_EQ(at(body, 18 + n, 8), r.ambient_seed);
+    EXPECT_EQ(at(body, 26 + n, 1), 3u);
+    EXPECT_EQ(at(body, 27 + n, 8), 42u);
+    EXPECT_EQ(at(body, 35 + n, 8), static_cast<std::uint64_t>(r.date));
+    EXPECT_EQ(at(body, 43 + n, 8), static_cast<std::uint64_t>(r.frames));
+    EXPECT_EQ(at(body, 51 + n, 8), static_cast<std::uint64_t>(r.score));
+    EXPECT_EQ(at(body, 59 + n, 1), static_cast<std::uint64_t>(r.wave));
+    EXPECT_EQ(at(body, 60 + n, 4), static_cast<std::uint64_t>(r.kills));
+    EXPECT_EQ(at(body, 64 + n, 1), 2u);  // dead
+    const std::size_t tape = at(body, 65 + n, 4);
+    EXPECT_EQ(body.substr(69 + n, tape), r.tape);
+    const std::size_t checks = at(body, 69 + n + tape, 4);
+    ASSERT_EQ(checks, static_cast<std::size_t>(r.frames / replay::CHECK_EVERY));
+    for (std::size_t k = 0; k < checks; ++k)
+        for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
+            EXPECT_EQ(at(body, 73 + n + tape + 24 * k + 4 * part, 4), r.checks[k][part]);
+    for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
+        EXPECT_EQ(at(body, 73 + n + tape + 24 * checks + 4 * part, 4), r.last[part]);
+    EXPECT_EQ(body.size(), 73 + n + tape + 24 * checks + 24);
+
+    // The first frame: a new step as its double, the attack held, a new aim point as doubles.
+    const std::string_view frame(r.tape);
+    EXPECT_EQ(at(frame, 0, 1), 0x01u | 0x04u | 0x08u | 0x10u);
+    EXPECT_EQ(at(frame, 1, 1), 0xffu);
+    EXPECT_EQ(at(frame, 2, 8), std::bit_cast<std::uint64_t>(1.0 / 60));
+    EXPECT_EQ(at(frame, 10, 1), 1u);  // a pair as doubles
+    replay::TapeReader reader(r.tape, true);
+    replay::Frame first;
+    std::string error;
+    ASSERT_TRUE(reader.next(first, error)) << error;
+    ASSERT_TRUE(first.controls.target);
+    EXPECT_EQ(at(frame, 11, 8), std::bit_cast<std::uint64_t>(first.controls.target->x));
+    EXPECT_EQ(at(frame, 19, 8), std::bit_cast<std::uint64_t>(first.controls.target->y));
+    EXPECT_EQ(at(frame, 27, 1) & 0x01u, 0u) << "the second frame keeps the step";
+}
+
 TEST(ReplayFile, OnlyARegularFileOfBoundedSizeIsRead) {
     std::string error;
     EXPECT_FALSE(read_replay("/nonexistent/x.vrp", error));
     EXPECT_EQ(error, "нет такого файла");
     EXPECT_FALSE(read_replay("/tmp", error));
     EXPECT_EQ(error, "не обычный файл");
+}
+
+// The real program with `args`: its status, and what it wrote to standard error in `err`.
+int run_program(const std::string& args, std::string& err) {
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                                std::string(VONTREL_EXE) + " " + args + " 2>&1 >/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buf[4096];
+    err.clear();
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) err.append(buf, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ReplayMatch, TheProgramTellsWhyAReplayFailsInTheConsolesOneLanguage) {
+    play_scripted(130);
+    game.reset();
+    const Replay r = recorded();
+    const std::string file = (save->dir() / "changed.vrp").string();
+    const auto part = [](MatchPart p) { return static_cast<std::size_t>(p); };
+    struct Case {
+        const char* name;
+        std::function<void(Replay&)> change;
+        std::string reason;  // none: it verifies
+    };
+    const std::vector<Case> cases = {
+        {"as recorded", [](Replay&) {}, ""},
+        {"bytes that are no frame", [](Replay& x) { x.tape[0] = '\x40'; },
+         "кадр 1: неизвестный кадр (байт 0)"},
+        {"a changed checksum", [&](Replay& x) { x.checks[1][part(MatchPart::match_rng)] ^= 1; },
+         "кадр 120: расхождение в части «генератор матча»"},
+        {"a higher score claimed", [](Replay& x) { x.score += 5000; },
+         "в повторе счёт " + std::to_string(r.score + 5000) + ", а при воспроизведении " +
+             std::to_string(r.score)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Replay changed = r;
+        c.change(changed);
+        ASSERT_FALSE(write_atomically(file, encode(changed)));
+        std::string err;
+        const int status = run_program("--replay " + file + " --verify", err);
+        if (c.reason.empty()) {
+            EXPECT_EQ(status, 0) << err;
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(err, "vontrel: " + file + ": " + c.reason + "\n");
+        }
+    }
+    // A file that cannot be opened: the system's reason, in the console's language too.
+    const std::string beneath = file + "/x.vrp";
+    std::string err;
+    EXPECT_EQ(run_program("--replay " + beneath + " --verify", err), 2);
+    const std::string head = "vontrel: повтор " + beneath + ": ";
+    ASSERT_EQ(err.rfind(head, 0), 0u) << err;
+    EXPECT_TRUE(one_language(err.substr(head.size()))) << err;
 }
 
 TEST_F(ReplayMatch, TheAutoPlayersMatchIsKeptAsItsSeedsAndPlaysAgainByTheAutoPlayer) {
@@ -346,6 +689,59 @@ TEST(ReplayStore, KeepsTheNewestAndTheBestScoringAndLeavesOtherFilesAlone) {
     for (int i : {2, 0, 5, 10, 15, 20, 25, 30, 35})
         expected.insert(replays::file_name(1765881727 + 60 * i));
     EXPECT_EQ(left, expected);
+}
+
+// Every name a second gives, the date's and "-2" to "-99" after it, is tried; a replay never
+// takes the place of another, and none is kept once all are taken.
+TEST(ReplayStore, AMatchEndingInTheSameSecondAsOthersTakesANameNoOtherHolds) {
+    const headless::SaveFolder folder;
+    const fs::path dir = folder.dir() / "replays";
+    constexpr std::int64_t DATE = 1765881727;
+    const std::string first = (dir / replays::file_name(DATE)).string();
+    auto name = [&](int k) { return k == 1 ? first : replays::numbered(first, k); };
+    const struct {
+        int taken;                // names 1 to `taken` already hold a replay
+        std::optional<int> kept;  // the name the new one takes
+    } cases[] = {{0, 1}, {1, 2}, {3, 4}, {98, 99}, {99, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.taken);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::map<std::string, std::string> held;
+        for (int k = 1; k <= c.taken; ++k) {
+            Replay old;
+            old.date = DATE;
+            old.score = k;
+            held[name(k)] = encode(old);
+            ASSERT_FALSE(write_atomically(name(k), held[name(k)]));
+        }
+        Replay r;
+        r.date = DATE;
+        r.score = 1000000;  // the best of all: no pruning removes it
+        const std::optional<std::string> kept = replays::keep_in(dir.string(), r);
+        if (c.kept) {
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(*kept, name(*c.kept));
+            EXPECT_EQ(bytes_of(*kept), encode(r));
+        } else {
+            EXPECT_FALSE(kept);
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), c.taken)
+                << "nothing written, nothing pruned, no file left behind";
+        }
+        // Pruning may have removed some; none holds another replay than it held.
+        for (const auto& [path, bytes] : held) {
+            if (fs::exists(path)) {
+                EXPECT_EQ(bytes_of(path), bytes) << path;
+            }
+        }
+    }
+}
+
+// The desktop has no page storage: it refuses every write, as a full one does in the browser.
+TEST(ReplayStore, AReplayThePagesStorageRefusesIsNotReportedKept) {
+    Replay r;
+    r.date = 1765881727;
+    EXPECT_FALSE(replays::keep_in_page(r));
 }
 
 TEST(ReplayStore, Base64BothWays) {

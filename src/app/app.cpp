@@ -36,6 +36,8 @@ void Backdrop::draw(Surface& view, double dt) {
     dim(view, DIM);
 }
 
+static_assert(MAX_FRAME_DT <= replay::MAX_STEP, "a replay must read every step the game takes");
+
 double frame_dt(int measured_ms) {
     return std::min(measured_ms / 1000.0, MAX_FRAME_DT);
 }
@@ -136,8 +138,10 @@ std::optional<std::string> App::end_replay(bool abandoned) {
         done->finish(*game, abandoned, static_cast<std::int64_t>(std::time(nullptr)));
     if (!replay_path.empty()) {
         const std::optional<std::string> failed =
-            replay ? write_atomically(replay_path, encode(*replay))
-                   : std::optional<std::string>("the match outgrew its recording");
+            replay
+                ? write_atomically(replay_path, encode(*replay))
+                : std::optional<std::string>("запись матча больше " +
+                                             std::to_string(replay::MAX_TAPE_BYTES >> 20) + " МиБ");
         if (failed && !replay_failure) replay_failure = *failed;
         if (failed) return std::nullopt;
         return std::filesystem::path(replay_path).filename().string();

@@ -1,5 +1,9 @@
 #include "app/history.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -8,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <type_traits>
 
@@ -149,14 +152,30 @@ bool is_date(std::string_view d) {
     return true;
 }
 
+// What the file holds, up to MAX_FILE_BYTES of it; none when it is missing, unreadable or not a
+// regular file. Opened without waiting, so that a pipe under the name cannot hold the game up.
 std::optional<std::string> read_file(const std::string& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(MAX_FILE_BYTES, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        text.emplace();
+        text->reserve(std::min(static_cast<std::size_t>(info.st_size), MAX_FILE_BYTES));
+        char chunk[1 << 14];
+        while (text->size() < MAX_FILE_BYTES) {
+            const ssize_t n =
+                ::read(fd, chunk, std::min(sizeof chunk, MAX_FILE_BYTES - text->size()));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                text.reset();
+                break;
+            }
+            if (n == 0) break;
+            text->append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
     return text;
 }
 

@@ -84,8 +84,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_match(int wave, int seed, int c
 
 // Development hooks for checking replays in the browser: nothing in the game's page calls them.
 // vontrel_dev_verify(SOURCE) plays a replay headless as `vontrel --replay F --verify` does and
-// returns what it came to: the summary lines, "failure: …" when it went another way, then the
-// checksums as VONTREL_CHECKSUMS=1 prints them, or one "error: …" line for a replay it cannot read.
+// returns what it came to: the summary lines, "расхождение: …" when it went another way, then the
+// checksums as VONTREL_CHECKSUMS=1 prints them, or one "ошибка: …" line for a replay it cannot
+// read; the reasons in the console's language, as the desktop's.
 // SOURCE is a path in the page's file system (FS.writeFile), the replay's bytes in base64, or ""
 // for the last match kept in the page's storage. From a test:
 //   Module.ccall('vontrel_dev_verify', 'string', ['string'], [''])
@@ -102,17 +103,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_verify(const char* sourc
             text.empty() ? platform::storage_read(replays::STORAGE_KEY) : text;
         const std::optional<std::string> bytes = kept ? replays::unbase64(*kept) : std::nullopt;
         if (!kept)
-            error = "no replay in the page's storage";
+            error = "в хранилище страницы нет повтора";
         else if (!bytes)
-            error = "not base64";
+            error = "текст не в base64";
         else
             replay = decode(*bytes, error);
     }
     if (!replay) {
-        report = "error: " + error + "\n";
+        report = "ошибка: " + error + "\n";
     } else {
         const Verified result = verify(*replay);
-        report = result.summary + (result.failure ? "failure: " + *result.failure + "\n" : "") +
+        report = result.summary + (result.failure ? "расхождение: " + *result.failure + "\n" : "") +
                  result.checksums;
     }
     std::fputs(report.c_str(), stdout);

@@ -1,6 +1,10 @@
 #include "app/replay_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -21,13 +25,31 @@ namespace {
 constexpr std::string_view ALPHABET =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The score a kept replay reached, read whatever rules it was made under; none for a file
-// that is not a replay.
+// Names tried for matches that end within one second: `first`, then "-2" up to this.
+constexpr int SAME_SECOND = 99;
+
+// The score a kept replay reached, from its header alone and whatever rules it was made under;
+// none for a file that is not a replay.
 std::optional<std::int64_t> score_of(const fs::path& file) {
     std::string error;
-    const std::optional<Replay> r = read_replay(file.string(), error, false);
+    const std::optional<Replay> r = read_replay_header(file.string(), error, false);
     if (!r) return std::nullopt;
     return r->score;
+}
+
+// The first of `first` and its numbered names that no file holds, made at once as an empty file
+// so that no other match takes it meanwhile; none once all are taken or the folder refuses.
+std::optional<std::string> claim_name(const std::string& first) {
+    for (int k = 1; k <= SAME_SECOND; ++k) {
+        const std::string path = k == 1 ? first : numbered(first, k);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -48,24 +70,30 @@ std::string numbered(const std::string& path, int k) {
 }
 
 std::optional<std::string> keep(const Replay& replay) {
-    const std::string bytes = encode(replay);
-    if constexpr (WEB) {
-        platform::storage_write(STORAGE_KEY, base64(bytes));
-        return STORAGE_KEY;
-    } else {
-        const fs::path dir(folder());
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        if (ec) return std::nullopt;
-        // Two matches ending within one second keep both.
-        const std::string name = file_name(replay.date);
-        fs::path path = dir / name;
-        for (int k = 2; fs::exists(path, ec) && k < 100; ++k)
-            path = numbered((dir / name).string(), k);
-        if (write_atomically(path.string(), bytes, 0600)) return std::nullopt;
-        prune(dir.string());
-        return path.string();
+    if constexpr (WEB)
+        return keep_in_page(replay);
+    else
+        return keep_in(folder(), replay);
+}
+
+std::optional<std::string> keep_in_page(const Replay& replay) {
+    if (!platform::storage_write(STORAGE_KEY, base64(encode(replay)))) return std::nullopt;
+    return STORAGE_KEY;
+}
+
+std::optional<std::string> keep_in(const std::string& folder, const Replay& replay) {
+    const fs::path dir(folder);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) return std::nullopt;
+    const std::optional<std::string> path = claim_name((dir / file_name(replay.date)).string());
+    if (!path) return std::nullopt;
+    if (write_atomically(*path, encode(replay), 0600)) {
+        fs::remove(*path, ec);  // the empty claim, never another replay
+        return std::nullopt;
     }
+    prune(dir.string());
+    return path;
 }
 
 void prune(const std::string& dir) {

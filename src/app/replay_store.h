@@ -27,6 +27,12 @@ std::string numbered(const std::string& path, int k);
 // Keeps `replay` where a person's replays go and removes the ones no longer kept; failures are
 // absorbed, as the save record's are. The file written, when one was.
 std::optional<std::string> keep(const Replay& replay);
+// The two places keep() uses. A new file in `dir` (made when missing), named by the replay's date
+// ("-2" to "-99" after it for matches ending within one second, never a name a file holds), then
+// the folder pruned; none when no name is free or the folder cannot take it.
+std::optional<std::string> keep_in(const std::string& dir, const Replay& replay);
+// The page's storage item STORAGE_KEY, the last match only; none when the storage refuses it.
+std::optional<std::string> keep_in_page(const Replay& replay);
 // Removes from `dir` every replay that is neither among the KEEP_NEWEST newest (by name) nor
 // among the KEEP_BEST best-scoring; files that are not replays are left alone.
 void prune(const std::string& dir);

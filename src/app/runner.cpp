@@ -3,9 +3,12 @@
 #include "record/capture.h"
 #include "rules/bot.h"
 #include "rules/game.h"
+#include "rules/replay.h"
 #include "rules/summary.h"
 
 namespace vontrel {
+
+static_assert(FIXED_STEP <= replay::MAX_STEP, "a replay must read every step the game takes");
 
 bool Runner::step() {
     app_.frame(options_.fast ? std::optional<double>(FIXED_STEP) : std::nullopt);

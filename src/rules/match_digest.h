@@ -14,13 +14,13 @@ class Game;
 enum class MatchPart { hero, foes, field, progress, match_rng, ambient_rng };
 
 inline constexpr std::array<std::string_view, 6> MATCH_PARTS = {{
-    // name as a failed check prints it, in MatchPart order
-    "hero",
-    "foes",
-    "shots and pickups",
-    "score, kills, wave and state",
-    "match generator",
-    "ambient generator",
+    // name as a failed check prints it in the console's language, in MatchPart order
+    "герой",
+    "враги",
+    "выстрелы и подбираемое",
+    "счёт, убийства, волна и ход матча",
+    "генератор матча",
+    "фоновый генератор",
 }};
 
 using MatchDigest = std::array<std::uint32_t, MATCH_PARTS.size()>;

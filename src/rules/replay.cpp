@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -152,6 +154,50 @@ bool same(const Vector& a, const Vector& b) {
            bit_cast<std::uint64_t>(a.y) == bit_cast<std::uint64_t>(b.y);
 }
 
+// Why bytes are no frame, in the console's language: Russian, as every line it prints.
+enum class NoFrame {
+    unknown,
+    bot_controls,
+    step_not_finite,
+    step_negative,
+    step_too_long,
+    unknown_step,
+    no_first_step,
+    move,
+    target,
+    lone_target,
+    order_list,
+    unknown_order,
+    cut_short,
+};
+constexpr std::array<std::string_view, 13> NO_FRAME = {{
+    // reason, in NoFrame order
+    "неизвестный кадр",
+    "управление в записи автоигрока",
+    "шаг кадра — не конечное число",
+    "отрицательный шаг кадра",
+    "шаг кадра длиннее 50 мс",
+    "ссылка на неизвестный шаг",
+    "первый кадр без шага",
+    "неверное движение",
+    "неверная цель",
+    "цель без точки",
+    "неверный список приказов",
+    "неизвестный приказ",
+    "кадр обрезан",
+}};
+static_assert(NO_FRAME.size() == static_cast<std::size_t>(NoFrame::cut_short) + 1);
+static_assert(MAX_STEP == 0.05, "the reason for a longer step names the longest");
+
+// Why a step is none the game takes, if it is not. A clock that measured no whole millisecond
+// between two frames gives a step of 0, which the game takes.
+std::optional<NoFrame> bad_step(double dt) {
+    if (!std::isfinite(dt)) return NoFrame::step_not_finite;
+    if (std::signbit(dt)) return NoFrame::step_negative;
+    if (dt > MAX_STEP) return NoFrame::step_too_long;
+    return std::nullopt;
+}
+
 constexpr int MOVE_BYTES = 2, POINT_BYTES = 4;
 constexpr auto LAST_COMMAND = static_cast<std::uint8_t>(Command::Type::previous_weapon);
 
@@ -218,31 +264,32 @@ void TapeWriter::frame(double dt, const Controls* controls, std::span<const Comm
 bool TapeReader::next(Frame& frame, std::string& error) {
     if (done()) return false;
     In in(bytes_.substr(pos_));
-    auto fail = [&](const char* why) {
-        error = std::string(why) + " (байт " + std::to_string(pos_) + ")";
+    auto fail = [&](NoFrame why) {
+        error = std::string(NO_FRAME[static_cast<std::size_t>(why)]) + " (байт " +
+                std::to_string(pos_) + ")";
         return false;
     };
     const std::uint8_t flags = in.u8();
-    if (flags & ~KNOWN_FLAGS) return fail("неизвестный кадр");
+    if (flags & ~KNOWN_FLAGS) return fail(NoFrame::unknown);
     if (!controls_ && (flags & (NEW_MOVE | ATTACK | TARGET | NEW_TARGET)))
-        return fail("управление в записи автоигрока");
-    if ((flags & NEW_TARGET) && !(flags & TARGET)) return fail("неизвестный кадр");
+        return fail(NoFrame::bot_controls);
+    if ((flags & NEW_TARGET) && !(flags & TARGET)) return fail(NoFrame::unknown);
     if (flags & NEW_STEP) {
         const std::uint8_t code = in.u8();
         if (code == LITERAL_STEP) {
             dt_ = in.f64();
-            if (!(dt_ >= 0 && dt_ <= 1)) return fail("шаг кадра вне 0…1 с");
+            if (const std::optional<NoFrame> bad = bad_step(dt_)) return fail(*bad);
             if (steps_.size() < LITERAL_STEP) steps_.push_back(dt_);
         } else {
-            if (code >= steps_.size()) return fail("ссылка на неизвестный шаг");
+            if (code >= steps_.size()) return fail(NoFrame::unknown_step);
             dt_ = steps_[code];
         }
     }
-    if (dt_ < 0) return fail("первый кадр без шага");
+    if (dt_ < 0) return fail(NoFrame::no_first_step);
     if (controls_) {
         if (flags & NEW_MOVE) {
             const std::optional<Vector> move = get_pair(in, last_.move, MOVE_STEP, MOVE_BYTES);
-            if (!move) return fail("неверное движение");
+            if (!move) return fail(NoFrame::move);
             last_.move = *move;
         }
         last_.attack = flags & ATTACK;
@@ -250,10 +297,10 @@ bool TapeReader::next(Frame& frame, std::string& error) {
             last_.target.reset();
         } else if (flags & NEW_TARGET) {
             const std::optional<Vector> target = get_pair(in, last_point_, POINT_STEP, POINT_BYTES);
-            if (!target) return fail("неверная цель");
+            if (!target) return fail(NoFrame::target);
             last_.target = last_point_ = *target;
         } else if (!last_.target) {
-            return fail("цель без точки");
+            return fail(NoFrame::lone_target);
         }
     }
     frame.dt = dt_;
@@ -261,15 +308,15 @@ bool TapeReader::next(Frame& frame, std::string& error) {
     frame.commands.clear();
     if (flags & COMMANDS) {
         const auto n = static_cast<std::size_t>(in.uint(2));
-        if (n == 0 || in.left() < n * 5) return fail("неверный список приказов");
+        if (n == 0 || in.left() < n * 5) return fail(NoFrame::order_list);
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint8_t type = in.u8();
             const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.uint(4)));
-            if (type > LAST_COMMAND) return fail("неизвестный приказ");
+            if (type > LAST_COMMAND) return fail(NoFrame::unknown_order);
             frame.commands.push_back({static_cast<Command::Type>(type), index});
         }
     }
-    if (!in.ok) return fail("кадр обрезан");
+    if (!in.ok) return fail(NoFrame::cut_short);
     pos_ += in.pos();
     return true;
 }
@@ -293,9 +340,35 @@ MatchDigest get_digest(In& in) {
     return d;
 }
 
+// Why a file could not be read, in the console's language: strerror speaks English in the C
+// locale the game runs in.
+constexpr struct {
+    int code;
+    const char* reason;
+} SYSTEM_REASONS[] = {
+    {ENOENT, "нет такого файла"},
+    {EACCES, "нет прав на чтение"},
+    {EPERM, "нет прав на чтение"},
+    {ENOTDIR, "часть пути — не папка"},
+    {ELOOP, "слишком много ссылок в пути"},
+    {ENAMETOOLONG, "слишком длинное имя"},
+    {EIO, "ошибка ввода-вывода"},
+    {EMFILE, "открыто слишком много файлов"},
+    {ENFILE, "открыто слишком много файлов"},
+    {ENOMEM, "не хватает памяти"},
+};
+
+std::string system_reason(int code) {
+    for (const auto& r : SYSTEM_REASONS)
+        if (r.code == code) return r.reason;
+    return "системная ошибка " + std::to_string(code);
+}
+
 // The zlib stream `packed` unpacked, to at most `limit` bytes; none with the cause otherwise.
+// With `cut`, only the first `limit` bytes are wanted: unpacking stops there, and a stream that
+// stops short gives what came of it, `cut` then set.
 std::optional<std::string> inflate_bounded(std::string_view packed, std::size_t limit,
-                                           std::string& error) {
+                                           std::string& error, bool* cut = nullptr) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK) {
         error = "zlib не запустилась";
@@ -307,10 +380,16 @@ std::optional<std::string> inflate_bounded(std::string_view packed, std::size_t 
     int status = Z_OK;
     char chunk[1 << 14];
     while (status == Z_OK) {
+        const auto room =
+            static_cast<uInt>(cut ? std::min(sizeof chunk, limit - out.size()) : sizeof chunk);
         z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
+        z.avail_out = room;
         status = inflate(&z, Z_NO_FLUSH);
-        out.append(chunk, sizeof chunk - z.avail_out);
+        out.append(chunk, room - z.avail_out);
+        if (cut && out.size() == limit) {
+            inflateEnd(&z);
+            return out;
+        }
         if (out.size() > limit) {
             status = Z_MEM_ERROR;
             break;
@@ -320,6 +399,10 @@ std::optional<std::string> inflate_bounded(std::string_view packed, std::size_t 
     const bool trailing = z.avail_in != 0;
     inflateEnd(&z);
     if (status == Z_STREAM_END && !trailing) return out;
+    if (cut && (status == Z_BUF_ERROR || status == Z_OK)) {
+        *cut = true;
+        return out;
+    }
     if (status == Z_MEM_ERROR)
         error = "данные больше " + std::to_string(limit >> 20) + " МиБ: файл повреждён";
     else if (status == Z_BUF_ERROR || status == Z_OK)
@@ -327,6 +410,133 @@ std::optional<std::string> inflate_bounded(std::string_view packed, std::size_t 
     else
         error = "файл повреждён";
     return std::nullopt;
+}
+
+// The longest header: the fields before the tape, with a version of 255 bytes.
+constexpr std::size_t MAX_HEAD_BYTES = 1 + 255 + 1 + 3 * 8 + 1 + 4 * 8 + 1 + 4 + 1;
+
+// The magic, the format and the rules revision before the packed body, into `r`; false with the
+// cause when they are not those of a replay this build reads.
+bool read_prefix(std::string_view bytes, Replay& r, std::string& error, bool same_rules) {
+    if (bytes.empty()) {
+        error = "файл пуст";
+        return false;
+    }
+    if (bytes.size() < sizeof MAGIC || std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) {
+        error = "это не файл повтора Vontrel";
+        return false;
+    }
+    if (bytes.size() < PREFIX_BYTES) {
+        error = "файл обрезан";
+        return false;
+    }
+    In head(bytes.substr(sizeof MAGIC, PREFIX_BYTES - sizeof MAGIC));
+    r.format = static_cast<std::uint16_t>(head.uint(2));
+    r.rules = static_cast<std::uint32_t>(head.uint(4));
+    if (r.format != FORMAT) {
+        error = r.format > FORMAT
+                    ? "формат " + std::to_string(r.format) +
+                          " новее, чем читает эта версия игры (" + std::to_string(FORMAT) + ")"
+                    : "неизвестный формат " + std::to_string(r.format);
+        return false;
+    }
+    if (same_rules && r.rules != RULES_REVISION) {
+        error = "записан по правилам редакции " + std::to_string(r.rules) +
+                ", а эта версия играет по редакции " + std::to_string(RULES_REVISION);
+        return false;
+    }
+    return true;
+}
+
+// The header's fields from the start of the body into `r`; what is damaged, when they are no
+// replay's.
+std::optional<std::string_view> read_head(In& in, Replay& r) {
+    r.version = in.text();
+    const std::uint8_t flags = in.u8();
+    r.bot = flags & BOT;
+    r.abandoned = flags & ABANDONED;
+    r.seed = in.uint(8);
+    r.seed_draws = in.uint(8);
+    r.ambient_seed = in.uint(8);
+    r.start_wave = in.u8();
+    r.start_frame = in.i64();
+    r.date = in.i64();
+    r.frames = in.i64();
+    r.score = in.i64();
+    r.wave = in.u8();
+    r.kills = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.uint(4)));
+    const std::uint8_t result = in.u8();
+    if (!in.ok) return "заголовок обрезан";
+    if (flags & ~(BOT | ABANDONED)) return "неизвестные признаки";
+    if (r.seed_draws > MAX_SEED_DRAWS) return "генератор слишком далеко от начала";
+    if (r.start_wave < 1 || r.start_wave > WAVES_TOTAL) return "нет такой волны";
+    if (r.start_frame < 0 || r.frames < 0 || r.wave < 1 || r.wave > WAVES_TOTAL || r.kills < 0)
+        return "неверный итог";
+    if (result > 2) return "неверный исход";
+    if (result) r.result = static_cast<Outcome>(result - 1);
+    return std::nullopt;
+}
+
+// The header from the first bytes of a file; `cut` is set when they end before it does.
+std::optional<Replay> header_of(std::string_view bytes, std::string& error, bool same_rules,
+                                bool& cut) {
+    Replay r;
+    cut = bytes.size() < PREFIX_BYTES;
+    if (!read_prefix(bytes, r, error, same_rules)) return std::nullopt;
+    const std::optional<std::string> head =
+        inflate_bounded(bytes.substr(PREFIX_BYTES), MAX_HEAD_BYTES, error, &cut);
+    if (!head) return std::nullopt;
+    In in(*head);
+    if (const std::optional<std::string_view> damage = read_head(in, r)) {
+        error = cut && !in.ok ? "файл обрезан" : "файл повреждён: " + std::string(*damage);
+        return std::nullopt;
+    }
+    return r;
+}
+
+// Read from a file at a time. A header packs into far less: at most 320 bytes, in 15-bit codes
+// at the worst after a code table of under 300 bytes.
+constexpr std::size_t READ_CHUNK = 1 << 14;
+
+// `path` opened for reading when it is a regular file, and without waiting, so that a pipe or a
+// device under the name cannot hold the game up; -1, with the cause, otherwise.
+int open_regular(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = system_reason(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "не обычный файл";
+        return -1;
+    }
+    return fd;
+}
+
+// READ_CHUNK more bytes of `fd` onto `bytes`, fewer only at its end, which sets `end`; false,
+// with the cause, when reading fails.
+bool read_chunk(int fd, std::string& bytes, bool& end, std::string& error) {
+    const std::size_t start = bytes.size();
+    std::size_t got = 0;
+    bytes.resize(start + READ_CHUNK);
+    while (got < READ_CHUNK) {
+        const ssize_t n = ::read(fd, bytes.data() + start + got, READ_CHUNK - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = system_reason(errno);
+            bytes.resize(start + got);
+            return false;
+        }
+        if (n == 0) {
+            end = true;
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(start + got);
+    return true;
 }
 
 }  // namespace
@@ -367,67 +577,18 @@ std::string encode(const Replay& r) {
 }
 
 std::optional<Replay> decode(std::string_view bytes, std::string& error, bool same_rules) {
-    if (bytes.empty()) {
-        error = "файл пуст";
-        return std::nullopt;
-    }
-    if (bytes.size() < sizeof MAGIC || std::memcmp(bytes.data(), MAGIC, sizeof MAGIC) != 0) {
-        error = "это не файл повтора Vontrel";
-        return std::nullopt;
-    }
-    if (bytes.size() < PREFIX_BYTES) {
-        error = "файл обрезан";
-        return std::nullopt;
-    }
-    In head(bytes.substr(sizeof MAGIC, PREFIX_BYTES - sizeof MAGIC));
     Replay r;
-    r.format = static_cast<std::uint16_t>(head.uint(2));
-    r.rules = static_cast<std::uint32_t>(head.uint(4));
-    if (r.format != FORMAT) {
-        error = r.format > FORMAT
-                    ? "формат " + std::to_string(r.format) +
-                          " новее, чем читает эта версия игры (" + std::to_string(FORMAT) + ")"
-                    : "неизвестный формат " + std::to_string(r.format);
-        return std::nullopt;
-    }
-    if (same_rules && r.rules != RULES_REVISION) {
-        error = "записан по правилам редакции " + std::to_string(r.rules) +
-                ", а эта версия играет по редакции " + std::to_string(RULES_REVISION);
-        return std::nullopt;
-    }
+    if (!read_prefix(bytes, r, error, same_rules)) return std::nullopt;
     const std::optional<std::string> body =
         inflate_bounded(bytes.substr(PREFIX_BYTES), MAX_BODY_BYTES, error);
     if (!body) return std::nullopt;
 
     In in(*body);
-    auto damaged = [&](const std::string& what) {
-        error = "файл повреждён: " + what;
+    auto damaged = [&](std::string_view what) {
+        error = "файл повреждён: " + std::string(what);
         return std::nullopt;
     };
-    r.version = in.text();
-    const std::uint8_t flags = in.u8();
-    r.bot = flags & BOT;
-    r.abandoned = flags & ABANDONED;
-    r.seed = in.uint(8);
-    r.seed_draws = in.uint(8);
-    r.ambient_seed = in.uint(8);
-    r.start_wave = in.u8();
-    r.start_frame = in.i64();
-    r.date = in.i64();
-    r.frames = in.i64();
-    r.score = in.i64();
-    r.wave = in.u8();
-    r.kills = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.uint(4)));
-    const std::uint8_t result = in.u8();
-    if (!in.ok) return damaged("заголовок обрезан");
-    if (flags & ~(BOT | ABANDONED)) return damaged("неизвестные признаки");
-    if (r.seed_draws > MAX_SEED_DRAWS) return damaged("генератор слишком далеко от начала");
-    if (r.start_wave < 1 || r.start_wave > WAVES_TOTAL) return damaged("нет такой волны");
-    if (r.start_frame < 0 || r.frames < 0 || r.wave < 1 || r.wave > WAVES_TOTAL || r.kills < 0)
-        return damaged("неверный итог");
-    if (result > 2) return damaged("неверный исход");
-    if (result) r.result = static_cast<Outcome>(result - 1);
-
+    if (const std::optional<std::string_view> damage = read_head(in, r)) return damaged(*damage);
     const auto tape_size = static_cast<std::size_t>(in.uint(4));
     r.tape = std::string(in.bytes(tape_size));
     // Every frame takes a byte at least, so the count cannot outrun the tape.
@@ -445,31 +606,14 @@ std::optional<Replay> decode(std::string_view bytes, std::string& error, bool sa
 }
 
 std::optional<Replay> read_replay(const std::string& path, std::string& error, bool same_rules) {
-    // Only a regular file is opened, and without waiting, so a pipe or a device under the
-    // name cannot hold the game up.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno == ENOENT ? "нет такого файла" : std::strerror(errno);
-        return std::nullopt;
-    }
-    struct stat info {};
+    const int fd = open_regular(path, error);
+    if (fd < 0) return std::nullopt;
     std::string bytes;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        error = "не обычный файл";
-        return std::nullopt;
-    }
-    char chunk[1 << 14];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            error = std::strerror(errno);
+    for (bool end = false; !end;) {
+        if (!read_chunk(fd, bytes, end, error)) {
             ::close(fd);
             return std::nullopt;
         }
-        if (got == 0) break;
-        bytes.append(chunk, static_cast<std::size_t>(got));
         if (bytes.size() > MAX_FILE_BYTES) {
             ::close(fd);
             error = "больше " + std::to_string(MAX_FILE_BYTES >> 20) + " МиБ: не повтор";
@@ -478,6 +622,28 @@ std::optional<Replay> read_replay(const std::string& path, std::string& error, b
     }
     ::close(fd);
     return decode(bytes, error, same_rules);
+}
+
+std::optional<Replay> decode_header(std::string_view bytes, std::string& error, bool same_rules) {
+    bool cut = false;
+    return header_of(bytes, error, same_rules, cut);
+}
+
+std::optional<Replay> read_replay_header(const std::string& path, std::string& error,
+                                         bool same_rules) {
+    const int fd = open_regular(path, error);
+    if (fd < 0) return std::nullopt;
+    // The first chunk holds the header of any file zlib packed; more is read only while the
+    // bytes end before the header does.
+    std::string bytes;
+    std::optional<Replay> r;
+    bool end = false, cut = true;
+    while (!r && cut && !end && bytes.size() <= MAX_FILE_BYTES) {
+        if (!read_chunk(fd, bytes, end, error)) break;
+        r = header_of(bytes, error, same_rules, cut);
+    }
+    ::close(fd);
+    return r;
 }
 
 }  // namespace vontrel

@@ -1,6 +1,74 @@
 // A match kept as its inputs: the seeds it began from, then every frame's step with the
 // controls and orders the match took, and checksums of its state every so often, so that it
 // plays again exactly and a difference is found where it begins.
+//
+// The file, byte by byte. Numbers are little-endian: uN/iN are N-bit unsigned/two's-complement
+// integers, f64 an IEEE 754 double. The constants named are those below.
+//
+//   offset  size  type   field
+//   0       4     bytes  MAGIC: 'V' 'R' 'P' 0x1a
+//   4       2     u16    format: FORMAT (1); another is refused
+//   6       4     u32    rules: the RULES_REVISION it was made under; another is refused
+//   10      rest  zlib   the body below as one zlib stream (RFC 1950), ending with the file
+//
+// The body, unpacked (n = the version's length):
+//
+//   offset     size  type    field
+//   0          1     u8      n, at most 255
+//   1          n     bytes   version of the game that made it, UTF-8, for information only
+//   1+n        1     u8      flags: 0x01 the auto-player played, 0x02 abandoned; no other bit
+//   2+n        8     u64     seed of the match generator
+//   10+n       8     u64     seed_draws: raw draws taken from it before the match, <= 2^24
+//   18+n       8     u64     ambient_seed
+//   26+n       1     u8      start_wave, 1 to WAVES_TOTAL
+//   27+n       8     i64     start_frame: application frames before the match's first, >= 0
+//   35+n       8     i64     date it ended, seconds since 1970 UTC
+//   43+n       8     i64     frames on the tape, >= 0
+//   51+n       8     i64     score at the end
+//   59+n       1     u8      wave at the end, 1 to WAVES_TOTAL
+//   60+n       4     i32     kills at the end, >= 0
+//   64+n       1     u8      result: 0 none yet (left or cut short first), 1 victory, 2 dead
+//   65+n       4     u32     T: the tape's bytes, at least `frames` (a frame takes one or more)
+//   69+n       T     bytes   the tape: `frames` frames, below
+//   69+n+T     4     u32     C = frames / CHECK_EVERY (whole part)
+//   73+n+T     24*C  digest  checks: the k-th after frame k * CHECK_EVERY
+//   73+n+T+24C 24    digest  last: after the last frame
+//   nothing follows. A digest is six u32, one per MatchPart in order: hero, foes, shots and
+//   pickups, score-kills-wave-state, match generator, ambient generator.
+//
+// A frame of the tape is a flags byte and then, in this order, what its flags announce:
+//
+//   flag  name        followed by
+//   0x01  NEW_STEP    u8 code: 0 to 254 picks a step met before (numbered as first met, the
+//                     first 255 kept), 0xff brings a new one as f64. Without it the step is
+//                     the last frame's; the first frame must have it. A step is finite, not
+//                     negative (+0 is allowed, -0 not) and at most MAX_STEP seconds.
+//   0x02  NEW_MOVE    a pair, MOVE_STEP units, 2-byte whole steps: the walk, each axis -1 to 1.
+//                     Without it the walk is the last frame's; (0, 0) before the first.
+//   0x04  ATTACK      nothing: the attack is held this frame.
+//   0x08  TARGET      nothing: the hero aims at a point this frame; without NEW_TARGET it is
+//                     the last frame's point, which that frame must have aimed at.
+//   0x10  NEW_TARGET  a pair, POINT_STEP units, 4-byte whole steps: the point, in world
+//                     pixels. Only with TARGET.
+//   0x20  COMMANDS    u16 count (1 or more), then per order u8 Command::Type (0 pause,
+//                     1 focus_pause, 2 resume, 3 leave, 4 take_card, 5 point_card, 6 next_card,
+//                     7 previous_card, 8 weapon_slot, 9 next_weapon, 10 previous_weapon) and
+//                     i32 index: the orders given before the frame, in order.
+//   0xc0  -           never set.
+//
+// The auto-player's frames (flag 0x01 in the body) carry NEW_STEP and COMMANDS only: the
+// auto-player makes its controls again on playback. A pair is a u8 tag and then:
+//   0  in whole steps: x, y as signed integers of the pair's width; the value is n * unit
+//   1  as doubles: x, y as finite f64
+//   2  steps on: x, y as i8 whole steps added to the last pair of its kind (the last walk, or
+//      the last aim point, kept while there is none; (0, 0) at first), which must itself be a
+//      whole number of units fitting the pair's width
+//
+// Reading checks every bound above, the file at most MAX_FILE_BYTES and the body at most
+// MAX_BODY_BYTES; the header (the body up to its result, 65+n bytes) can be read alone. Playing
+// it again then checks that the tape holds exactly `frames` frames, that the match's digest
+// after frame k * CHECK_EVERY is the k-th check and after the last frame `last`, and that the
+// match ends with the score, wave, kills and result the header states.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +94,9 @@ namespace replay {
 
 inline constexpr char MAGIC[4] = {'V', 'R', 'P', '\x1a'};
 inline constexpr std::uint16_t FORMAT = 1;
+// The longest step a frame of the game takes: the application cuts a stall to it (MAX_FRAME_DT),
+// so a longer step, as a negative or a non-finite one, comes from no game and is refused.
+inline constexpr double MAX_STEP = 0.05;
 // Frames between two checksums.
 inline constexpr std::int64_t CHECK_EVERY = 60;
 // A match's inputs in memory stop growing here (days of play); such a match is not kept.
@@ -119,5 +190,11 @@ std::optional<Replay> decode(std::string_view bytes, std::string& error, bool sa
 // The same from a file, of at most replay::MAX_FILE_BYTES.
 std::optional<Replay> read_replay(const std::string& path, std::string& error,
                                   bool same_rules = true);
+// The header alone (no tape, no checks), from the first bytes of a file: enough to know a kept
+// replay's score without unpacking its frames.
+std::optional<Replay> decode_header(std::string_view bytes, std::string& error,
+                                    bool same_rules = true);
+std::optional<Replay> read_replay_header(const std::string& path, std::string& error,
+                                         bool same_rules = true);
 
 }  // namespace vontrel

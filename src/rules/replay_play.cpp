@@ -2,11 +2,43 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "rules/summary.h"
 
 namespace vontrel {
+
+namespace {
+
+// What playback says of a replay that went another way, in the console's language (Russian, as
+// every line it prints): "кадр N: …" where a frame is at fault.
+constexpr std::string_view AT_FRAME = "кадр ";
+constexpr std::string_view PART_DIFFERS = "расхождение в части ";  // then the part, quoted
+constexpr std::string_view GOES_ON = "запись идёт дальше";
+// A stated end that playback did not reach: "в повторе счёт 5000, а при воспроизведении 4200".
+constexpr std::string_view CLAIMED = "в повторе ", REACHED = ", а при воспроизведении ";
+constexpr std::string_view FRAMES = "кадров", SCORE = "счёт", WAVE = "волна", KILLS = "убийств",
+                           RESULT = "исход";
+constexpr std::array<std::string_view, 2> OUTCOME_WORDS = {{"«победа»", "«гибель»"}};
+static_assert(OUTCOME_WORDS.size() == OUTCOMES.size());
+constexpr std::string_view UNDECIDED = "«не решён»";
+
+std::string at_frame(std::int64_t frame, std::string_view why) {
+    return std::string(AT_FRAME) + std::to_string(frame) + ": " + std::string(why);
+}
+
+std::string differs(std::string_view field, std::string_view claimed, std::string_view reached) {
+    return std::string(CLAIMED) + std::string(field) + " " + std::string(claimed) +
+           std::string(REACHED) + std::string(reached);
+}
+
+std::string_view outcome_word(const std::optional<Outcome>& outcome) {
+    return outcome ? OUTCOME_WORDS[static_cast<std::size_t>(*outcome)] : UNDECIDED;
+}
+
+}  // namespace
 
 Playback::Playback(const Replay& replay)
     : replay_(replay),
@@ -30,19 +62,24 @@ void Playback::fail(const std::string& why) {
 void Playback::check(const MatchDigest& now, const MatchDigest& expected) {
     for (std::size_t i = 0; i < now.size(); ++i) {
         if (now[i] != expected[i]) {
-            fail("frame " + std::to_string(played_) + ": " + std::string(MATCH_PARTS[i]) +
-                 " differ");
+            fail(at_frame(played_,
+                          std::string(PART_DIFFERS) + "«" + std::string(MATCH_PARTS[i]) + "»"));
             return;
         }
     }
 }
 
 bool Playback::step() {
-    if (over()) return false;
+    if (over()) {
+        // A replay of no frames ends where it starts, and is held to its stated end all the same.
+        if (!ended_ && !failure) reach_end();
+        return false;
+    }
     std::string error;
     if (!tape_.next(frame_, error)) {
-        fail("frame " + std::to_string(played_ + 1) + ": " +
-             (error.empty() ? std::string("the recording ends early") : error));
+        fail(error.empty()
+                 ? differs(FRAMES, std::to_string(replay_.frames), std::to_string(played_))
+                 : at_frame(played_ + 1, error));
         return false;
     }
     play_frame(
@@ -62,13 +99,28 @@ bool Playback::step() {
         ++checks_seen_;
         check(now, replay_.checks[static_cast<std::size_t>(n - 1)]);
     }
-    if (!failure && played_ == replay_.frames) {
-        if (!tape_.done())
-            fail("frame " + std::to_string(played_) + ": the recording goes on");
-        else
-            check(digest(*game), replay_.last);
-    }
+    if (!failure && played_ == replay_.frames) reach_end();
     return !failure;
+}
+
+void Playback::reach_end() {
+    ended_ = true;
+    if (!tape_.done()) return fail(at_frame(played_, GOES_ON));
+    check(digest(*game), replay_.last);
+    if (failure) return;
+    // What the header says the match came to, as the results screen and the history show it.
+    const struct {
+        std::string_view field;
+        std::string claimed, reached;
+    } stated[] = {
+        {SCORE, std::to_string(replay_.score), std::to_string(game->score)},
+        {WAVE, std::to_string(replay_.wave), std::to_string(game->wave)},
+        {KILLS, std::to_string(replay_.kills), std::to_string(game->kills)},
+        {RESULT, std::string(outcome_word(replay_.result)),
+         std::string(outcome_word(game->result))},
+    };
+    for (const auto& s : stated)
+        if (s.claimed != s.reached) return fail(differs(s.field, s.claimed, s.reached));
 }
 
 std::int64_t Playback::frames_counted() const {

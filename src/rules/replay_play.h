@@ -20,7 +20,8 @@ class Playback {
     // The match of `replay` (kept by reference) at its start.
     explicit Playback(const Replay& replay);
 
-    // Plays the next frame and checks it; false once the replay is over or a check failed.
+    // Plays the next frame and checks it, and at the last the stated end; false once the replay
+    // is over or a check failed.
     bool step();
     bool over() const { return played_ >= replay_.frames || failure; }
     std::int64_t played() const { return played_; }
@@ -35,12 +36,16 @@ class Playback {
 
     const Replay& replay() const { return replay_; }
     std::shared_ptr<Game> game;
-    // Why the match went another way than recorded, e.g. "frame 5520: foes differ".
+    // Why the match went another way than recorded, in the console's language, e.g.
+    // "кадр 5520: расхождение в части «враги»".
     std::optional<std::string> failure;
 
   private:
     void fail(const std::string& why);
     void check(const MatchDigest& now, const MatchDigest& expected);
+    // At the stated last frame: the tape must end there, the match stand as recorded and the
+    // header's score, wave, kills and result be what it came to.
+    void reach_end();
 
     const Replay& replay_;
     replay::TapeReader tape_;
@@ -50,6 +55,7 @@ class Playback {
     std::int64_t played_ = 0;
     unsigned long checks_crc_ = 0;  // zlib's crc32 over the periodic checksums
     std::int64_t checks_seen_ = 0;
+    bool ended_ = false;  // reach_end() has run
 };
 
 // What playing a replay to its end came to.

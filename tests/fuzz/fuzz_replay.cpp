@@ -1,7 +1,8 @@
 // A replay file is whatever someone hands the game: any bytes at all must be refused with a
 // reason or read as a replay whose frames all read, and a replay read must write back to bytes
-// that read as the same replay. The first byte picks what the rest is: a whole file (odd), or
-// the inside of one (even), packed here, so that the search reaches past zlib's checksum.
+// that read as the same replay; its header read alone must be the one read with it. The first
+// byte picks what the rest is: a whole file (odd), or the inside of one (even), packed here, so
+// that the search reaches past zlib's checksum.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,17 +40,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view bytes(file);
     std::string error;
+    const std::optional<Replay> head = decode_header(bytes, error);
+    if (!head && error.empty()) fail("a header refused without a reason");
+    error.clear();
     const std::optional<Replay> r = decode(bytes, error);
     if (!r) {
         if (error.empty()) fail("refused without a reason");
         return 0;
     }
+    // What the header alone tells is what the whole file tells.
+    Replay whole_head = *r;
+    whole_head.tape.clear();
+    whole_head.checks.clear();
+    whole_head.last = {};
+    if (!head || !(*head == whole_head)) fail("the header read alone differs from the whole");
     // Every frame the header promises reads, or the reader says why not: never a crash.
     replay::TapeReader tape(r->tape, !r->bot);
     replay::Frame frame;
     for (std::int64_t i = 0; i < r->frames; ++i) {
         if (!tape.next(frame, error)) break;
-        if (!(frame.dt >= 0 && frame.dt <= 1)) fail("a step outside 0..1 s");
+        if (!(frame.dt >= 0 && frame.dt <= replay::MAX_STEP))
+            fail("a step no game takes (outside 0 to MAX_STEP)");
     }
     const std::optional<Replay> again = decode(encode(*r), error);
     if (!again) fail("a replay read does not read back once written");

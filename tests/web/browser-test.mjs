@@ -682,11 +682,11 @@ try {
     const inPage = await pageVerify('cut-short.vrp', readFileSync(cut));
     const cause = onDesktop.err.slice(onDesktop.err.indexOf(`${cut}: `) + cut.length + 2);
     check(
-      onDesktop.status === 2 && inPage === `error: ${cause}\n`,
+      onDesktop.status === 2 && inPage === `ошибка: ${cause}\n`,
       'a replay cut short is refused with the same cause in both builds',
       `browser: ${shown(inPage)}; desktop (status ${onDesktop.status}): ${onDesktop.err}`,
     );
-    check((await pageVerifyText('not base64!')).startsWith('error: '), 'text that is not base64 is refused');
+    check((await pageVerifyText('not base64!')).startsWith('ошибка: '), 'text that is not base64 is refused');
   }
 
   // A match a person plays in the page, left from the pause menu, stays in local storage as
