@@ -40,7 +40,8 @@ void vontrel::web_hooks::attach(App* app) {
 // A development hook for measuring the browser build, called from the page's console or a test
 // (Module._vontrel_dev_match(9, 1, 30)): the auto-player plays a match from `wave` on, with the
 // ambient draws seeded by `seed` so the field repeats, and `crowd` foes of the wave brought onto
-// the field at once around the hero, beyond the usual ten. Nothing in the game's page calls it.
+// the field at once around the hero, beyond the usual ten: a crowded match is kept neither as a
+// replay nor as a run. Nothing in the game's page calls it.
 extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_match(int wave, int seed, int crowd) {
     using namespace vontrel;
     static std::unique_ptr<Bot> bot;
@@ -50,6 +51,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_match(int wave, int seed, int c
     web_app->bot = bot.get();
     web_app->new_game_at(wave);
     Game& game = *web_app->game;
+    if (crowd > 0) web_app->tamper();  // no inputs bring the crowd
     Rng place(static_cast<std::uint64_t>(seed));
     const Vector hero = game.player->pos;
     for (int i = 0; i < crowd && game.spawner && !game.spawner->queue.empty(); ++i) {
@@ -116,9 +118,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE double vontrel_dev_hero_cooldown() {
 }
 
 // Leaves the hero of the current match `quarters` of a heart (at least one), so that a test can
-// play a short match to its end; -1 without a match.
+// end a match soon; -1 without a match. The match is kept neither as a replay nor as a run.
 extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_hero_hp(int quarters) {
     if (!web_app || !web_app->game) return -1;
+    web_app->tamper();
     web_app->game->player->hp = std::max(1, quarters);
     return web_app->game->player->hp;
 }
@@ -137,9 +140,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_assets_arrived() {
 }
 
 // Beats the wave at once (its foes on the field and those still to come), so a test reaches the
-// cards between waves without playing the wave through. Nothing in the game's page calls it.
+// cards between waves without playing the wave through; the match is kept neither as a replay
+// nor as a run. Nothing in the game's page calls it.
 extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_clear_wave() {
     if (!web_app || !web_app->game) return;
+    web_app->tamper();
     vontrel::Game& game = *web_app->game;
     if (game.spawner) game.spawner->queue.clear();
     std::vector<vontrel::Enemy*> foes;
