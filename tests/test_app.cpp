@@ -13,6 +13,7 @@
 #include "app/runner.h"
 #include "headless.h"
 #include "platform/config.h"
+#include "rules/replay.h"
 
 namespace vontrel {
 namespace {
@@ -245,6 +246,42 @@ TEST(Program, AnAmbientSeedMustBeAWholeNumber) {
     ::setenv("VONTREL_AMBIENT_SEED", "42", 1);
     EXPECT_EQ(run_program("--frames 1", &out), 0) << out;
     ::unsetenv("VONTREL_AMBIENT_SEED");
+}
+
+TEST(Program, ASoakPlaysMatchAfterMatchEachSeededOneHigherWithItsOwnReplay) {
+    std::string name = (fs::temp_directory_path() / "vontrel-soak-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    const fs::path dir = name;
+    ::setenv("VONTREL_SOAK", "1", 1);
+    std::string out;
+    const int status = run_program("--bot --fast --wave 10 --seed 7 --frames 4000 --save-replay " +
+                                       (dir / "soak.vrp").string(),
+                                   &out);
+    ::unsetenv("VONTREL_SOAK");
+    EXPECT_EQ(status, 0) << out;
+    std::size_t between = 0, summaries = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("between matches: resident ")) ++between;
+        if (line.starts_with("frames=")) ++summaries;
+    }
+    ASSERT_GE(between, 1u) << "the first match, at wave 10, ends well within the frames\n" << out;
+    EXPECT_EQ(summaries, between + 1) << "every match's summary, the last one's too\n" << out;
+    for (std::size_t k = 1; k <= between + 1; ++k) {
+        SCOPED_TRACE("match " + std::to_string(k));
+        const fs::path file = dir / ("soak-" + std::to_string(k) + ".vrp");
+        std::string error;
+        const std::optional<Replay> r = read_replay(file.string(), error);
+        ASSERT_TRUE(r) << error;
+        EXPECT_EQ(r->seed, 6 + k);
+        EXPECT_EQ(r->ambient_seed, 6 + k);
+        EXPECT_EQ(r->start_wave, k == 1 ? 10 : 1) << "later matches start from the main menu";
+        std::string verified;
+        EXPECT_EQ(run_program("--replay " + file.string() + " --verify", &verified), 0) << verified;
+    }
+    EXPECT_FALSE(fs::exists(dir / ("soak-" + std::to_string(between + 2) + ".vrp")));
+    EXPECT_FALSE(fs::exists(dir / "soak.vrp")) << "every match's file is numbered";
+    fs::remove_all(dir);
 }
 
 TEST(Program, SpeaksRussianOnStandardError) {

@@ -6,15 +6,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "app/app_records.h"
-#include "folder_test.h"
-#include "rules/game.h"
-#include "headless.h"
 #include "app/history.h"
 #include "app/json.h"
+#include "app/replay_store.h"
+#include "folder_test.h"
+#include "headless.h"
 #include "match.h"
+#include "rules/game.h"
 
 namespace vontrel {
 namespace {
@@ -260,6 +263,54 @@ TEST_F(HistoryApp, AMatchLeftFromThePauseMenuIsNoRun) {
     EXPECT_FALSE(fs::exists(file()));
     app->set_scene(std::make_unique<RecordsScene>(*app));
     EXPECT_TRUE(on<RecordsScene>()->best.empty());
+}
+
+// The page's development hooks change a match outside its inputs (the hero left a quarter of a
+// heart, a wave beaten at once): no inputs would play it again.
+TEST_F(HistoryApp, AMatchTamperedWithKeepsNeitherAReplayNorARun) {
+    const auto replays_kept = [] {
+        const fs::path folder = replays::folder();
+        return fs::exists(folder) ? std::distance(fs::directory_iterator(folder), {}) : 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        bool results;
+    };
+    const Case cases[] = {
+        {"played to its end", [&] { finish(Outcome::dead); }, true},
+        {"left from the pause menu", [&] { app->to_menu(); }, false},
+        {"dropped for a new match", [&] { app->new_game(&rng); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->new_game(&rng);  // the match before, untampered, is kept as any left match is
+        game = app->game;
+        const auto before = replays_kept();
+        for (int i = 0; i < 30; ++i) app->frame(FRAME);
+        app->tamper();
+        hero().hp = 1;
+        for (int i = 0; i < 30; ++i) app->frame(FRAME);
+        c.end();
+        EXPECT_EQ(replays_kept(), before);
+        EXPECT_FALSE(fs::exists(file()));
+        if (c.results) {
+            auto* results = on<ResultsScene>();
+            ASSERT_TRUE(results);
+            EXPECT_FALSE(results->run->replay);
+        }
+    }
+    // The mark is the match's: the next one, untouched, is kept again, even after a mark at the
+    // menu where there is no match to mark.
+    app->to_menu();
+    app->tamper();
+    app->new_game(&rng);
+    game = app->game;
+    finish(Outcome::dead);
+    const history::Read read = history::load_from(file().string());
+    ASSERT_EQ(read.runs.size(), 1u);
+    ASSERT_TRUE(read.runs[0].replay);
+    EXPECT_TRUE(fs::exists(fs::path(replays::folder()) / *read.runs[0].replay));
 }
 
 TEST_F(HistoryApp, AnUnwritableFolderIsAbsorbed) {

@@ -154,6 +154,21 @@ std::optional<std::string> App::end_replay(bool abandoned) {
     return std::filesystem::path(*kept).filename().string();
 }
 
+void App::tamper() {
+    if (!game) return;
+    tampered_ = game;
+    // What was recorded so far would play a match that then went another way: it goes now.
+    if (recording && game->listener == recording.get()) {
+        game->listener = nullptr;
+        recording.reset();
+    }
+}
+
+bool App::tampered(const Game& match) const {
+    const std::shared_ptr<const Game> marked = tampered_.lock();
+    return marked.get() == &match;
+}
+
 void App::to_menu() {
     end_replay(true);
     game.reset();
@@ -165,7 +180,7 @@ void App::show_results(Game& match) {
     auto run = std::make_shared<const history::Run>(
         history::run_of(match, static_cast<std::int64_t>(std::time(nullptr)), replay));
     // A history that cannot be written is absorbed, as the save record's failures are.
-    if (!bot || save_history) history::add(*run);
+    if ((!bot || save_history) && !tampered(match)) history::add(*run);
     set_scene(std::make_unique<ResultsScene>(*this, match, run));
 }
 

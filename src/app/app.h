@@ -317,6 +317,10 @@ class App {
     // Writes the replay being recorded, if any: to `replay_path` when set, else where a
     // person's replays go. The file name written, when one was.
     std::optional<std::string> end_replay(bool abandoned);
+    // Marks the current match as changed from outside its inputs (the page's development hooks
+    // do that): no inputs would play it again, so neither its replay nor its run is kept.
+    void tamper();
+    bool tampered(const Game& match) const;
     // Drops the match and returns to the main menu.
     void to_menu();
     // The results of `match` on a new screen, its run added to the history when a person
@@ -361,6 +365,7 @@ class App {
   private:
     App() = default;
     std::unique_ptr<platform::Window> window_;
+    std::weak_ptr<const Game> tampered_;  // the match tamper() marked, while it lives
     bool audio_open_ = false;
     std::vector<std::unique_ptr<Scene>> retired_;
 };

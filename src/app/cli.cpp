@@ -213,4 +213,13 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
     return result;
 }
 
+std::optional<std::uint64_t> parse_seed(const char* text) {
+    if (*text < '0' || *text > '9') return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0') return std::nullopt;
+    return value;
+}
+
 }  // namespace vontrel

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,5 +36,9 @@ struct ParsedArgs {
 ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog = "vontrel");
 // The usage line and an error, as the parser prints them for a bad command line.
 std::string usage_error(const std::string& message, const std::string& prog = "vontrel");
+
+// A seed given in the environment: a whole number from 0 up, in decimal, with nothing else
+// around it.
+std::optional<std::uint64_t> parse_seed(const char* text);
 
 }  // namespace vontrel

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace vontrel::json {
 
@@ -368,6 +369,43 @@ std::string number(double value) {
     std::string out = buf;
     if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
     return out;
+}
+
+ObjectWriter& ObjectWriter::member(std::string_view key, const std::string& value) {
+    if (!members_.empty()) members_ += ", ";
+    members_ += quote(key).value_or("\"\"") + ": " + value;
+    return *this;
+}
+
+ObjectWriter& ObjectWriter::boolean(std::string_view key, bool value) {
+    return member(key, value ? "true" : "false");
+}
+
+ObjectWriter& ObjectWriter::integer(std::string_view key, std::int64_t value) {
+    return member(key, std::to_string(value));
+}
+
+namespace {
+
+// JSON has no infinities and no NaN: null stands for them, where a reader still parses it.
+std::string finite(double value) {
+    return std::isfinite(value) ? number(value) : "null";
+}
+
+}  // namespace
+
+ObjectWriter& ObjectWriter::fraction(std::string_view key, double value) {
+    return member(key, finite(value));
+}
+
+ObjectWriter& ObjectWriter::fractions(std::string_view key, std::initializer_list<double> values) {
+    std::string list;
+    for (const double v : values) list += (list.empty() ? "" : ", ") + finite(v);
+    return member(key, "[" + list + "]");
+}
+
+ObjectWriter& ObjectWriter::text(std::string_view key, std::string_view value) {
+    return member(key, quote(value).value_or("\"\""));
 }
 
 }  // namespace vontrel::json

@@ -1,7 +1,8 @@
-// A small JSON reader and the writing helpers the save record needs.
+// A small JSON reader and the writing helpers the save record and the page's test read.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,5 +50,23 @@ std::optional<std::string> quote(std::string_view utf8);
 // The shortest text that reads back as the same double, always with a decimal point or
 // exponent: 0.5, 1.0, 0.7.
 std::string number(double value);
+
+// One JSON object written a member at a time, in the order given and in the save record's
+// spacing: {"a": true, "b": 2, "c": [0.5, 1.0], "d": "x"}. Text that is not UTF-8 is written "".
+class ObjectWriter {
+  public:
+    ObjectWriter& boolean(std::string_view key, bool value);
+    ObjectWriter& integer(std::string_view key, std::int64_t value);
+    // As number() writes it; null for an infinity or NaN, which JSON cannot hold.
+    ObjectWriter& fraction(std::string_view key, double value);
+    ObjectWriter& fractions(std::string_view key, std::initializer_list<double> values);
+    ObjectWriter& text(std::string_view key, std::string_view value);
+    // The object so far, closed.
+    std::string str() const { return "{" + members_ + "}"; }
+
+  private:
+    ObjectWriter& member(std::string_view key, const std::string& value);
+    std::string members_;
+};
 
 }  // namespace vontrel::json

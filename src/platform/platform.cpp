@@ -1,93 +1,18 @@
+// The platform layer's shared half, the same on the desktop and in the browser: SDL's start and
+// end, the sound device, the window's common parts, events, keys, gamepads and the frame clock.
+// Each build adds its own half: desktop.cpp or browser.cpp.
 #include "platform/platform.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <string>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#ifdef __wasm_simd128__
-#include <wasm_simd128.h>
-#endif
-
-// The page's local storage; any refusal (storage disabled, quota) reads as absent or unwritten.
-// clang-format off
-EM_JS(int, vontrel_storage_size, (const char* key), {
-    try {
-        var text = localStorage.getItem(UTF8ToString(key));
-        return text === null ? -1 : lengthBytesUTF8(text);
-    } catch (e) {
-        return -1;
-    }
-});
-EM_JS(void, vontrel_storage_copy, (const char* key, char* out, int size), {
-    var text = "";
-    try {
-        text = localStorage.getItem(UTF8ToString(key)) || "";
-    } catch (e) {
-    }
-    stringToUTF8(text, out, size);
-});
-EM_JS(int, vontrel_storage_set, (const char* key, const char* text), {
-    try {
-        localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
-        return 1;
-    } catch (e) {
-        return 0;
-    }
-});
-// The image is a view of the game's own pixels, made again only when they move or the memory
-// grows (which replaces the buffer under every view): the canvas copies them once, itself.
-EM_JS(void, vontrel_download, (const char* name, const void* bytes, int size), {
-    const data = HEAPU8.slice(bytes, bytes + size);
-    const url = URL.createObjectURL(new Blob([data], {type: "application/octet-stream"}));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = UTF8ToString(name);
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 1000);
-});
-
-EM_JS(void, vontrel_canvas_put, (const void* rgba, int w, int h), {
-    var canvas = Module["canvas"];
-    var ctx = Module["vontrelContext"] || (Module["vontrelContext"] = canvas.getContext("2d"));
-    var image = Module["vontrelImage"];
-    if (!image || image.width !== w || image.height !== h || image.data.buffer !== HEAPU8.buffer ||
-        image.data.byteOffset !== rgba) {
-        var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
-        image = Module["vontrelImage"] = new ImageData(pixels, w, h);
-    }
-    ctx.putImageData(image, 0, 0);
-});
-// A phone or tablet held upright: taller than wide, with a touch screen.
-EM_JS(int, vontrel_page_upright, (void), {
-    return window.innerHeight > window.innerWidth &&
-           (navigator.maxTouchPoints > 0 || "ontouchstart" in window) ? 1 : 0;
-});
-// The page's mute button shows the state the game is in.
-EM_JS(void, vontrel_page_muted, (int muted), {
-    var button = document.getElementById("mute");
-    if (button) button.setAttribute("aria-pressed", muted ? "true" : "false");
-});
-// The page sizes the canvas; it is told which way.
-EM_JS(void, vontrel_page_scaling, (int whole), {
-    var canvas = Module["canvas"];
-    canvas.setAttribute("data-scaling", whole ? "whole" : "fit");
-    if (Module["vontrelLayout"]) Module["vontrelLayout"]();
-});
-// clang-format on
-#endif
+#include "platform/config.h"
+#include "platform/side.h"
 
 namespace vontrel::platform {
 
@@ -105,37 +30,8 @@ bool init(std::string& error) {
     return true;
 }
 
-namespace {
-
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-
-void alsa_says_nothing(const char*, int, const char*, int, const char*, ...) {}
-
-// ALSA prints its own diagnostics on standard error while SDL probes for a sound device, some
-// ten lines on a machine without one; the game itself stays silent then, as it should. A
-// silent handler is set in ALSA's library (already linked to SDL, or loaded here before SDL
-// loads it) and the handle stays open, so it lasts the run. Without the library nothing happens.
-void quiet_alsa() {
-    static void* alsa = SDL_LoadObject("libasound.so.2");
-    if (!alsa) return;
-    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
-    using SetHandler = int (*)(Handler);
-    if (auto set =
-            reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler")))
-        set(alsa_says_nothing);
-    SDL_ClearError();  // a missing library is no error of the game's
-}
-
-#else
-
-void quiet_alsa() {}
-
-#endif
-
-}  // namespace
-
 bool open_audio() {
-    quiet_alsa();
+    side::quiet_audio_system();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // 512 frames on the desktop: a blow is heard 12 ms after it lands rather than 23 ms, and
     // closing the device (which lets two buffers drain) takes half as long. The page keeps
@@ -160,75 +56,19 @@ void quit() {
     SDL_Quit();
 }
 
-std::unique_ptr<Window> Window::open(int w, int h, bool scaled, const char* title,
-                                     std::string& error) {
-    std::unique_ptr<Window> win(new Window());
-    win->w_ = w;
-    win->h_ = h;
+SDL_Window* side::open_window(int w, int h, bool scaled, const char* title, std::string& error) {
     const Uint32 flags = scaled ? SDL_WINDOW_RESIZABLE : 0;
-    win->window_ =
+    SDL_Window* window =
         SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (!win->window_ && flags) {
-        win->window_ =
-            SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
-    }
-    if (!win->window_) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-#ifdef __EMSCRIPTEN__
-    // The page's canvas is drawn directly (present below); the page's style scales it.
-    return win;
-#endif
-    win->renderer_ = SDL_CreateRenderer(win->window_, -1, 0);
-    if (!win->renderer_)
-        win->renderer_ = SDL_CreateRenderer(win->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!win->renderer_) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    // The drawing surface keeps its size; SDL letterboxes it into the window and maps the
-    // pointer back onto it.
-    SDL_RenderSetLogicalSize(win->renderer_, w, h);
-    win->texture_ = SDL_CreateTexture(win->renderer_, SDL_PIXELFORMAT_RGB888,
-                                      SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (!win->texture_) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    return win;
+    if (!window && flags)
+        window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+    if (!window) error = SDL_GetError();
+    return window;
 }
 
 int whole_multiple(int out_w, int out_h, int w, int h) {
     if (w <= 0 || h <= 0 || out_w <= 0 || out_h <= 0) return 0;
     return std::min(out_w / w, out_h / h);
-}
-
-void Window::set_scaling(Scaling scaling) {
-    scaling_ = scaling;
-#ifdef __EMSCRIPTEN__
-    vontrel_page_scaling(scaling == Scaling::whole ? 1 : 0);
-#else
-    apply_scaling();
-#endif
-}
-
-void Window::apply_scaling() {
-    if (!renderer_) return;
-    int out_w = 0, out_h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0) return;
-    // Below one whole multiple SDL would crop the picture: it fits instead.
-    const bool whole = scaling_ == Scaling::whole && whole_multiple(out_w, out_h, w_, h_) >= 1;
-    if ((SDL_RenderGetIntegerScale(renderer_) == SDL_TRUE) != whole)
-        SDL_RenderSetIntegerScale(renderer_, whole ? SDL_TRUE : SDL_FALSE);
-}
-
-Rect Window::picture() const {
-    if (!renderer_) return Rect(0, 0, w_, h_);
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    SDL_RenderLogicalToWindow(renderer_, 0, 0, &x0, &y0);
-    SDL_RenderLogicalToWindow(renderer_, static_cast<float>(w_), static_cast<float>(h_), &x1, &y1);
-    return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
 bool Window::has_mouse_focus() const {
@@ -252,87 +92,6 @@ bool Window::set_fullscreen(bool on) {
 bool Window::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
-
-#ifdef __EMSCRIPTEN__
-
-namespace {
-
-// The canvas's pixels in the page's byte order (R, G, B, A), reused from frame to frame.
-std::vector<std::uint32_t> canvas_pixels;
-
-// One row of XRGB8888 pixels (bytes B, G, R, X in memory) as the canvas's R, G, B, 255.
-void to_canvas_order(const std::uint32_t* in, std::uint32_t* out, int n) {
-    int x = 0;
-#ifdef __wasm_simd128__
-    const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xff000000u));
-    for (; x + 4 <= n; x += 4) {
-        const v128_t p = wasm_v128_load(in + x);
-        const v128_t q =
-            wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-        wasm_v128_store(out + x, wasm_v128_or(q, opaque));
-    }
-#endif
-    for (; x < n; ++x) {
-        const std::uint32_t p = in[x];  // 0xXXRRGGBB
-        out[x] = 0xff000000u | (p & 0x0000ff00u) | ((p >> 16) & 0xffu) | ((p & 0xffu) << 16);
-    }
-}
-
-}  // namespace
-
-// SDL's renderer would reorder the colour bytes twice on their way to the canvas (a generic
-// blit and a JavaScript loop, about 2 ms a frame); one pass here, and the canvas reads the
-// result where it lies.
-void Window::present(const Surface& screen) {
-    SDL_Surface* s = screen.sdl();
-    SDL_Surface* converted = nullptr;
-    if (s->format->format != SDL_PIXELFORMAT_RGB888) {
-        converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
-        if (!converted) return;
-        s = converted;
-    }
-    canvas_pixels.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h));
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-        to_canvas_order(row, canvas_pixels.data() + static_cast<std::size_t>(y) * s->w, s->w);
-    }
-    vontrel_canvas_put(canvas_pixels.data(), s->w, s->h);
-    if (converted) SDL_FreeSurface(converted);
-}
-
-Vector Window::to_logical(int x, int y) const {
-    // The window is the drawing surface's size; SDL already maps page pixels onto it.
-    return Vector(x, y);
-}
-
-#else
-
-void Window::present(const Surface& screen) {
-    SDL_Surface* s = screen.sdl();
-    if (s->format->format == SDL_PIXELFORMAT_RGB888) {
-        SDL_UpdateTexture(texture_, nullptr, s->pixels, s->pitch);
-    } else {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGB888, 0);
-        if (converted) {
-            SDL_UpdateTexture(texture_, nullptr, converted->pixels, converted->pitch);
-            SDL_FreeSurface(converted);
-        }
-    }
-    apply_scaling();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-}
-
-Vector Window::to_logical(int x, int y) const {
-    float lx = 0, ly = 0;
-    SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
-    return Vector(lx, ly);
-}
-
-#endif
 
 namespace {
 
@@ -478,16 +237,7 @@ Vector finger_position(const SDL_TouchFingerEvent& f) {
     return Vector(lx, ly);
 }
 
-// Set by the page's mute button between frames; the next poll reports it.
-bool mute_asked = false;
-
 }  // namespace
-
-#ifdef __EMSCRIPTEN__
-extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_page_mute() {
-    mute_asked = true;
-}
-#endif
 
 void close_pads() {
     for (const Pad& pad : pads()) SDL_GameControllerClose(pad.controller);
@@ -610,27 +360,12 @@ std::vector<Event> poll_events() {
         }
         events.push_back(ev);
     }
-    if (mute_asked) {
-        mute_asked = false;
+    if (side::take_mute_press()) {
         Event ev;
         ev.type = Event::Type::mute;
         events.push_back(ev);
     }
     return events;
-}
-
-bool upright() {
-#ifdef __EMSCRIPTEN__
-    return vontrel_page_upright() != 0;
-#else
-    return false;
-#endif
-}
-
-void show_muted([[maybe_unused]] bool muted) {
-#ifdef __EMSCRIPTEN__
-    vontrel_page_muted(muted ? 1 : 0);
-#endif
 }
 
 bool key_held(Key key) {
@@ -706,81 +441,6 @@ int Clock::tick(int fps) {
     const int elapsed = static_cast<int>(since_last_ms());
     last_ += static_cast<std::uint64_t>(elapsed * freq / 1000.0);
     return elapsed;
-}
-
-#ifdef __EMSCRIPTEN__
-
-namespace {
-
-struct Loop {
-    std::function<bool()> step;
-    std::function<void()> done;
-};
-
-void loop_frame(void* arg) {
-    auto* loop = static_cast<Loop*>(arg);
-    if (loop->step()) return;
-    emscripten_cancel_main_loop();
-    loop->done();
-    delete loop;
-}
-
-}  // namespace
-
-// The page calls one step per animation frame; main returns at once and the runtime stays.
-void run_loop(std::function<bool()> step, std::function<void()> done) {
-    emscripten_set_main_loop_arg(loop_frame, new Loop{std::move(step), std::move(done)}, 0, 0);
-}
-
-std::optional<std::string> storage_read(const std::string& key) {
-    const int size = vontrel_storage_size(key.c_str());
-    if (size < 0) return std::nullopt;
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    vontrel_storage_copy(key.c_str(), text.data(), size + 1);
-    text.resize(static_cast<std::size_t>(size));
-    return text;
-}
-
-bool storage_write(const std::string& key, const std::string& text) {
-    return vontrel_storage_set(key.c_str(), text.c_str()) != 0;
-}
-
-void download(const std::string& name, const std::string& bytes) {
-    vontrel_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
-}
-
-#else
-
-void run_loop(std::function<bool()> step, std::function<void()> done) {
-    while (step()) {
-    }
-    done();
-}
-
-std::optional<std::string> storage_read(const std::string&) {
-    return std::nullopt;
-}
-bool storage_write(const std::string&, const std::string&) {
-    return false;
-}
-void download(const std::string&, const std::string&) {}
-
-#endif
-
-MemoryUse memory_use() {
-    MemoryUse use;
-#if defined(__GLIBC__)
-    malloc_trim(0);
-    const struct mallinfo2 info = mallinfo2();
-    use.heap = (info.uordblks + info.hblkhd) / 1024;
-#endif
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) use.resident = std::stoul(line.substr(6));
-    }
-#endif
-    return use;
 }
 
 }  // namespace vontrel::platform

@@ -730,16 +730,30 @@ try {
     );
   }
 
-  // The match left from the pause menu is no run; a short match played to its end (the hero
-  // left a quarter of a heart, standing still among the first wave) adds one line to the
-  // history in local storage, naming the replay the page kept of it.
-  const historyBefore = await page.evaluate((k) => localStorage.getItem(k), `${KEY}.history`);
+  // The match left from the pause menu is no run. A match a development hook changed outside
+  // its inputs (the hero left a quarter of a heart, so it ends soon) keeps neither a run nor a
+  // replay: no inputs would play it again. The next match, played to its end untouched (the
+  // hero standing still among the first wave, some 25 s), adds one line to the history in local
+  // storage, naming the replay the page kept of it in place of the last one.
+  const storedItem = (name) => page.evaluate((k) => localStorage.getItem(k), `${KEY}.${name}`);
+  const historyBefore = await storedItem('history');
   check(historyBefore === null, 'a match left from the pause menu adds no run', String(historyBefore).slice(0, 300));
   await go('Enter');
   await waitFrames(10);
   await page.evaluate(() => window.Module._vontrel_dev_hero_hp(1));
+  const tamperedEnded = await page
+    .waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).state === undefined, null, { timeout: 45000 })
+    .then(() => true)
+    .catch(() => false);
+  const historyTampered = await storedItem('history');
+  check(
+    tamperedEnded && historyTampered === null && (await storedItem('replay')) === kept,
+    'a match a development hook changed ends with neither a run nor a replay kept',
+    `ended: ${tamperedEnded}; history: ${String(historyTampered).slice(0, 300)}`,
+  );
+  await go('Enter'); // the results' first row: again
   const line = await page
-    .waitForFunction((k) => localStorage.getItem(k), `${KEY}.history`, { timeout: 45000 })
+    .waitForFunction((k) => localStorage.getItem(k), `${KEY}.history`, { timeout: 120000 })
     .then((h) => h.jsonValue())
     .catch(() => null);
   const lines = (line ?? '').split('\n').filter((l) => l);
@@ -748,9 +762,11 @@ try {
     run = JSON.parse(lines[0]);
   } catch (e) {}
   const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay';
+  const keptNow = await storedItem('replay');
   check(
-    lines.length === 1 && run !== null && Object.keys(run).join(',') === keys && run.result === 'dead' && /^\d{4}-\d\d-\d\dT[\d-]{8}\.vrp$/.test(run.replay),
-    'a match played to its end adds its line to the history in local storage',
+    lines.length === 1 && run !== null && Object.keys(run).join(',') === keys && run.result === 'dead' && /^\d{4}-\d\d-\d\dT[\d-]{8}\.vrp$/.test(run.replay) &&
+      keptNow !== null && keptNow !== kept,
+    'a match played to its end adds its line to the history in local storage and its replay',
     shown(line ?? 'nothing'),
   );
   await waitFrames(10);
