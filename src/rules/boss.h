@@ -66,6 +66,12 @@ class Boss : public Enemy {
     int phase = 1;
     bool slash_hit = false;
 
+    void hash(StateHash& h) const override {
+        Enemy::hash(h);
+        h.num(dash_cooldown).num(summon_cooldown).num(burst_cooldown);
+        h.of(side).i64(phase).i64(slash_hit);
+    }
+
   protected:
     void think(double dt, Game& game, const Obstacles& obstacles) override;
     void animate(double dt) override;

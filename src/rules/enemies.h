@@ -120,8 +120,8 @@ class Enemy : public Entity {
     double hp;
     double speed;
     int contact;
-    int xp;
-    int score;
+    int xp;     // not hashed: the kind's, as `kind` is
+    int score;  // not hashed: the kind's, as `kind` is
     EnemyState state = EnemyState::spawn;
     double timer = SPAWN_TIME;
     double cooldown = 0;
@@ -129,9 +129,17 @@ class Enemy : public Entity {
     // Fixed for the enemy's life and different from every other enemy of its match.
     int identity = 0;
 
-    bool boss = false;    // the final enemy
-    bool flying = false;  // moves against the walls only, over props
-    bool heavy = false;   // takes a quarter of the knockback; the large ground shadow
+    bool boss = false;    // the final enemy; not hashed: the kind's
+    bool flying = false;  // moves against the walls only, over props; not hashed: the kind's
+    bool heavy = false;   // a quarter of the knockback, the large shadow; not hashed: the kind's
+
+    // The foe's part of the checksums; the walk's clock is in, since the bat's sway reads it.
+    virtual void hash(StateHash& h) const {
+        Entity::hash(h);
+        h.of(kind).num(max_hp).num(hp).num(speed).i64(contact);
+        h.of(state).num(timer).num(cooldown).vec(dir).i64(identity);
+        h.num(anim);
+    }
 
   protected:
     // The boss's own start: its row as it stands, no random draws.

@@ -10,6 +10,7 @@
 #include "rules/geometry.h"
 #include "rules/obstacles.h"
 #include "rules/sprite.h"
+#include "rules/state_hash.h"
 
 namespace vontrel {
 
@@ -45,16 +46,22 @@ class Entity : public Sprite {
 
     Entity(const Vector& pos, int hit_w, int hit_h);
 
-    Vector pos;                    // ground point, arena pixels
-    Rect hitbox;                   // body for walls, props and hit tests
-    Vector knock;                  // knockback velocity still to be applied, px/s
-    double flash = 0;              // seconds still shown as a white silhouette after a hit
+    Vector pos;        // ground point, arena pixels
+    Rect hitbox;       // body for walls, props and hit tests
+    Vector knock;      // knockback velocity still to be applied, px/s
+    double flash = 0;  // seconds of white after a hit; not hashed: only pictures read it
     Facing facing = Facing::down;  // sprite-sheet column
-    double anim = 0;               // animation counter, as each subtype uses it
+    double anim = 0;               // animation counter; not hashed here: the foes hash theirs
     double detour = 0;             // turn of the running detour, degrees
     double detour_time = 0;        // seconds the running detour still applies
     int detour_side = 1;           // +1 or -1: the side tried first at the next blockage
-    Figure figure;                 // what the view shows; no rule reads it
+    Figure figure;                 // what the view shows; not hashed: no rule reads it
+
+    // The body's part of the checksums.
+    void hash(StateHash& h) const {
+        h.vec(pos).rect(hitbox).vec(knock).num(detour).num(detour_time).i64(detour_side);
+        h.of(facing);
+    }
 
     // Depth key: the feet, that is the bottom of the hit box.
     double sort_y() const override { return hitbox.bottom(); }

@@ -6,6 +6,7 @@
 #include "rules/geometry.h"
 #include "rules/random.h"
 #include "rules/sprite.h"
+#include "rules/state_hash.h"
 #include "rules/stats.h"
 
 namespace vontrel {
@@ -28,15 +29,20 @@ class Projectile : public Sprite {
     // The square that hits, of side 2 × radius, centred on the rounded position.
     Rect hitbox() const;
 
-    ShotKind kind;
+    ShotKind kind;  // not hashed: the group it flies in tells
     Vector pos;
     Vector vel;
     double damage;
     double life;
     double knock;
     int radius;
-    double t = 0;                       // seconds in flight: the picture's frame
-    Hurt source = Hurt::skeleton_star;  // who threw it, for a foe's shot
+    double t = 0;  // seconds in flight; not hashed: only the picture's frame reads it
+    Hurt source = Hurt::skeleton_star;  // who threw it; not hashed: only the statistics read it
+
+    // The shot's part of the checksums.
+    void hash(StateHash& h) const {
+        h.vec(pos).vec(vel).num(damage).num(life).num(knock).i64(radius);
+    }
 };
 
 // A healing pickup that bobs, glides to a hero close by and blinks before it vanishes.
@@ -60,8 +66,15 @@ class Heart : public Sprite {
     Vector pos;
     double t;
     double life = LIFETIME;
-    bool shown = true;  // out during the blink, when only a pixel of it can be picked up
-    Rect rect;          // where the heart is seen, bob included: what the hero picks up
+    // Out during the blink, when only a pixel of it can be picked up; not hashed: worked out
+    // from `life` at every update.
+    bool shown = true;
+    // Where the heart is seen, bob included: what the hero picks up; not hashed: worked out
+    // from `pos`, `t` and `life` at every update.
+    Rect rect;
+
+    // The heart's part of the checksums.
+    void hash(StateHash& h) const { h.vec(pos).num(t).num(life); }
 };
 
 // Camera shake: the strongest recent jolt, wearing off steadily.

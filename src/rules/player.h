@@ -99,6 +99,16 @@ class Player : public Entity {
     int xp = 0;  // toward the next level
     bool dead = false;
 
+    // The hero's part of the checksums; its walk's clock moves only its picture.
+    void hash(StateHash& h) const {
+        Entity::hash(h);
+        h.i64(max_hp).i64(hp).num(speed).num(damage_mult).num(cooldown_mult);
+        h.num(reach_mult).num(knock_mult).num(vampire).i64(multishot);
+        for (const std::string& w : weapons) h.text(w);
+        h.text(weapon).num(cooldown).num(attack_pose).num(invulnerable).vec(aim);
+        h.i64(moving).i64(level).i64(xp).i64(dead);
+    }
+
     // The current weapon's row.
     const Weapon& current() const;
     // Damage of one blow or bolt of the current weapon.

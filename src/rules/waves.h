@@ -12,6 +12,7 @@
 #include "rules/enemies.h"
 #include "rules/geometry.h"
 #include "rules/random.h"
+#include "rules/state_hash.h"
 
 namespace vontrel {
 
@@ -85,12 +86,18 @@ class Spawner {
     std::vector<Release> update(double dt, int alive, const Vector& hero_pos,
                                 const std::vector<Vector>& spawn_points);
 
-    int wave;
+    int wave;                     // not hashed: the match's own wave is
     std::deque<EnemyKind> queue;  // head first
     double timer = FIRST_DELAY;
 
+    // The spawner's part of the checksums.
+    void hash(StateHash& h) const {
+        h.num(timer).u64(queue.size());
+        for (EnemyKind k : queue) h.of(k);
+    }
+
   private:
-    std::reference_wrapper<Rng> rng_;  // the match generator, owned by the match
+    std::reference_wrapper<Rng> rng_;  // the match generator; not hashed: the match's part
 };
 
 }  // namespace vontrel

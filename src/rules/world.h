@@ -12,6 +12,7 @@
 #include "rules/constants.h"
 #include "rules/geometry.h"
 #include "rules/sprite.h"
+#include "rules/state_hash.h"
 
 namespace vontrel {
 
@@ -46,16 +47,19 @@ class Prop : public Sprite {
     Prop(PropKind kind, int variant, int px, int py);
 
     PropKind kind;
-    int variant;  // which of its kind's pictures it shows
-    Rect rect;    // where its picture lies
+    int variant;  // which of its kind's pictures it shows; not hashed: no rule reads it
+    Rect rect;    // where its picture lies; not hashed: no rule reads it
     Rect hitbox;
-    bool breakable;
+    bool breakable;  // not hashed: the kind's
+
+    // The prop's part of the checksums.
+    void hash(StateHash& h) const { h.of(kind).rect(hitbox); }
 
     // Depth key: the bottom of the hit box, fixed when the prop is made.
     double sort_y() const override { return sort_y_; }
 
   private:
-    int sort_y_;
+    int sort_y_;  // not hashed: the hit box's bottom
 };
 
 // A picture painted once on the floor: which of its kind's pictures, on which tile.
