@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "view/assets.h"
-#include "rules/geometry.h"
 #include "platform/platform.h"
-#include "view/surface.h"
+#include "rules/geometry.h"
 #include "rules/world.h"
+#include "view/arena.h"
+#include "view/assets.h"
+#include "view/surface.h"
 
 using namespace vontrel;
 
@@ -35,8 +36,9 @@ void outline(Surface& target, const Rect& r, Color c) {
 // Floor, then the props by their feet, as the game draws the ground layer.
 Surface draw_arena(const World& world, bool boxes) {
     Surface out = Surface::opaque(world.width, world.height);
-    out.blit(world.floor, 0, 0);
-    for (const auto& prop : world.props_by_depth()) out.blit(prop->image, prop->rect);
+    const ArenaPicture picture(world);
+    out.blit(picture.floor, 0, 0);
+    for (const auto& prop : world.props_by_depth()) out.blit(picture.of(*prop), prop->rect);
     if (!boxes) return out;
     for (const auto& prop : world.props.sprites()) outline(out, prop->hitbox, HITBOX);
     // Kept spawn points in blue, the ones a rock or tree blocks in yellow.

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "view/assets.h"
 #include "rules/boss.h"
 #include "rules/game.h"
 #include "rules/random.h"
+#include "view/assets.h"
 
 namespace vontrel {
 namespace {
@@ -70,9 +70,10 @@ bool parse(int argc, char** argv, Options& o) {
            (o.lang == "ru" || o.lang == "en");
 }
 
-bool in_view(const Game& g, const Sprite& s) {
+// Whether a picture at `where` in the arena shows at the camera.
+bool in_view(const Game& g, const Rect& where) {
     const Rect view(round_int(g.camera.x), round_int(g.camera.y), WIDTH, HEIGHT);
-    return s.rect.colliderect(view);
+    return where.colliderect(view);
 }
 
 // Walks at the nearest enemy that can be hit and, while it fights, strikes at it.
@@ -156,16 +157,19 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
         } else {
             ++blow_age;
         }
-        g.draw_world(app.view);
+        MatchView& view = dynamic_cast<PlayScene&>(app.current_scene()).view;
+        view.take_cues(g, app.audio.get());
+        view.draw_world(app.view, g, app.data.pictures());
+        auto shown = [&](const auto& thing) { return in_view(g, view.picture_of(thing).second); };
 
         int crowd = 0;
-        g.enemies.each([&](const auto& e) { crowd += e->active() && in_view(g, *e) ? 1 : 0; });
+        g.enemies.each([&](const auto& e) { crowd += e->active() && shown(*e) ? 1 : 0; });
         auto flying = [&](const Group<Projectile>& shots, double age) {
-            return shots.find([&](const auto& s) { return s->t >= age && in_view(g, *s); });
+            return shots.find([&](const auto& s) { return s->t >= age && shown(*s); });
         };
         const bool charging = g.enemies.find([&](const auto& e) {
             return e->kind == EnemyKind::cyclop && e->state == EnemyState::charge &&
-                   e->timer < 0.55 && in_view(g, *e);
+                   e->timer < 0.55 && shown(*e);
         }) != nullptr;
 
         if (g.state == MatchState::intro && g.wave_time >= 0.5) cam.take("intro", g, frame);
@@ -176,8 +180,8 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
         if (flying(g.enemy_shots, 0.2)) cam.take("shuriken", g, frame);
         if (charging) cam.take("charge", g, frame);
         if (g.state == MatchState::upgrade) cam.take("upgrade", g, frame);
-        if (g.boss && g.boss->active() && in_view(g, *g.boss)) cam.take("boss", g, frame);
-        if (const Boss* b = g.boss.get(); b && in_view(g, *b)) {
+        if (g.boss && g.boss->active() && shown(*g.boss)) cam.take("boss", g, frame);
+        if (const Boss* b = g.boss.get(); b && shown(*b)) {
             const int summons = static_cast<int>(g.enemies.size()) - 1;
             if (b->state == EnemyState::slash && b->timer < 0.1) cam.take("boss_slash", g, frame);
             if (b->state == EnemyState::roar && b->timer < 0.6)
