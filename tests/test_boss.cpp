@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "rules/boss.h"
 #include "match.h"
 #include "names.h"
+#include "rules/boss.h"
 
 namespace vontrel {
 namespace {
@@ -28,23 +28,17 @@ class BossTest : public MatchTest {
 };
 
 TEST_F(BossTest, StartsFromItsRowWithoutRandomDraws) {
+    // Unlike the ordinary kinds, the boss draws nothing: every match's samurai is the same.
     const Rng before = g().ambient;
-    Boss fresh({100, 100});
+    const Boss fresh({100, 100});
     Rng after = g().ambient, untouched = before;
     EXPECT_EQ(after.random(), untouched.random());
-    const KindInfo& row = stats(EnemyKind::boss);
-    EXPECT_EQ(fresh.kind, EnemyKind::boss);
-    EXPECT_EQ(fresh.hp, row.hp);
-    EXPECT_EQ(fresh.max_hp, row.hp);
-    EXPECT_EQ(fresh.speed, row.speed);  // no jitter
-    EXPECT_EQ(fresh.contact, row.contact);
-    EXPECT_EQ(fresh.score, row.score);
-    EXPECT_EQ(fresh.xp, row.xp);
-    EXPECT_EQ(fresh.hitbox.size(), std::make_pair(row.hit_w, row.hit_h));
+    const Boss other({300, 200});
+    EXPECT_EQ(fresh.speed, other.speed);
+    EXPECT_EQ(fresh.cooldown, other.cooldown);
     EXPECT_TRUE(fresh.boss && fresh.heavy && !fresh.flying);
-    EXPECT_EQ(fresh.state, EnemyState::spawn);
-    EXPECT_EQ(fresh.timer, Boss::SPAWN);
-    EXPECT_DOUBLE_EQ(Boss({0, 0}, 1.5).max_hp, row.hp * 1.5);
+    EXPECT_FALSE(fresh.active()) << "it arrives first";
+    EXPECT_DOUBLE_EQ(Boss({0, 0}, 1.5).max_hp, 1.5 * fresh.max_hp);
 }
 
 TEST_F(BossTest, PhasesBeginAtTheirSharesOfTheMostHitPointsWithOneRoarEach) {

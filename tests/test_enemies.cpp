@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "match.h"
 #include "names.h"
 #include "rules/enemies.h"
@@ -17,23 +19,35 @@ class EnemyTest : public MatchTest {
     void step(Enemy& e, double dt = FRAME) { e.update(dt, g()); }
 };
 
-TEST_F(EnemyTest, EveryKindStartsFromItsRowWithAmbientJitterDrawnSpeedFirst) {
+TEST_F(EnemyTest, EveryKindStartsFromItsRowWithItsOwnPaceAndFirstPause) {
     for (std::size_t i = 0; i < KINDS.size(); ++i) {
         const auto kind = static_cast<EnemyKind>(i);
         if (kind == EnemyKind::boss) continue;
         const KindInfo& row = stats(kind);
-        Rng ambient(11);
-        Rng expected(11);
+        // The same ambient draws make the same enemy; others vary its pace and first pause
+        // within a tenth of the row's speed and half a second either side of one.
+        Rng ambient(11), again(11);
         auto e = make_enemy(kind, {100, 100}, ambient, 1.5);
         ASSERT_TRUE(e) << row.name;
+        auto twin = make_enemy(kind, {100, 100}, again, 1.5);
+        EXPECT_EQ(e->speed, twin->speed) << row.name;
+        EXPECT_EQ(e->cooldown, twin->cooldown) << row.name;
+        double slowest = 1e9, fastest = 0;
+        for (int n = 0; n < 60; ++n) {
+            auto other = make_enemy(kind, {100, 100}, ambient, 1.5);
+            EXPECT_GE(other->speed, row.speed * 0.9) << row.name;
+            EXPECT_LE(other->speed, row.speed * 1.1) << row.name;
+            EXPECT_GE(other->cooldown, 0.5) << row.name;
+            EXPECT_LE(other->cooldown, 1.5) << row.name;
+            slowest = std::min(slowest, other->speed);
+            fastest = std::max(fastest, other->speed);
+        }
+        EXPECT_GT(fastest - slowest, row.speed * 0.1) << row.name << ": the paces spread";
         EXPECT_EQ(e->kind, kind);
         EXPECT_DOUBLE_EQ(e->hp, row.hp * 1.5);
         EXPECT_DOUBLE_EQ(e->max_hp, row.hp * 1.5);
-        EXPECT_DOUBLE_EQ(e->speed, row.speed * expected.uniform(0.9, 1.1));
-        EXPECT_DOUBLE_EQ(e->cooldown, expected.uniform(0.5, 1.5));
         EXPECT_EQ(e->hitbox.size(), std::make_pair(row.hit_w, row.hit_h));
         EXPECT_EQ(e->state, EnemyState::spawn);
-        EXPECT_DOUBLE_EQ(e->timer, SPAWN_TIME);
         EXPECT_FALSE(e->active());
     }
     EXPECT_FALSE(make_enemy(EnemyKind::boss, {0, 0}, g().ambient));

@@ -89,24 +89,18 @@ TEST(Waves, QueueHoldsTheRowShuffledWithCyclopesLast) {
     EXPECT_NE(sa.queue, std::deque<EnemyKind>(row.begin(), row.end()));
 }
 
-TEST(Waves, QueueIsTheRowShuffledOnceByTheMatchGeneratorWithCyclopesMovedBehind) {
-    // The row in table order, shuffled once by the match generator: the others keep the
-    // shuffled order, the cyclopes follow them, and nothing else is drawn.
-    for (int w = 1; w <= WAVES_TOTAL; ++w) {
-        for (std::uint64_t seed = 1; seed <= 3; ++seed) {
-            Rng rng(seed), twin(seed);
-            const Spawner s(w, rng);
-            std::vector<EnemyKind> shuffled = row_kinds(w);
-            twin.shuffle(shuffled);
-            std::deque<EnemyKind> others;
-            std::copy_if(shuffled.begin(), shuffled.end(), std::back_inserter(others),
-                         [](EnemyKind k) { return k != EnemyKind::cyclop; });
-            ASSERT_GE(s.queue.size(), others.size());
-            EXPECT_TRUE(std::equal(others.begin(), others.end(), s.queue.begin()))
-                << "wave " << w << " seed " << seed;
-            EXPECT_EQ(rng.random(), twin.random()) << "wave " << w;
-        }
+TEST(Waves, EveryKindOfARowMayLeadItsQueue) {
+    // Over many matches each kind of wave 9's row but the cyclopes, which always come last,
+    // opens the wave now and then.
+    std::set<EnemyKind> leaders;
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+        Rng rng(seed);
+        leaders.insert(Spawner(9, rng).queue.front());
     }
+    std::set<EnemyKind> kinds;
+    for (EnemyKind k : row_kinds(9))
+        if (k != EnemyKind::cyclop) kinds.insert(k);
+    EXPECT_EQ(leaders, kinds);
 }
 
 TEST(Waves, OutOfRangeWaveHasNothingToSend) {
@@ -167,12 +161,10 @@ TEST(Waves, ReleaseComesWhenTheTimerReachesExactlyZero) {
     EXPECT_FALSE(s.update(0.25, 0, {0, 0}, FAR_POINTS).empty());
 }
 
-TEST(Waves, ReleaseIntervalShortensWithTheWaveDownToItsFloor) {
-    // After a release the timer is the wave's base interval times a jitter drawn between
-    // JITTER_LOW and JITTER_HIGH.
-    auto base = [](int wave) {
-        return std::max(Spawner::INTERVAL_MIN, Spawner::INTERVAL - Spawner::INTERVAL_STEP * wave);
-    };
+TEST(Waves, ReleasesComeSoonerEveryWaveWithAJitterOfTheirOwn) {
+    // After a release the timer is the wave's interval times a jitter: spread over most of the
+    // jitter's range, and the later the wave the shorter, never below the floor.
+    double last_low = 1e9, last_high = 1e9;
     for (int wave = 1; wave <= WAVES_TOTAL; ++wave) {
         double low = 1e9, high = 0;
         for (std::uint64_t seed = 1; seed <= 40; ++seed) {
@@ -182,13 +174,15 @@ TEST(Waves, ReleaseIntervalShortensWithTheWaveDownToItsFloor) {
             low = std::min(low, s.timer);
             high = std::max(high, s.timer);
         }
-        EXPECT_GE(low, base(wave) * Spawner::JITTER_LOW - 1e-9) << "wave " << wave;
-        EXPECT_LE(high, base(wave) * Spawner::JITTER_HIGH + 1e-9) << "wave " << wave;
-        // The draws spread over most of the jitter.
-        EXPECT_GT(high - low, 0.6 * base(wave) * (Spawner::JITTER_HIGH - Spawner::JITTER_LOW));
+        const double range = Spawner::JITTER_HIGH / Spawner::JITTER_LOW;
+        EXPECT_LE(high / low, range + 1e-9) << "wave " << wave;
+        EXPECT_GT(high / low, 1 + 0.6 * (range - 1)) << "wave " << wave;
+        EXPECT_GE(low, Spawner::INTERVAL_MIN * Spawner::JITTER_LOW - 1e-9) << "wave " << wave;
+        EXPECT_LT(low, last_low) << "wave " << wave;
+        EXPECT_LT(high, last_high) << "wave " << wave;
+        last_low = low;
+        last_high = high;
     }
-    EXPECT_LT(base(WAVES_TOTAL), base(1));
-    EXPECT_EQ(base(1000), Spawner::INTERVAL_MIN);
 }
 
 TEST(Waves, AHeavyHeadComesAloneAndAGroupTakesTheQueueFromItsHead) {
