@@ -549,7 +549,7 @@ TEST_F(MatchTest, TheSpearSlidesOutOfTheHandDuringItsFirstTenthOfASecond) {
 }
 
 TEST_F(MatchTest, ABoltIsDrawnAlongItsFlightAndAStarSpinsAtTwelveFramesASecond) {
-    const Surface& ball = assets::strip("fx/energy_ball.png", 16).front();
+    const Surface ball = assets::strip("fx/energy_ball.png", 16).front();
     auto same = [](const Surface& a, const Surface& b) {
         if (a.get_size() != b.get_size()) return false;
         for (int y = 0; y < a.get_height(); ++y)
