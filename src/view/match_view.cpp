@@ -151,7 +151,9 @@ MatchView::MatchView(const Game& game, const Lang& lang)
       rock_bits_(assets::strip("fx/rock.png", 16)),
       hero_(character_set(assets::character("player.png"))) {
     // The cached shadow stays opaque; the match draws see-through copies.
-    shadow_ = see_through(assets::image("chars/shadow.png"), SHADOW_ALPHA);
+    arrival_ = assets::image("chars/shadow.png");
+    heart_ = assets::image("items/heart.png");
+    shadow_ = see_through(arrival_, SHADOW_ALPHA);
     big_shadow_ = shadow_.scale_by(2);
     big_shadow_.set_alpha(SHADOW_ALPHA);
     auto kind = [this](EnemyKind k) -> FrameSet& { return kinds_[static_cast<std::size_t>(k)]; };
@@ -264,8 +266,7 @@ std::pair<const Surface*, Rect> MatchView::body(const Entity& e, const FrameSet&
     const Figure& f = e.figure;
     if (f.pose == Pose::none) return {nullptr, Rect()};
     if (f.pose == Pose::shadow) {
-        const Surface& s = assets::image("chars/shadow.png");
-        return {&s, s.get_rect_at(Anchor::center, f.feet.first, f.feet.second)};
+        return {&arrival_, arrival_.get_rect_at(Anchor::center, f.feet.first, f.feet.second)};
     }
     const Surface* picture = frames.frame(f);
     if (!picture) return {nullptr, Rect()};
@@ -337,9 +338,8 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
         drawables_.push_back({e.sort_y(), shown(*picture, e.figure), rect});
     };
     game.enemies.each([&](const auto& e) { add_body(*e, true); });
-    const Surface& heart = assets::image("items/heart.png");
     game.hearts.each([&](const auto& h) {
-        if (h->shown) drawables_.push_back({h->sort_y(), &heart, h->rect});
+        if (h->shown) drawables_.push_back({h->sort_y(), &heart_, h->rect});
     });
     auto add_shot = [&](const auto& s) {
         const auto [picture, rect] = picture_of(*s);

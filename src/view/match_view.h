@@ -99,6 +99,8 @@ class MatchView {
     const Lang& lang_;
     ArenaPicture arena_;
     assets::Frames smoke_, arc_, ball_, shuriken_, rock_bits_;
+    Surface arrival_;  // the opaque shadow where a foe is about to arrive
+    Surface heart_;
     Surface shadow_, big_shadow_;
     FrameSet hero_;
     std::array<FrameSet, KINDS.size()> kinds_;
