@@ -5,11 +5,13 @@
 # ended with (<name>.txt), all dated alike so that the same play gives the same bytes. Then it
 # verifies every one and prints their frames and sizes.
 #
-#   scripts/record-replays.sh [-b BUILD_DIR]
+#   scripts/record-replays.sh [-b BUILD_DIR] [-a]
 #
 # Run it only for a change that alters how matches play on purpose (balance, rules), after
 # raising RULES_REVISION in src/rules/replay.h. A replay that stops verifying after a refactor is a bug
-# to find, not a reason to record again.
+# to find, not a reason to record again. -a records only the auto-player's matches: for a change
+# to how the auto-player plays, after raising BOT_REVISION in src/rules/bot.h, since a person's
+# replays still play as they did.
 #
 # Without -b the game and the maker are built in Release into build-replays/; a BUILD_DIR given
 # must be configured with -DVONTREL_TOOLS=ON. Needs xvfb-run (Debian package xvfb).
@@ -17,10 +19,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/release-build.sh"
 source "$root/scripts/lib/usage.sh"
-build=""
-while getopts "b:h" opt; do
+build="" bots_only=""
+while getopts "b:ah" opt; do
     case $opt in
         b) build=$OPTARG ;;
+        a) bots_only=1 ;;
         h) usage_of "$0"; exit 0 ;;
         *) usage_of "$0" >&2; exit 2 ;;
     esac
@@ -39,7 +42,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy VONTREL_SAVE=$work/save.json
 mkdir -p "$suite"
-rm -f "$suite"/*.vrp "$suite"/*.txt
+if [ -n "$bots_only" ]; then
+    rm -f "$suite"/auto_*.vrp "$suite"/auto_*.txt
+else
+    rm -f "$suite"/*.vrp "$suite"/*.txt
+fi
 
 # The auto-player's matches: name, seed (also the ambient one), first wave, the ending wanted.
 # When the seed no longer gives that ending, the next seeds are tried, up to 40 of them.
@@ -66,7 +73,7 @@ for row in "${bots[@]}"; do
 done
 
 # The scripted matches, through X events and a virtual gamepad on a screen of their own.
-xvfb-run -a -s "-screen 0 1280x720x24" "$maker" "$suite" >"$work/maker.out"
+[ -n "$bots_only" ] || xvfb-run -a -s "-screen 0 1280x720x24" "$maker" "$suite" >"$work/maker.out"
 
 for replay in "$suite"/*.vrp; do
     bash "$root/tests/replay_check.sh" "$exe" "$replay" >/dev/null

@@ -2,6 +2,7 @@
 // shots and obstacles, how it walks the screens, and its console lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/runner.h"
@@ -127,12 +128,16 @@ TEST_F(BotTest, AHeroStuckInPlaceEscapesTurningOneWayThenTheOther) {
     // The match does not run, so the hero never moves although it wants to.
     Controls got;
     int calls = 0;
+    const std::uint64_t match_draws = g().rng.draws(), own_draws = bot.rng.draws();
     while (bot.escape_time <= 0) {
         got = bot.controls(g());
         ASSERT_EQ(got.move, Vector(200, 0)) << "the call that starts an escape still walks";
         ASSERT_LT(++calls, 100);
     }
     EXPECT_EQ(calls, 17) << "the first call has nothing to compare; then 16 calls of 1/60 s";
+    // The escape's length is drawn on the auto-player's own generator, never the match's.
+    EXPECT_EQ(bot.rng.draws(), own_draws + 1);
+    EXPECT_EQ(g().rng.draws(), match_draws);
     EXPECT_EQ(bot.side, -1);
     EXPECT_EQ(bot.escape, Vector(200, 0).rotate(-80));
     EXPECT_GE(bot.escape_time, 0.6);
@@ -171,15 +176,31 @@ TEST_F(BotTest, BlowsThatDoNoHarmForTwoAndAHalfSecondsSendTheHeroRound) {
     EXPECT_EQ(got.move, Vector());
 }
 
-TEST_F(BotTest, TheWandComesOutAgainstMoreThanThreeFoesWithoutASound) {
+TEST_F(BotTest, TheWandIsTakenUpByAnOrderAgainstMoreThanThreeFoesAndTheCardByAnother) {
     hero().unlock("wand");
     hero().switch_to(0);
     for (int i = 0; i < 3; ++i) foe_at(60 + 10 * i);
+    EXPECT_TRUE(Bot::orders(g()).empty());
     bot.controls(g());
-    EXPECT_EQ(hero().weapon, "sword");
+    EXPECT_EQ(hero().weapon, "sword") << "the controls never change the weapon";
     foe_at(100);
-    bot.controls(g());
+    const std::vector<Command> orders = Bot::orders(g());
+    ASSERT_EQ(orders, (std::vector<Command>{{Command::Type::weapon_slot, 1}}));
+    EXPECT_EQ(hero().weapon, "sword") << "an order is only given, not carried out";
+    g().cues.clear();
+    play_frame(
+        g(), orders, [this](const Game& match) { return bot.controls(match); }, FRAME);
     EXPECT_EQ(hero().weapon, "wand");
+    const auto& cues = g().cues.list();
+    EXPECT_TRUE(std::any_of(cues.begin(), cues.end(), [](const Cue& c) {
+        return c.type == Cue::Type::sound && c.name == "switch";
+    })) << "the switch is heard as a person's is";
+    EXPECT_TRUE(Bot::orders(g()).empty()) << "the wand in hand";
+
+    g().enemies.clear();
+    g().state = MatchState::upgrade;
+    g().offer = {"speed", "lance", "heart"};
+    EXPECT_EQ(Bot::orders(g()), (std::vector<Command>{{Command::Type::take_card, 2}}));
 }
 
 TEST_F(BotTest, ItsDrivingStartsMatchesTakesCardsAndRecordsEachEndOnce) {
@@ -187,7 +208,7 @@ TEST_F(BotTest, ItsDrivingStartsMatchesTakesCardsAndRecordsEachEndOnce) {
     app->to_menu();
     app->frame(FRAME);
     ASSERT_TRUE(dynamic_cast<PlayScene*>(&app->current_scene())) << "in the same frame";
-    EXPECT_EQ(&app->game->rng, &bot.rng) << "the bot's generator runs the match";
+    EXPECT_EQ(&app->game->rng, &bot.match_rng) << "the match is made on the bot's seed";
 
     Game& match = *app->game;
     match.state = MatchState::upgrade;
@@ -216,8 +237,8 @@ TEST_F(BotTest, ABotPlayingMatchAfterMatchRecordsEveryEndEvenWhenScreensComeAndG
         app->frame(FRAME);  // a results screen seen twice is one end
         ASSERT_EQ(again.finished.size(), static_cast<std::size_t>(i));
         EXPECT_EQ(again.finished.back().victory, i == 2);
-        app->new_game(&again.rng);  // as a soak run goes on to the next match
-        app->frame(FRAME);          // the old results screen is gone now
+        app->new_game(&again.match_rng);  // as a soak run goes on to the next match
+        app->frame(FRAME);                // the old results screen is gone now
     }
     app->bot = nullptr;
 }

@@ -127,8 +127,11 @@ TEST_F(MatchTest, ADeadHeroDoesNotFinishTheWave) {
 TEST_F(MatchTest, AWaveWithEnemiesStillSpawningIsNotFinished) {
     fight();
     g().add_enemy(EnemyKind::slime, {200, 200});
+    const auto arriving = g().enemies.sprites().back();
     idle();
+    ASSERT_EQ(arriving->state, EnemyState::spawn) << "no active foe is left, only an arriving one";
     EXPECT_EQ(g().state, MatchState::fight);
+    EXPECT_TRUE(g().log.empty());
 }
 
 // ---- Events -----------------------------------------------------------------------------
@@ -346,23 +349,33 @@ TEST_F(CombatTest, KillsDropHeartsAtTheirKindsChance) {
     }
 }
 
-TEST_F(CombatTest, LifeStealDrawsOnlyWithTheUpgrade) {
-    hero().vampire = 0.12;
-    auto slime = place(EnemyKind::slime, right_of_hero(80));
-    Rng before = rng;
-    g().kill_enemy(*slime);
-    before.random();
-    before.random();
-    EXPECT_EQ(rng.random(), before.random());
+TEST_F(CombatTest, LifeStealDrawsOnlyWithTheUpgradeAndHealsAQuarterWhenItComesUp) {
+    hero().hp = 4;
+    const struct {
+        double vampire;
+        std::uint64_t draws;  // the heart drop's, and life steal's with the upgrade
+        int healed;
+    } cases[] = {{0, 1, 0}, {0.12, 2, 0}, {1, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.vampire);
+        hero().vampire = c.vampire;
+        const int hp = hero().hp;
+        const std::uint64_t draws = rng.draws();
+        g().kill_enemy(*place(EnemyKind::slime, right_of_hero(80)));
+        EXPECT_EQ(rng.draws() - draws, c.draws);
+        EXPECT_EQ(hero().hp - hp, c.healed);
+    }
 }
 
 TEST_F(CombatTest, ABoltStopsAtARockAndBreaksIt) {
     auto rock = std::make_shared<Prop>(PropKind::rock, 0, 340, 190);
     g().world.props.add(rock);
     g().obstacles = g().world.obstacles();
+    auto behind = place(EnemyKind::slime, right_of_hero(70));
     hero().unlock("wand");
     g().attack(right_of_hero(100));
     fly_shots();
+    EXPECT_DOUBLE_EQ(behind->hp, behind->max_hp) << "the bolt goes no farther than the rock";
     EXPECT_FALSE(rock->alive());
     EXPECT_EQ(g().obstacles.size(), 4u);
     EXPECT_EQ(g().score, prop_info(PropKind::rock).score);
@@ -407,9 +420,16 @@ TEST_F(CombatTest, CrowdsPartButCoincidentEnemiesStayTogether) {
 
 TEST_F(CombatTest, AChargingCyclopHitsHarder) {
     auto cyclop = place(EnemyKind::cyclop, hero().pos);
-    cyclop->state = EnemyState::charge;
-    g().contact_damage();
-    EXPECT_EQ(hero().hp, 12 - 4);
+    std::vector<int> taken;
+    for (EnemyState state : {EnemyState::move, EnemyState::charge}) {
+        hero().hp = 12;
+        hero().invulnerable = 0;
+        cyclop->state = state;
+        g().contact_damage();
+        taken.push_back(12 - hero().hp);
+    }
+    EXPECT_EQ(taken, (std::vector<int>{stats(EnemyKind::cyclop).contact, 4}));
+    EXPECT_GT(taken[1], taken[0]);
 }
 
 TEST_F(CombatTest, TheBossFallClearsTheFieldAndWinsTheLastWave) {
@@ -437,12 +457,21 @@ TEST_F(CombatTest, SummonsStayInsideTheArena) {
     EXPECT_EQ(g().enemies.sprites()[1]->kind, EnemyKind::bat);
 }
 
-TEST_F(CombatTest, EnemiesOfLaterWavesAreTougher) {
-    g().wave = 9;
+TEST_F(CombatTest, EnemiesOfLaterWavesAreTougherButTheBossIsAlwaysTheSame) {
+    double last = 0;
+    for (int wave = 1; wave <= WAVES_TOTAL; ++wave) {
+        g().wave = wave;
+        g().add_enemy(EnemyKind::slime, {200, 200});
+        const double hp = g().enemies.sprites().back()->hp;
+        EXPECT_GE(hp, last) << "wave " << wave;
+        EXPECT_EQ(g().enemies.sprites().back()->max_hp, hp) << "unhurt on arrival";
+        last = hp;
+    }
+    g().wave = 1;
     g().add_enemy(EnemyKind::slime, {200, 200});
-    EXPECT_DOUBLE_EQ(g().enemies.sprites().back()->hp,
-                     stats(EnemyKind::slime).hp * hp_multiplier(9));
-    g().wave = 10;
+    EXPECT_GT(last, g().enemies.sprites().back()->hp)
+        << "the last wave's slime against the first's";
+    g().wave = WAVES_TOTAL;
     g().add_enemy(EnemyKind::boss, {300, 300});
     EXPECT_DOUBLE_EQ(g().boss->hp, stats(EnemyKind::boss).hp);
 }

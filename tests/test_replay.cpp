@@ -17,9 +17,9 @@
 
 #include "app/replay_store.h"
 #include "app/runner.h"
-#include "platform/config.h"
 #include "match.h"
 #include "platform/atomic_file.h"
+#include "platform/config.h"
 #include "rules/bot.h"
 #include "rules/maths.h"
 #include "rules/replay.h"
@@ -362,6 +362,7 @@ TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
     Replay r;
     r.version = "9.9.9";
     r.bot = true;
+    r.bot_revision = BOT_REVISION;
     r.seed = 0xfedcba9876543210u;
     r.seed_draws = 12;
     r.ambient_seed = 77;
@@ -393,6 +394,18 @@ TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
     };
     Replay extra = r;
     extra.checks.pop_back();
+    // The auto-player's replays of an earlier revision, in this format and in the first one,
+    // which had no field for it.
+    Replay earlier_bot = r;
+    earlier_bot.bot_revision = BOT_REVISION - 1;
+    Replay first_format = r;
+    first_format.format = replay::FIRST_FORMAT;
+    first_format.bot_revision = 1;
+    Replay no_revision = r;
+    no_revision.bot_revision = 0;
+    const std::string older_bot =
+        "сыгран автоигроком редакции " + std::to_string(BOT_REVISION - 1) +
+        ", а в этой версии игры автоигрок редакции " + std::to_string(BOT_REVISION);
     const std::vector<std::pair<std::string, std::string>> refused = {
         {"", "файл пуст"},
         {"GIF89a", "не файл повтора"},
@@ -407,14 +420,31 @@ TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
         {bytes.substr(0, bytes.size() - 1) + static_cast<char>(bytes.back() ^ 0x40), "повреждён"},
         {bytes + "tail", "повреждён"},
         {encode(extra), "не то число проверок"},
+        {encode(earlier_bot), older_bot},
+        {encode(first_format), "сыгран автоигроком редакции 1, а"},
+        {encode(no_revision), "неверная редакция автоигрока"},
     };
     for (const auto& [file, cause] : refused) {
         SCOPED_TRACE(cause);
         EXPECT_FALSE(decode(file, error));
         EXPECT_NE(error.find(cause), std::string::npos) << error;
     }
-    // A replay of other rules is still read when only its score is wanted.
+    // A replay of other rules, or of another auto-player, is still read when only its score
+    // is wanted, its header alone too.
     EXPECT_TRUE(decode(with_head(replay::FORMAT, RULES_REVISION + 1), error, false));
+    const std::optional<Replay> old_bot = decode(encode(first_format), error, false);
+    ASSERT_TRUE(old_bot) << error;
+    EXPECT_EQ(*old_bot, first_format);
+    EXPECT_FALSE(decode_header(encode(first_format), error));
+    EXPECT_NE(error.find("сыгран автоигроком редакции 1"), std::string::npos) << error;
+    EXPECT_TRUE(decode_header(encode(first_format), error, false)) << error;
+    // A person's replay of the first format plays as it always did.
+    Replay person = first_format;
+    person.bot = false;
+    person.bot_revision = 0;
+    const std::optional<Replay> person_back = decode(encode(person), error);
+    ASSERT_TRUE(person_back) << error;
+    EXPECT_EQ(*person_back, person);
 }
 
 // A person's long match whose aim never fell on whole steps: a tape that packs badly, so the
@@ -523,27 +553,29 @@ TEST(ReplayFile, TheLayoutSetDownBesideTheFormatIsTheOneWritten) {
     const std::size_t n = at(body, 0, 1);
     EXPECT_EQ(body.substr(1, n), r.version);
     EXPECT_EQ(at(body, 1 + n, 1), 0x02u);  // abandoned, not the auto-player's
-    EXPECT_EQ(at(body, 2 + n, 8), r.seed);
-    EXPECT_EQ(at(body, 10 + n, 8), r.seed_draws);
-    EXPECT_EQ(at(body, 18 + n, 8), r.ambient_seed);
-    EXPECT_EQ(at(body, 26 + n, 1), 3u);
-    EXPECT_EQ(at(body, 27 + n, 8), 42u);
-    EXPECT_EQ(at(body, 35 + n, 8), static_cast<std::uint64_t>(r.date));
-    EXPECT_EQ(at(body, 43 + n, 8), static_cast<std::uint64_t>(r.frames));
-    EXPECT_EQ(at(body, 51 + n, 8), static_cast<std::uint64_t>(r.score));
-    EXPECT_EQ(at(body, 59 + n, 1), static_cast<std::uint64_t>(r.wave));
-    EXPECT_EQ(at(body, 60 + n, 4), static_cast<std::uint64_t>(r.kills));
-    EXPECT_EQ(at(body, 64 + n, 1), 2u);  // dead
-    const std::size_t tape = at(body, 65 + n, 4);
-    EXPECT_EQ(body.substr(69 + n, tape), r.tape);
-    const std::size_t checks = at(body, 69 + n + tape, 4);
+    EXPECT_EQ(at(body, 2 + n, 2), 0u);     // so no revision of it
+    const std::size_t p = 2;
+    EXPECT_EQ(at(body, 2 + n + p, 8), r.seed);
+    EXPECT_EQ(at(body, 10 + n + p, 8), r.seed_draws);
+    EXPECT_EQ(at(body, 18 + n + p, 8), r.ambient_seed);
+    EXPECT_EQ(at(body, 26 + n + p, 1), 3u);
+    EXPECT_EQ(at(body, 27 + n + p, 8), 42u);
+    EXPECT_EQ(at(body, 35 + n + p, 8), static_cast<std::uint64_t>(r.date));
+    EXPECT_EQ(at(body, 43 + n + p, 8), static_cast<std::uint64_t>(r.frames));
+    EXPECT_EQ(at(body, 51 + n + p, 8), static_cast<std::uint64_t>(r.score));
+    EXPECT_EQ(at(body, 59 + n + p, 1), static_cast<std::uint64_t>(r.wave));
+    EXPECT_EQ(at(body, 60 + n + p, 4), static_cast<std::uint64_t>(r.kills));
+    EXPECT_EQ(at(body, 64 + n + p, 1), 2u);  // dead
+    const std::size_t tape = at(body, 65 + n + p, 4);
+    EXPECT_EQ(body.substr(69 + n + p, tape), r.tape);
+    const std::size_t checks = at(body, 69 + n + p + tape, 4);
     ASSERT_EQ(checks, static_cast<std::size_t>(r.frames / replay::CHECK_EVERY));
     for (std::size_t k = 0; k < checks; ++k)
         for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
-            EXPECT_EQ(at(body, 73 + n + tape + 24 * k + 4 * part, 4), r.checks[k][part]);
+            EXPECT_EQ(at(body, 73 + n + p + tape + 24 * k + 4 * part, 4), r.checks[k][part]);
     for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
-        EXPECT_EQ(at(body, 73 + n + tape + 24 * checks + 4 * part, 4), r.last[part]);
-    EXPECT_EQ(body.size(), 73 + n + tape + 24 * checks + 24);
+        EXPECT_EQ(at(body, 73 + n + p + tape + 24 * checks + 4 * part, 4), r.last[part]);
+    EXPECT_EQ(body.size(), 73 + n + p + tape + 24 * checks + 24);
 
     // The first frame: a new step as its double, the attack held, a new aim point as doubles.
     const std::string_view frame(r.tape);
@@ -649,6 +681,7 @@ TEST_F(ReplayMatch, TheAutoPlayersMatchIsKeptAsItsSeedsAndPlaysAgainByTheAutoPla
     const std::optional<Replay> r = read_replay(path, error);
     ASSERT_TRUE(r) << error;
     EXPECT_TRUE(r->bot);
+    EXPECT_EQ(r->bot_revision, BOT_REVISION);
     EXPECT_EQ(r->seed, 3u);
     EXPECT_LT(fs::file_size(path), 1000u);  // seeds, steps and checksums only
     const Verified again = verify(*r);

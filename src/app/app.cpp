@@ -113,7 +113,7 @@ void App::new_game(Rng* rng) {
 
 void App::new_game_at(int wave, Rng* rng) {
     end_replay(true);
-    Rng* given = rng ? rng : bot ? &bot->rng : nullptr;
+    Rng* given = rng ? rng : bot ? &bot->match_rng : nullptr;
     const std::uint64_t draws = given ? given->draws() : 0;
     game = std::make_shared<Game>(1, given, ambient_seed);
     set_scene(std::make_unique<PlayScene>(*this, game));

@@ -8,14 +8,12 @@ namespace vontrel {
 void drive_bot(Bot& bot, App& app) {
     Scene& scene = app.current_scene();
     if (dynamic_cast<MenuScene*>(&scene)) {
-        app.new_game(&bot.rng);
+        app.new_game(&bot.match_rng);
     } else if (const auto* results = dynamic_cast<ResultsScene*>(&scene)) {
         if (bot.finished.empty() || bot.finished.back().screen != results->serial)
             bot.finished.push_back({results->serial, results->victory});
     } else if (auto* play = dynamic_cast<PlayScene*>(&scene)) {
-        const Game& game = *play->game;
-        if (game.state == MatchState::upgrade)
-            play->send({Command::Type::take_card, Bot::pick(game.offer)});
+        for (const Command& order : Bot::orders(*play->game)) play->send(order);
     }
 }
 

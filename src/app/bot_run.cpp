@@ -11,20 +11,18 @@ namespace vontrel {
 void play_bot_headless(const Options& options, std::optional<std::uint64_t> ambient_seed,
                        std::FILE* out) {
     Bot bot(static_cast<std::uint64_t>(options.seed));
-    // The drawn run makes the match from the menu in its first frame, from the bot's generator.
-    Game game(1, &bot.rng, ambient_seed);
+    // The drawn run makes the match from the menu in its first frame, on the same generator.
+    Game game(1, &bot.match_rng, ambient_seed);
     game.skip_to(std::max(static_cast<int>(options.wave), 1));
     std::int64_t frames = 0;
     bool results_seen = false;
     while (true) {
-        // One frame as the play screen runs it: the card first, then the update; once the
+        // One frame as the play screen runs it: the orders first, then the update; once the
         // match has finished, the frame that shows its results.
         if (game.finished) {
             results_seen = true;
         } else {
-            std::vector<Command> orders;
-            if (game.state == MatchState::upgrade)
-                orders.push_back({Command::Type::take_card, Bot::pick(game.offer)});
+            const std::vector<Command> orders = Bot::orders(game);
             play_frame(
                 game, orders, [&bot](const Game& g) { return bot.controls(g); }, FIXED_STEP);
             game.cues.clear();  // nobody sees or hears this match

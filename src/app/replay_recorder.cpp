@@ -1,5 +1,6 @@
 #include "app/replay_recorder.h"
 
+#include "rules/bot.h"
 #include "rules/game.h"
 
 namespace vontrel {
@@ -8,6 +9,7 @@ ReplayRecorder::ReplayRecorder(const Game& match, bool bot, std::uint64_t seed_d
                                int start_wave, std::int64_t start_frame) {
     replay_.version = VONTREL_VERSION;
     replay_.bot = bot;
+    replay_.bot_revision = bot ? BOT_REVISION : 0;
     replay_.seed = match.rng.seed();
     replay_.seed_draws = seed_draws;
     replay_.ambient_seed = match.ambient.seed();

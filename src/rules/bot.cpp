@@ -42,8 +42,19 @@ int Bot::pick(const std::vector<std::string>& offer) {
     return best;
 }
 
+std::vector<Command> Bot::orders(const Game& game) {
+    if (game.state == MatchState::upgrade) return {{Command::Type::take_card, pick(game.offer)}};
+    const Player& hero = *game.player;
+    const auto wand = std::find(hero.weapons.begin(), hero.weapons.end(), "wand");
+    if (hero.weapon == "wand" || wand == hero.weapons.end()) return {};
+    int foes = 0;
+    game.enemies.each([&foes](const std::shared_ptr<Enemy>& e) { foes += e->active() ? 1 : 0; });
+    if (foes <= CROWD) return {};
+    return {{Command::Type::weapon_slot, static_cast<int>(wand - hero.weapons.begin())}};
+}
+
 Controls Bot::controls(const Game& game, double dt) {
-    Player& hero = *game.player;
+    const Player& hero = *game.player;
     Controls out;
     Vector& move = out.move;
 
@@ -52,12 +63,7 @@ Controls Bot::controls(const Game& game, double dt) {
         move = heart->pos - hero.pos;
     }
 
-    int foes = 0;  // active ones, counted on the same walk
-    const auto foe = nearest(game.enemies, hero.pos, [&foes](const Enemy& e) {
-        const bool active = e.active();
-        foes += active ? 1 : 0;
-        return active;
-    });
+    const auto foe = nearest(game.enemies, hero.pos, [](const Enemy& e) { return e.active(); });
     if (foe) {
         const Vector delta = foe->pos - hero.pos;
         const double dist = delta.length();
@@ -82,10 +88,6 @@ Controls Bot::controls(const Game& game, double dt) {
         last_foe = foe;
         last_hp = foe->hp;
         if (no_progress > NO_PROGRESS) move = delta.rotate(WALK_ROUND * side);
-
-        const auto wand = std::find(hero.weapons.begin(), hero.weapons.end(), "wand");
-        if (hero.weapon != "wand" && wand != hero.weapons.end() && foes > 3)
-            hero.switch_to(static_cast<int>(wand - hero.weapons.begin()));
     }
 
     const auto shot = game.enemy_shots.find([&](const auto& s) {

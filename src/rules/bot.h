@@ -12,11 +12,16 @@
 
 #include "rules/game.h"
 #include "rules/geometry.h"
+#include "rules/match_input.h"
 #include "rules/random.h"
 
 namespace vontrel {
 
 class Enemy;
+
+// Raised by hand with every change to how the auto-player plays: a replay it made under
+// another revision would not play the same, and is refused by name.
+inline constexpr std::uint16_t BOT_REVISION = 2;
 
 class Bot {
   public:
@@ -38,15 +43,26 @@ class Bot {
     static constexpr double STUCK = 0.25;           // seconds standing still before an escape
     static constexpr double ESCAPE_TURN = 80;       // degrees, times `side`
     static constexpr double ESCAPE_TIME = 0.6, ESCAPE_JITTER = 0.4;
+    static constexpr int CROWD = 3;  // more active foes than this: the wand, when held
 
-    explicit Bot(std::uint64_t seed = 1) : rng(seed) {}
+    // Mixed into the match seed for the auto-player's own generator, so that the two never
+    // draw alike.
+    static constexpr std::uint64_t OWN_SEED_MIX = 0x9e3779b97f4a7c15;
+
+    // One match, made on `match_rng`, played from `seed`: the auto-player's own draws come
+    // from the same seed, so its replay plays again from the match's seed alone.
+    explicit Bot(std::uint64_t seed = 1) : match_rng(seed), rng(seed ^ OWN_SEED_MIX) {}
 
     // The index of the offered card that comes first in PREFERENCE.
     static int pick(const std::vector<std::string>& offer);
+    // This frame's orders for `game`, given before its controls as a person's keys would be:
+    // the card to take, and the wand taken up against a crowd.
+    static std::vector<Command> orders(const Game& game);
     // This frame's controls for `game`, in place of the keyboard and mouse.
     Controls controls(const Game& game, double dt = STEP);
 
-    Rng rng;  // also the match generator of every match the bot plays
+    Rng match_rng;  // the generator the bot's match is made on
+    Rng rng;        // the auto-player's own: the match's draws never depend on how it plays
     // A results screen seen: which one, and whether the match was won. Kept by value, since
     // the screen itself is gone once the next match starts.
     struct Outcome {

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "rules/bits.h"
+#include "rules/bot.h"
 #include "rules/constants.h"
 
 namespace vontrel {
@@ -413,7 +414,7 @@ std::optional<std::string> inflate_bounded(std::string_view packed, std::size_t 
 }
 
 // The longest header: the fields before the tape, with a version of 255 bytes.
-constexpr std::size_t MAX_HEAD_BYTES = 1 + 255 + 1 + 3 * 8 + 1 + 4 * 8 + 1 + 4 + 1;
+constexpr std::size_t MAX_HEAD_BYTES = 1 + 255 + 1 + 2 + 3 * 8 + 1 + 4 * 8 + 1 + 4 + 1;
 
 // The magic, the format and the rules revision before the packed body, into `r`; false with the
 // cause when they are not those of a replay this build reads.
@@ -433,7 +434,7 @@ bool read_prefix(std::string_view bytes, Replay& r, std::string& error, bool sam
     In head(bytes.substr(sizeof MAGIC, PREFIX_BYTES - sizeof MAGIC));
     r.format = static_cast<std::uint16_t>(head.uint(2));
     r.rules = static_cast<std::uint32_t>(head.uint(4));
-    if (r.format != FORMAT) {
+    if (r.format < FIRST_FORMAT || r.format > FORMAT) {
         error = r.format > FORMAT
                     ? "формат " + std::to_string(r.format) +
                           " новее, чем читает эта версия игры (" + std::to_string(FORMAT) + ")"
@@ -455,6 +456,7 @@ std::optional<std::string_view> read_head(In& in, Replay& r) {
     const std::uint8_t flags = in.u8();
     r.bot = flags & BOT;
     r.abandoned = flags & ABANDONED;
+    r.bot_revision = r.format >= 2 ? static_cast<std::uint16_t>(in.uint(2)) : r.bot ? 1 : 0;
     r.seed = in.uint(8);
     r.seed_draws = in.uint(8);
     r.ambient_seed = in.uint(8);
@@ -468,6 +470,7 @@ std::optional<std::string_view> read_head(In& in, Replay& r) {
     const std::uint8_t result = in.u8();
     if (!in.ok) return "заголовок обрезан";
     if (flags & ~(BOT | ABANDONED)) return "неизвестные признаки";
+    if (r.bot != (r.bot_revision != 0)) return "неверная редакция автоигрока";
     if (r.seed_draws > MAX_SEED_DRAWS) return "генератор слишком далеко от начала";
     if (r.start_wave < 1 || r.start_wave > WAVES_TOTAL) return "нет такой волны";
     if (r.start_frame < 0 || r.frames < 0 || r.wave < 1 || r.wave > WAVES_TOTAL || r.kills < 0)
@@ -475,6 +478,15 @@ std::optional<std::string_view> read_head(In& in, Replay& r) {
     if (result > 2) return "неверный исход";
     if (result) r.result = static_cast<Outcome>(result - 1);
     return std::nullopt;
+}
+
+// False, with the cause, for a replay of the auto-player as it played under another revision:
+// it would go another way, through no fault of the file's.
+bool same_bot(const Replay& r, std::string& error) {
+    if (!r.bot || r.bot_revision == BOT_REVISION) return true;
+    error = "сыгран автоигроком редакции " + std::to_string(r.bot_revision) +
+            ", а в этой версии игры автоигрок редакции " + std::to_string(BOT_REVISION);
+    return false;
 }
 
 // The header from the first bytes of a file; `cut` is set when they end before it does.
@@ -491,6 +503,7 @@ std::optional<Replay> header_of(std::string_view bytes, std::string& error, bool
         error = cut && !in.ok ? "файл обрезан" : "файл повреждён: " + std::string(*damage);
         return std::nullopt;
     }
+    if (same_rules && !same_bot(r, error)) return std::nullopt;
     return r;
 }
 
@@ -546,6 +559,7 @@ std::string encode(const Replay& r) {
     Out out(body);
     out.text(r.version);
     out.u8((r.bot ? BOT : 0) | (r.abandoned ? ABANDONED : 0));
+    if (r.format >= 2) out.uint(r.bot_revision, 2);
     out.uint(r.seed, 8);
     out.uint(r.seed_draws, 8);
     out.uint(r.ambient_seed, 8);
@@ -589,6 +603,7 @@ std::optional<Replay> decode(std::string_view bytes, std::string& error, bool sa
         return std::nullopt;
     };
     if (const std::optional<std::string_view> damage = read_head(in, r)) return damaged(*damage);
+    if (same_rules && !same_bot(r, error)) return std::nullopt;
     const auto tape_size = static_cast<std::size_t>(in.uint(4));
     r.tape = std::string(in.bytes(tape_size));
     // Every frame takes a byte at least, so the count cannot outrun the tape.

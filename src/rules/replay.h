@@ -7,32 +7,35 @@
 //
 //   offset  size  type   field
 //   0       4     bytes  MAGIC: 'V' 'R' 'P' 0x1a
-//   4       2     u16    format: FORMAT (1); another is refused
+//   4       2     u16    format: FORMAT (2) or FIRST_FORMAT (1); another is refused
 //   6       4     u32    rules: the RULES_REVISION it was made under; another is refused
 //   10      rest  zlib   the body below as one zlib stream (RFC 1950), ending with the file
 //
 // The body, unpacked (n = the version's length):
 //
-//   offset     size  type    field
-//   0          1     u8      n, at most 255
-//   1          n     bytes   version of the game that made it, UTF-8, for information only
-//   1+n        1     u8      flags: 0x01 the auto-player played, 0x02 abandoned; no other bit
-//   2+n        8     u64     seed of the match generator
-//   10+n       8     u64     seed_draws: raw draws taken from it before the match, <= 2^24
-//   18+n       8     u64     ambient_seed
-//   26+n       1     u8      start_wave, 1 to WAVES_TOTAL
-//   27+n       8     i64     start_frame: application frames before the match's first, >= 0
-//   35+n       8     i64     date it ended, seconds since 1970 UTC
-//   43+n       8     i64     frames on the tape, >= 0
-//   51+n       8     i64     score at the end
-//   59+n       1     u8      wave at the end, 1 to WAVES_TOTAL
-//   60+n       4     i32     kills at the end, >= 0
-//   64+n       1     u8      result: 0 none yet (left or cut short first), 1 victory, 2 dead
-//   65+n       4     u32     T: the tape's bytes, at least `frames` (a frame takes one or more)
-//   69+n       T     bytes   the tape: `frames` frames, below
-//   69+n+T     4     u32     C = frames / CHECK_EVERY (whole part)
-//   73+n+T     24*C  digest  checks: the k-th after frame k * CHECK_EVERY
-//   73+n+T+24C 24    digest  last: after the last frame
+//   offset        size  type    field
+//   0             1     u8      n, at most 255
+//   1             n     bytes   version of the game that made it, UTF-8, for information only
+//   1+n           1     u8      flags: 0x01 the auto-player played, 0x02 abandoned; no other bit
+//   2+n           2     u16     the auto-player's BOT_REVISION when it played, else 0. Format 2
+//                               only: in format 1 the field is absent, and the auto-player's
+//                               replays are those of its revision 1; p = 2 in format 2, else 0
+//   2+n+p         8     u64     seed of the match generator
+//   10+n+p        8     u64     seed_draws: raw draws taken from it before the match, <= 2^24
+//   18+n+p        8     u64     ambient_seed
+//   26+n+p        1     u8      start_wave, 1 to WAVES_TOTAL
+//   27+n+p        8     i64     start_frame: application frames before the match's first, >= 0
+//   35+n+p        8     i64     date it ended, seconds since 1970 UTC
+//   43+n+p        8     i64     frames on the tape, >= 0
+//   51+n+p        8     i64     score at the end
+//   59+n+p        1     u8      wave at the end, 1 to WAVES_TOTAL
+//   60+n+p        4     i32     kills at the end, >= 0
+//   64+n+p        1     u8      result: 0 none yet (left or cut short first), 1 victory, 2 dead
+//   65+n+p        4     u32     T: the tape's bytes, at least `frames` (a frame takes one or more)
+//   69+n+p        T     bytes   the tape: `frames` frames, below
+//   69+n+p+T      4     u32     C = frames / CHECK_EVERY (whole part)
+//   73+n+p+T      24*C  digest  checks: the k-th after frame k * CHECK_EVERY
+//   73+n+p+T+24C  24    digest  last: after the last frame
 //   nothing follows. A digest is six u32, one per MatchPart in order: hero, foes, shots and
 //   pickups, score-kills-wave-state, match generator, ambient generator.
 //
@@ -65,7 +68,7 @@
 //      whole number of units fitting the pair's width
 //
 // Reading checks every bound above, the file at most MAX_FILE_BYTES and the body at most
-// MAX_BODY_BYTES; the header (the body up to its result, 65+n bytes) can be read alone. Playing
+// MAX_BODY_BYTES; the header (the body up to its result, 65+n+p bytes) can be read alone. Playing
 // it again then checks that the tape holds exactly `frames` frames, that the match's digest
 // after frame k * CHECK_EVERY is the k-th check and after the last frame `last`, and that the
 // match ends with the score, wave, kills and result the header states.
@@ -93,7 +96,9 @@ inline constexpr std::uint32_t RULES_REVISION = 1;
 namespace replay {
 
 inline constexpr char MAGIC[4] = {'V', 'R', 'P', '\x1a'};
-inline constexpr std::uint16_t FORMAT = 1;
+inline constexpr std::uint16_t FORMAT = 2;
+// The oldest format still read: the same but for the auto-player's revision.
+inline constexpr std::uint16_t FIRST_FORMAT = 1;
 // The longest step a frame of the game takes: the application cuts a stall to it (MAX_FRAME_DT),
 // so a longer step, as a negative or a non-finite one, comes from no game and is refused.
 inline constexpr double MAX_STEP = 0.05;
@@ -160,10 +165,11 @@ class TapeReader {
 struct Replay {
     std::uint16_t format = replay::FORMAT;
     std::uint32_t rules = RULES_REVISION;
-    std::string version;     // of the game that made it, for information only
-    bool bot = false;        // the auto-player played: its controls are made again on playback
-    bool abandoned = false;  // left from the pause menu or cut short by quitting
-    std::uint64_t seed = 0;  // the match generator, after `seed_draws` raw draws
+    std::string version;  // of the game that made it, for information only
+    bool bot = false;     // the auto-player played: its controls are made again on playback
+    std::uint16_t bot_revision = 0;  // the auto-player's BOT_REVISION when it played
+    bool abandoned = false;          // left from the pause menu or cut short by quitting
+    std::uint64_t seed = 0;          // the match generator, after `seed_draws` raw draws
     std::uint64_t seed_draws = 0;
     std::uint64_t ambient_seed = 0;
     int start_wave = 1;
@@ -184,8 +190,9 @@ struct Replay {
 // The bytes of a replay file.
 std::string encode(const Replay& replay);
 // A replay from the bytes of a file; none, with the cause in `error`, when they are not a
-// replay this build can play. Without `same_rules`, a replay made under other rules is read
-// too (to know its score, say), though it would not play the same.
+// replay this build can play. Without `same_rules`, a replay made under other rules or by
+// another revision of the auto-player is read too (to know its score, say), though it would
+// not play the same.
 std::optional<Replay> decode(std::string_view bytes, std::string& error, bool same_rules = true);
 // The same from a file, of at most replay::MAX_FILE_BYTES.
 std::optional<Replay> read_replay(const std::string& path, std::string& error,

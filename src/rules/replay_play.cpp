@@ -44,14 +44,9 @@ Playback::Playback(const Replay& replay)
     : replay_(replay),
       tape_(replay.tape, !replay.bot),
       rng_(Rng::at(replay.seed, replay.seed_draws)) {
-    Rng* match = &rng_;
-    if (replay.bot) {
-        // The auto-player draws its moves from the match generator: it plays again as it did.
-        bot_ = std::make_unique<Bot>(replay.seed);
-        bot_->rng = rng_;
-        match = &bot_->rng;
-    }
-    game = std::make_shared<Game>(1, match, replay.ambient_seed);
+    // The auto-player's own draws start from the match's seed: it plays again as it did.
+    if (replay.bot) bot_ = std::make_unique<Bot>(replay.seed);
+    game = std::make_shared<Game>(1, &rng_, replay.ambient_seed);
     game->skip_to(replay.start_wave);
 }
 
