@@ -1,0 +1,136 @@
+#include "rules/flow_field.h"
+
+#include <algorithm>
+#include <functional>
+#include <queue>
+#include <utility>
+
+namespace vontrel {
+
+namespace {
+
+// The eight neighbours, sides first: the order in which ties go to the first.
+constexpr struct {
+    int dc, dr;
+} NEIGHBOURS[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+
+// Samples per tile along a sight line: a closed tile is never stepped over.
+constexpr int SIGHT_SAMPLES = 4;
+
+}  // namespace
+
+FlowField::FlowField(int cols, int rows, int tile, int clearance)
+    : cols_(cols),
+      rows_(rows),
+      tile_(tile),
+      clearance_(clearance),
+      open_(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 1),
+      distance_(open_.size(), FAR),
+      sees_(open_.size(), 0) {}
+
+void FlowField::close(const Obstacles& obstacles) {
+    std::fill(open_.begin(), open_.end(), std::uint8_t{1});
+    for (const Rect& ob : obstacles) {
+        // Tiles whose middle a walker may not stand in: those the grown obstacle overlaps.
+        const int left = ob.left() - clearance_, top = ob.top() - clearance_;
+        const int right = ob.right() + clearance_, bottom = ob.bottom() + clearance_;
+        const int c0 = std::max(0, div_floor(left, tile_));
+        const int r0 = std::max(0, div_floor(top, tile_));
+        const int c1 = std::min(cols_ - 1, div_floor(right - 1, tile_));
+        const int r1 = std::min(rows_ - 1, div_floor(bottom - 1, tile_));
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) open_[index({c, r})] = 0;
+    }
+    goal_tile_.reset();
+}
+
+bool FlowField::aim_at(const Vector& goal) {
+    goal_ = goal;
+    const Tile t = tile_of(goal);
+    if (goal_tile_ && *goal_tile_ == t) return false;
+    goal_tile_ = t;
+    spread();
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < cols_; ++c) {
+            const Tile at{c, r};
+            sees_[index(at)] = distance(at) != FAR && clear_line(centre(at), goal) ? 1 : 0;
+        }
+    return true;
+}
+
+FlowField::Tile FlowField::tile_of(const Vector& p) const {
+    const auto clamp_to = [](double v, int tile, int count) {
+        if (!(v > 0)) return 0;  // NaN too
+        return std::min(count - 1, trunc_int(v / tile));
+    };
+    return {clamp_to(p.x, tile_, cols_), clamp_to(p.y, tile_, rows_)};
+}
+
+Vector FlowField::centre(Tile t) const {
+    return {(t.col + 0.5) * tile_, (t.row + 0.5) * tile_};
+}
+
+void FlowField::spread() {
+    std::fill(distance_.begin(), distance_.end(), FAR);
+    // Cheapest first; equal costs in tile order, so that every build walks alike.
+    using Entry = std::pair<int, std::size_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> frontier;
+    distance_[index(*goal_tile_)] = 0;
+    frontier.push({0, index(*goal_tile_)});
+    while (!frontier.empty()) {
+        const auto [d, i] = frontier.top();
+        frontier.pop();
+        if (d != distance_[i]) continue;  // reached more cheaply since
+        const int col = static_cast<int>(i % static_cast<std::size_t>(cols_));
+        const int row = static_cast<int>(i / static_cast<std::size_t>(cols_));
+        for (const auto& n : NEIGHBOURS) {
+            const int c = col + n.dc, r = row + n.dr;
+            if (!inside(c, r) || !open({c, r})) continue;
+            const bool corner = n.dc != 0 && n.dr != 0;
+            if (corner && !(open({col + n.dc, row}) && open({col, row + n.dr}))) continue;
+            const int cost = d + (corner ? DIAGONAL : STRAIGHT);
+            const std::size_t j = index({c, r});
+            if (cost < distance_[j]) {
+                distance_[j] = cost;
+                frontier.push({cost, j});
+            }
+        }
+    }
+}
+
+bool FlowField::clear_line(const Vector& from, const Vector& to) const {
+    const double length = from.distance_to(to);
+    const int steps = trunc_int(length * SIGHT_SAMPLES / tile_) + 1;
+    for (int k = 1; k < steps; ++k) {
+        const Tile t = tile_of(from + (to - from) * (static_cast<double>(k) / steps));
+        if (!open(t) && !(goal_tile_ && t == *goal_tile_)) return false;
+    }
+    return true;
+}
+
+std::optional<Vector> FlowField::way_from(const Vector& p) const {
+    const Vector straight = goal_ - p;
+    const Tile here = tile_of(p);
+    if (!goal_tile_ || here == *goal_tile_ || sees(here))
+        return straight ? std::optional<Vector>(straight.normalize()) : std::nullopt;
+    // From a closed tile (a body pushed into an obstacle's margin), any open neighbour on a way
+    // to the goal does.
+    int best = open(here) ? distance(here) : FAR;
+    std::optional<Tile> next;
+    for (const auto& n : NEIGHBOURS) {
+        const int c = here.col + n.dc, r = here.row + n.dr;
+        if (!inside(c, r) || !open({c, r})) continue;
+        const bool corner = n.dc != 0 && n.dr != 0;
+        if (corner && !(open({here.col + n.dc, here.row}) && open({here.col, here.row + n.dr})))
+            continue;
+        if (distance({c, r}) < best) {
+            best = distance({c, r});
+            next = Tile{c, r};
+        }
+    }
+    if (!next) return straight ? std::optional<Vector>(straight.normalize()) : std::nullopt;
+    const Vector toward = centre(*next) - p;
+    return toward ? std::optional<Vector>(toward.normalize()) : std::nullopt;
+}
+
+}  // namespace vontrel
