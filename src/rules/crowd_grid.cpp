@@ -26,19 +26,21 @@ void CrowdGrid::rebuild(std::span<const Vector> positions, std::span<const Rect>
             std::max({reach_, p.x - b.left(), b.right() - p.x, p.y - b.top(), b.bottom() - p.y});
     }
     // A counting sort by cell: bodies enter their cell in index order, so each cell ascends.
-    std::fill(start_.begin(), start_.end(), 0);
-    std::vector<std::size_t> cell_index(positions_.size());
+    // The arrays are kept between rebuilds: a frame allocates nothing once the crowd has been
+    // this large before.
+    std::fill(start_.begin(), start_.end(), std::size_t{0});
+    cell_index_.resize(positions_.size());
     for (std::size_t i = 0; i < positions_.size(); ++i) {
         const auto k = static_cast<std::size_t>(cell_of(positions_[i].y, rows_) * cols_ +
                                                 cell_of(positions_[i].x, cols_));
-        cell_index[i] = k;
+        cell_index_[i] = k;
         ++start_[k + 1];
     }
     for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
-    members_.assign(positions_.size(), 0);
-    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    members_.resize(positions_.size());
+    fill_.assign(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < positions_.size(); ++i)
-        members_[static_cast<std::size_t>(fill[cell_index[i]]++)] = static_cast<int>(i);
+        members_[fill_[cell_index_[i]]++] = static_cast<int>(i);
 }
 
 template <class F>
@@ -48,8 +50,7 @@ void CrowdGrid::each_in(double x0, double y0, double x1, double y1, F&& f) const
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             const auto k = static_cast<std::size_t>(r * cols_ + c);
-            for (int m = start_[k]; m < start_[k + 1]; ++m)
-                f(members_[static_cast<std::size_t>(m)]);
+            for (std::size_t m = start_[k]; m < start_[k + 1]; ++m) f(members_[m]);
         }
 }
 
@@ -62,19 +63,25 @@ void CrowdGrid::overlapping(const Rect& area, std::vector<int>& out) const {
     std::sort(out.begin(), out.end());
 }
 
+void CrowdGrid::after(std::size_t i, double within, std::vector<int>& out) const {
+    out.clear();
+    const Vector& a = positions_[i];
+    const double limit = within * within;
+    each_in(a.x - within, a.y - within, a.x + within, a.y + within, [&](int j) {
+        if (static_cast<std::size_t>(j) > i &&
+            (a - positions_[static_cast<std::size_t>(j)]).length_squared() < limit)
+            out.push_back(j);
+    });
+    std::sort(out.begin(), out.end());
+}
+
 void CrowdGrid::pairs_within(double within, std::vector<std::pair<int, int>>& out) const {
     out.clear();
-    const double limit = within * within;
     for (std::size_t i = 0; i < positions_.size(); ++i) {
-        const Vector& a = positions_[i];
-        found_.clear();
-        each_in(a.x - within, a.y - within, a.x + within, a.y + within, [&](int j) {
-            if (static_cast<std::size_t>(j) <= i) return;
-            const double d2 = (a - positions_[static_cast<std::size_t>(j)]).length_squared();
-            if (d2 > 0 && d2 < limit) found_.push_back(j);
-        });
-        std::sort(found_.begin(), found_.end());
-        for (int j : found_) out.emplace_back(static_cast<int>(i), j);
+        after(i, within, found_);
+        for (int j : found_)
+            if ((positions_[i] - positions_[static_cast<std::size_t>(j)]).length_squared() > 0)
+                out.emplace_back(static_cast<int>(i), j);
     }
 }
 

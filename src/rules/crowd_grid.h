@@ -24,6 +24,9 @@ class CrowdGrid {
 
     // Writes the indices of the bodies whose boxes overlap `area` into `out`, ascending.
     void overlapping(const Rect& area, std::vector<int>& out) const;
+    // Writes the bodies after body `i` whose positions lie less than `within` from its own into
+    // `out`, ascending.
+    void after(std::size_t i, double within, std::vector<int>& out) const;
     // Writes every pair (i, j), i < j, of bodies whose positions lie less than `within` apart
     // (and not on one point) into `out`, ordered by i and then j: the pairs a scan of every
     // pair would find, in its order.
@@ -43,9 +46,10 @@ class CrowdGrid {
     double reach_ = 0;  // the farthest any box reaches from its body's position
     // Bodies by cell: those of cell k are members_[start_[k]] up to members_[start_[k + 1]],
     // ascending.
-    std::vector<int> start_;
+    std::vector<std::size_t> start_;
     std::vector<int> members_;
     mutable std::vector<int> found_;  // reused by every query
+    std::vector<std::size_t> cell_index_, fill_;
 };
 
 }  // namespace vontrel

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "rules/crowd_grid.h"
 #include "rules/cues.h"
 #include "rules/enemies.h"
 #include "rules/field.h"
@@ -162,8 +163,20 @@ class Game {
   private:
     void advance(double dt, const Controls& controls);
 
+    // The foes a query walks, in group order, bucketed into the grid by the box it asks about.
+    // The lists are kept between frames, so that a frame allocates nothing for them.
+    // With `hold`, the foes are also held, for a walk in which some may fall.
+    template <class Keep, class Box>
+    void bucket(Keep keep, Box box_of, bool hold = false);
+
     int next_identity_ = 0;
-    std::vector<Enemy*> crowd_;  // reused by every separate()
+    // Cells of two crowd distances: a pair of the crowd is found in the cells round one foe.
+    CrowdGrid grid_{World::COLS * TILE, World::ROWS* TILE, 24};
+    std::vector<Enemy*> crowd_;
+    std::vector<std::shared_ptr<Enemy>> held_;
+    std::vector<Vector> crowd_positions_;
+    std::vector<Rect> crowd_boxes_;
+    std::vector<int> near_;
 };
 
 // One frame of a match as every player of it runs it (a person's play screen, the auto-player,

@@ -15,8 +15,27 @@ namespace {
 constexpr std::array<double, 3> FAN = {-14, 0, 14};  // degrees of a triple shot
 constexpr double SIDE_BOLT = 0.6;                    // damage share of the fan's outer bolts
 constexpr double CROWD = 12;                         // enemies closer than this push apart
+// How far a pair of the crowd is looked for: a pair may come nearer while the pairs before it
+// part, so more than CROWD.
+constexpr double CROWD_SEARCH = 2 * CROWD;
 
 }  // namespace
+
+template <class Keep, class Box>
+void Game::bucket(Keep keep, Box box_of, bool hold) {
+    crowd_.clear();
+    held_.clear();
+    crowd_positions_.clear();
+    crowd_boxes_.clear();
+    enemies.each([&](const auto& e) {
+        if (!keep(*e)) return;
+        crowd_.push_back(e.get());
+        if (hold) held_.push_back(e);
+        crowd_positions_.push_back(e->pos);
+        crowd_boxes_.push_back(box_of(*e));
+    });
+    grid_.rebuild(crowd_positions_, crowd_boxes_);
+}
 
 void Game::attack(const std::optional<Vector>& target) {
     const std::optional<Vector> direction = player->try_attack(target);
@@ -37,9 +56,12 @@ void Game::attack(const std::optional<Vector>& target) {
     }
     const Rect box = player->melee_box(*direction);
     melee_cue(*direction, box, weapon.kind);
-    for (const auto& enemy : enemies.sprites()) {
+    bucket([](const Enemy&) { return true; }, [](const Enemy& e) { return hit_body(e); }, true);
+    grid_.overlapping(box, near_);
+    for (const int i : near_) {
+        Enemy* enemy = crowd_[static_cast<std::size_t>(i)];
         // A foe an earlier blow of this stroke removed, as the boss's fall does, is spared.
-        if (!enemy->alive() || !box.colliderect(hit_body(*enemy))) continue;
+        if (!enemy->alive()) continue;
         const double hp = enemy->hp;
         if (enemy->hurt(player->damage(), player->pos, weapon.knock * player->knock_mult)) {
             tally.dealt_by(weapon.name, player->damage(), hp);
@@ -122,15 +144,14 @@ void Game::break_rock(Prop& prop) {
 }
 
 void Game::separate() {
-    std::vector<Enemy*>& crowd = crowd_;
-    crowd.clear();
-    enemies.each([&](const auto& e) {
-        if (e->active() && !e->boss) crowd.push_back(e.get());
-    });
-    for (std::size_t i = 0; i < crowd.size(); ++i) {
-        for (std::size_t j = i + 1; j < crowd.size(); ++j) {
-            Enemy& a = *crowd[i];
-            Enemy& b = *crowd[j];
+    bucket([](const Enemy& e) { return e.active() && !e.boss; },
+           [](const Enemy& e) { return e.hitbox; });
+    // Each pair in the order of a walk over every pair, the nearer foe of it first.
+    for (std::size_t i = 0; i < crowd_.size(); ++i) {
+        grid_.after(i, CROWD_SEARCH, near_);
+        for (const int j : near_) {
+            Enemy& a = *crowd_[i];
+            Enemy& b = *crowd_[static_cast<std::size_t>(j)];
             const Vector delta = a.pos - b.pos;
             const double d2 = delta.length_squared();
             // Coincident enemies have no direction to part in.
@@ -144,24 +165,36 @@ void Game::separate() {
 
 void Game::contact_damage() {
     const Rect body = player->hitbox.inflate(2, 2);
+    bucket([](const Enemy& e) { return e.active(); }, [](const Enemy& e) { return e.hitbox; });
+    grid_.overlapping(body, near_);
     // Hurting the hero never makes an enemy join or leave.
-    enemies.each([&](const auto& e) {
-        if (!e->active() || !e->hitbox.colliderect(body)) return;
+    for (const int i : near_) {
+        const Enemy* e = crowd_[static_cast<std::size_t>(i)];
         const bool rushing = e->state == EnemyState::charge || e->state == EnemyState::dash;
         const Hurt from =
             e->boss && e->state == EnemyState::dash ? Hurt::boss_dash : touch(e->kind);
         damage_player(e->contact + (rushing ? 1 : 0), e->pos, from);
-    });
+    }
 }
 
 void Game::update_shots(double dt) {
     shots.update(dt);
     enemy_shots.update(dt);
 
+    // The foes stand still while the shots fly: one bucketing serves every shot.
+    bucket([](const Enemy&) { return true; }, [](const Enemy& e) { return hit_body(e); }, true);
     for (const auto& shot : shots.sprites()) {
         const Rect box = shot->hitbox();
-        const auto enemy = enemies.find(
-            [&](const auto& e) { return e->active() && hit_body(*e).colliderect(box); });
+        grid_.overlapping(box, near_);
+        // The first foe in play it meets, in group order; one a shot before removed is gone.
+        Enemy* enemy = nullptr;
+        for (const int i : near_) {
+            Enemy* e = crowd_[static_cast<std::size_t>(i)];
+            if (e->alive() && e->active()) {
+                enemy = e;
+                break;
+            }
+        }
         if (enemy) {
             // Pushed from a point behind the bolt, so the knockback follows its flight.
             const Vector source = shot->pos - shot->vel.normalize() * 8;
