@@ -51,7 +51,7 @@ fi
 # The auto-player's matches: name, seed (also the ambient one), first wave, the ending wanted.
 # When the seed no longer gives that ending, the next seeds are tried, up to 40 of them.
 bots=(
-    "auto_victory 10 1 victory"
+    "auto_victory 11 1 victory"
     "auto_boss 4 10 any"
 )
 for row in "${bots[@]}"; do

@@ -60,7 +60,7 @@ TEST(FlowField, AWallIsWalkedRoundThroughItsGapAndNoCornerIsCut) {
     EXPECT_FALSE(field.sees({1, 1}));
     // Down to the gap, through it and up: the walk costs more than the straight line.
     EXPECT_GT(field.distance({1, 1}), 6 * FlowField::STRAIGHT);
-    EXPECT_NE(field.distance({1, 1}), FlowField::FAR);
+    EXPECT_NE(field.distance({1, 1}), FlowField::NO_WAY);
     // Past the wall's end the way goes straight on along the row, never across the corner.
     const std::optional<Vector> way = field.way_from(field.centre({3, 4}));
     ASSERT_TRUE(way);
@@ -99,7 +99,7 @@ TEST(FlowField, AWalkerPushedIntoAClosedTileStepsOutAndAGoalWalledInLeavesTheStr
     field.close(Obstacles{std::vector<Rect>(std::begin(box), std::end(box))});
     const Vector goal = field.centre({7, 7});
     field.aim_at(goal);
-    EXPECT_EQ(field.distance({0, 0}), FlowField::FAR);
+    EXPECT_EQ(field.distance({0, 0}), FlowField::NO_WAY);
     const Vector from = field.centre({0, 0});
     EXPECT_EQ(field.way_from(from), (goal - from).normalize()) << "no way: straight at it";
 

@@ -84,7 +84,9 @@ void Boss::think(double dt, Game& game, const Obstacles& obstacles) {
     } else if (state == EnemyState::move) {
         side = facing_side;
         const double step = phase == 3 ? speed * PACE_3 : speed;
-        if (dist > STAND) chase(dt, game, obstacles, step);
+        // It stands still only where its slash would land: above or below the hero, at its
+        // distance, the sideways blade would miss for ever.
+        if (dist > STAND || !slash_box().colliderect(hero.hitbox)) chase(dt, game, obstacles, step);
         if (dist < SLASH_RANGE && cooldown <= 0) {
             state = EnemyState::slash_windup;
             timer = SLASH_WINDUP;

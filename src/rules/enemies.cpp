@@ -65,7 +65,7 @@ void Enemy::update(double dt, Game& game) {
 
 void Enemy::chase(double dt, Game& game, const Obstacles& obstacles,
                   std::optional<double> step_speed, std::optional<Vector> direction) {
-    const Vector d = direction ? *direction : direction_to(*game.player);
+    const Vector d = direction ? *direction : game.way_to_hero(*this);
     if (d) {
         facing = facing_of(d);
         steer(d, step_speed.value_or(speed) * dt, obstacles, dt);
@@ -178,8 +178,9 @@ void Skeleton::think(double dt, Game& game, const Obstacles& obstacles) {
         // Sidesteps toward the middle of the arena instead of backing into the trees.
         d = Vector(-t.y, t.x);
         if (d.dot(game.world.center - pos) < 0) d = -d;
-    } else if (dist > TOO_FAR) {
-        d = t;
+    } else if (dist > TOO_FAR || !game.sees_hero(*this)) {
+        // Round whatever stands between: a star thrown into a stump reaches nobody.
+        d = game.way_to_hero(*this);
     } else {
         d = Vector(-t.y, t.x) * side() * CIRCLE_SHARE;
     }

@@ -25,7 +25,7 @@ FlowField::FlowField(int cols, int rows, int tile, int clearance)
       tile_(tile),
       clearance_(clearance),
       open_(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 1),
-      distance_(open_.size(), FAR),
+      distance_(open_.size(), NO_WAY),
       sees_(open_.size(), 0) {}
 
 void FlowField::close(const Obstacles& obstacles) {
@@ -53,7 +53,7 @@ bool FlowField::aim_at(const Vector& goal) {
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < cols_; ++c) {
             const Tile at{c, r};
-            sees_[index(at)] = distance(at) != FAR && clear_line(centre(at), goal) ? 1 : 0;
+            sees_[index(at)] = distance(at) != NO_WAY && clear_line(centre(at), goal) ? 1 : 0;
         }
     return true;
 }
@@ -71,7 +71,7 @@ Vector FlowField::centre(Tile t) const {
 }
 
 void FlowField::spread() {
-    std::fill(distance_.begin(), distance_.end(), FAR);
+    std::fill(distance_.begin(), distance_.end(), NO_WAY);
     // Cheapest first; equal costs in tile order, so that every build walks alike.
     using Entry = std::pair<int, std::size_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> frontier;
@@ -115,7 +115,7 @@ std::optional<Vector> FlowField::way_from(const Vector& p) const {
         return straight ? std::optional<Vector>(straight.normalize()) : std::nullopt;
     // From a closed tile (a body pushed into an obstacle's margin), any open neighbour on a way
     // to the goal does.
-    int best = open(here) ? distance(here) : FAR;
+    int best = open(here) ? distance(here) : NO_WAY;
     std::optional<Tile> next;
     for (const auto& n : NEIGHBOURS) {
         const int c = here.col + n.dc, r = here.row + n.dr;

@@ -18,7 +18,7 @@ class FlowField {
   public:
     // What a step to a side or a corner neighbour costs: whole numbers, so every build agrees.
     static constexpr int STRAIGHT = 10, DIAGONAL = 14;
-    static constexpr int FAR = std::numeric_limits<int>::max();  // no way to the goal
+    static constexpr int NO_WAY = std::numeric_limits<int>::max();  // no way to the goal
 
     struct Tile {
         int col = 0, row = 0;
@@ -39,7 +39,7 @@ class FlowField {
     Tile tile_of(const Vector& p) const;
     Vector centre(Tile t) const;
     bool open(Tile t) const { return open_[index(t)] != 0; }
-    // The cost of the cheapest walk from `t` to the goal's tile, FAR where none leads.
+    // The cost of the cheapest walk from `t` to the goal's tile, NO_WAY where none leads.
     int distance(Tile t) const { return distance_[index(t)]; }
     // Whether a walker in the middle of `t` sees the goal: the straight line crosses no closed
     // tile.

@@ -159,6 +159,33 @@ void Game::command(const Command& order) {
 
 // ---- Services to the actors -------------------------------------------------------------
 
+void Game::close_the_ways(bool thorough) {
+    const std::span<const Rect> now = obstacles;
+    if (now.size() == paths_closed_by_.size() &&
+        (!thorough || std::equal(now.begin(), now.end(), paths_closed_by_.begin())))
+        return;
+    paths_.close(obstacles);
+    boss_paths_.close(obstacles);
+    paths_closed_by_.assign(now.begin(), now.end());
+}
+
+FlowField& Game::ways_for(const Enemy& foe) {
+    close_the_ways(false);
+    FlowField& field = foe.boss ? boss_paths_ : paths_;
+    field.aim_at(player->pos);  // made again only in another tile
+    return field;
+}
+
+bool Game::sees_hero(const Enemy& foe) {
+    const FlowField& field = ways_for(foe);
+    return field.sees(field.tile_of(foe.pos));
+}
+
+Vector Game::way_to_hero(const Enemy& foe) {
+    if (foe.flying) return foe.direction_to(*player);
+    return ways_for(foe).way_from(foe.pos).value_or(Vector());
+}
+
 bool Game::damage_player(int amount, const Vector& source, Hurt from) {
     if (result) return false;
     const int before = player->hp;
@@ -224,6 +251,7 @@ void Game::advance(double dt, const Controls& controls) {
         start_wave();
     }
 
+    close_the_ways(true);
     for (const auto& e : enemies.sprites())
         if (e->alive()) e->update(dt, *this);  // the walk is over a snapshot: only foes in play
     separate();

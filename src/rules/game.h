@@ -17,6 +17,7 @@
 #include "rules/cues.h"
 #include "rules/enemies.h"
 #include "rules/field.h"
+#include "rules/flow_field.h"
 #include "rules/geometry.h"
 #include "rules/match_input.h"
 #include "rules/obstacles.h"
@@ -65,6 +66,9 @@ class Game {
     static constexpr double END_TIME = 2.0;       // real seconds before the results screen
     static constexpr double END_SLOWDOWN = 0.35;  // world speed once the outcome is known
     static constexpr double CAMERA_EASE = 8;
+    // How far beyond the middle of its tile a body reaches, in pixels: the cyclop's, the widest
+    // foe on foot but the boss, and the boss's.
+    static constexpr int FOE_CLEARANCE = 4, BOSS_CLEARANCE = 8;
 
     // A match starting at `start_wave`, drawing its flow from `rng` (kept by reference for the
     // match's life) or, without one, from a generator of its own seeded from the platform; its
@@ -93,6 +97,12 @@ class Game {
     void enemy_shot(const Vector& pos, const Vector& velocity, int damage, Hurt from);
     // One frame of `dt` seconds with the hero's `controls`; nothing moves while paused.
     void update(double dt, const Controls& controls);
+    // The way `foe` walks to reach the hero, as a unit vector: round the props by the flow
+    // field for its size when it goes on foot, straight when it flies. None on the hero.
+    // The fields follow the hero and the obstacles as they stand when asked.
+    Vector way_to_hero(const Enemy& foe);
+    // Whether nothing that blocks stands between the middle of `foe`'s tile and the hero.
+    bool sees_hero(const Enemy& foe);
     // What App::new_game_at does after the first wave is drawn: straight on to `wave` when it
     // is above 1, drawing its queue in place of the first wave's.
     void skip_to(int wave);
@@ -169,7 +179,18 @@ class Game {
     template <class Keep, class Box>
     void bucket(Keep keep, Box box_of, bool hold = false);
 
+    // Led to the hero before the foes move, and closed again whenever the obstacles change:
+    // one field for the foes on foot, one for the boss, whose body reaches farther. With
+    // `thorough`, every obstacle is compared; else only their number, which a broken rock or a
+    // new arena changes too.
+    void close_the_ways(bool thorough);
+    // The field `foe` walks by, led to the hero.
+    FlowField& ways_for(const Enemy& foe);
+
     int next_identity_ = 0;
+    FlowField paths_{World::COLS, World::ROWS, TILE, FOE_CLEARANCE};
+    FlowField boss_paths_{World::COLS, World::ROWS, TILE, BOSS_CLEARANCE};
+    std::vector<Rect> paths_closed_by_;  // the obstacles the fields were closed for
     // Cells of two crowd distances: a pair of the crowd is found in the cells round one foe.
     CrowdGrid grid_{World::COLS * TILE, World::ROWS* TILE, 24};
     std::vector<Enemy*> crowd_;

@@ -238,8 +238,11 @@ class Session {
     // One frame of `dt`, the devices' events delivered first.
     void frame(double dt = STEP) {
         dev.sync();
+        // A frame that began with the match on screen is one the match took, the one whose
+        // orders leave it included: its replay holds that frame too.
+        const bool shown = match && app.game == match;
         app.frame(dt);
-        if (app.game == match) counted = app.frames;
+        if (shown) counted = app.frames;
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
