@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/app.h"
-#include "headless_match.h"
 #include "app/runner.h"
+#include "headless_match.h"
 
 namespace vontrel {
 namespace {

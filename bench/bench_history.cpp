@@ -20,7 +20,7 @@ void BM_LoadHistory(benchmark::State& state) {
     const std::string file = dir + "/" + history::FILE_NAME;
     history::Run run;
     run.date = "2026-12-16T10:42:07Z";
-    run.weapons = {"sword", "wand"};
+    run.weapons = {WeaponId::sword, WeaponId::wand};
     run.wave_times = {31.2, 44.0, 50.5};
     for (std::int64_t i = 0; i < state.range(0); ++i) {
         run.score = 1000 + i;

@@ -28,7 +28,7 @@ class BusyField {
         if (!game) return;
         game->state = MatchState::fight;
         Player& hero = *game->player;
-        hero.unlock("wand");
+        hero.unlock(WeaponId::wand);
         hero.multishot = true;
         hero.cooldown_mult = 0.88 * 0.88 * 0.88;  // three haste cards, the most there are
         top_up();

@@ -6,11 +6,11 @@
 
 #include <filesystem>
 
-#include "platform/atomic_file.h"
-#include "headless_match.h"
-#include "rules/replay.h"
 #include "app/replay_recorder.h"
 #include "app/replay_store.h"
+#include "headless_match.h"
+#include "platform/atomic_file.h"
+#include "rules/replay.h"
 
 namespace vontrel {
 namespace {

@@ -7,8 +7,18 @@
 #include "rules/enemies.h"
 #include "rules/facing.h"
 #include "rules/game.h"
+#include "rules/player.h"
+#include "rules/upgrades.h"
 
 namespace vontrel {
+
+// Weapons and cards also print by name inside a failure's message.
+inline std::ostream& operator<<(std::ostream& out, WeaponId id) {
+    return out << name(id);
+}
+inline std::ostream& operator<<(std::ostream& out, UpgradeId id) {
+    return out << name(id);
+}
 
 inline void PrintTo(EnemyKind kind, std::ostream* os) {
     *os << name(kind);

@@ -7,6 +7,7 @@
 #include "app/play_input.h"
 #include "app/save.h"
 #include "match.h"
+#include "names.h"
 #include "rules/boss.h"
 #include "view/ui.h"
 
@@ -186,8 +187,8 @@ class AutoAttack : public MatchTest {
         MatchTest::SetUp();
         if (HasFatalFailure()) return;
         open_arena({300, 200});
-        hero().unlock("lance");
-        hero().unlock("wand");
+        hero().unlock(WeaponId::lance);
+        hero().unlock(WeaponId::wand);
     }
     // Whether a click on `foe` would hurt it now; everything is put back as it was.
     bool click_hits(Enemy& foe) {
@@ -213,7 +214,7 @@ class AutoAttack : public MatchTest {
 TEST_F(AutoAttack, StrikesTheNearestFoeExactlyWhenAClickOnItWouldLandForEachWeapon) {
     const std::vector<Vector> directions = {{1, 0},  {-1, 0},    {0, 1},
                                             {0, -1}, {0.8, 0.6}, {-0.6, -0.8}};
-    for (const char* weapon : {"sword", "lance"}) {
+    for (const WeaponId weapon : {WeaponId::sword, WeaponId::lance}) {
         hero().weapon = weapon;
         int in = 0, out = 0;
         for (const Vector& d : directions) {
@@ -238,16 +239,16 @@ TEST_F(AutoAttack, StrikesTheNearestFoeExactlyWhenAClickOnItWouldLandForEachWeap
     g().enemies.clear();
     place(EnemyKind::slime, hero().pos + Vector(40, 0));
     Controls sword, lance;
-    hero().weapon = "sword";
+    hero().weapon = WeaponId::sword;
     auto_attack(sword, g());
-    hero().weapon = "lance";
+    hero().weapon = WeaponId::lance;
     auto_attack(lance, g());
     EXPECT_FALSE(sword.attack);
     EXPECT_TRUE(lance.attack);
 }
 
 TEST_F(AutoAttack, TheWandShootsAtFoesNearerThanTheAutoPlayersAim) {
-    hero().weapon = "wand";
+    hero().weapon = WeaponId::wand;
     struct Case {
         Vector offset;
         bool attack;
@@ -297,7 +298,7 @@ TEST_F(AutoAttack, AHeldAttackWinsAndOnlyActiveFoesCount) {
 TEST_F(AutoAttack, ThePlayScreenAddsItOnlyWhenItIsOnAndTheMatchStrikesAtTheWeaponsPace) {
     auto foe = place(EnemyKind::cyclop, hero().pos + Vector(22, 0));
     foe->cooldown = 100;
-    hero().weapon = "sword";
+    hero().weapon = WeaponId::sword;
     app->data.auto_attack = false;
     EXPECT_FALSE(play().read_controls().attack);
     app->data.auto_attack = true;
@@ -626,13 +627,13 @@ TEST_F(Screens, FingersWalkAndStrikeInAMatchAndTapElsewhere) {
 
     // A tap on a weapon slot takes that weapon, and the finger held there never walks.
     Player& hero = *play->game->player;
-    hero.unlock("wand");
-    ASSERT_EQ(hero.weapon, "wand");
+    hero.unlock(WeaponId::wand);
+    ASSERT_EQ(hero.weapon, WeaponId::wand);
     const Vector sword_slot(weapon_slot_rect(0).center());
     push_finger(w, SDL_FINGERDOWN, 6, sword_slot);
     push_finger(w, SDL_FINGERMOTION, 6, sword_slot + Vector(L::STICK_TRAVEL, -L::STICK_TRAVEL));
     app->frame(FRAME);
-    EXPECT_EQ(hero.weapon, "sword");
+    EXPECT_EQ(hero.weapon, WeaponId::sword);
     EXPECT_EQ(play->read_controls().move, Vector());
 }
 
@@ -769,19 +770,19 @@ TEST_F(Screens, TheLongestLabelOfEachLanguageFitsItsRow) {
 // ---- Bindings during play ---------------------------------------------------------------
 
 TEST_F(MatchTest, ReboundKeysWorkInTheFightAndTheCardsKeepTheirOwnKeys) {
-    hero().unlock("lance");
-    hero().unlock("wand");
+    hero().unlock(WeaponId::lance);
+    hero().unlock(WeaponId::wand);
     Keymap& keys = app->data.keys;
     keys.bind(Action::pause, 0, platform::scancode_from_name("1"), save::fixed_key);
     keys.bind(Action::slot_1, 0, platform::scancode_from_name("K"), save::fixed_key);
     keys.bind(Action::next_weapon, 0, platform::scancode_from_name("Left"), save::fixed_key);
-    EXPECT_EQ(hero().weapon, "wand");
+    EXPECT_EQ(hero().weapon, WeaponId::wand);
     press(press_of("K"));
-    EXPECT_EQ(hero().weapon, "sword");
+    EXPECT_EQ(hero().weapon, WeaponId::sword);
     press(press_of("Q"));
-    EXPECT_EQ(hero().weapon, "sword") << "Q is bound no more";
+    EXPECT_EQ(hero().weapon, WeaponId::sword) << "Q is bound no more";
     press(press_of("Left"));
-    EXPECT_EQ(hero().weapon, "lance");
+    EXPECT_EQ(hero().weapon, WeaponId::lance);
     press(press_of("1"));
     EXPECT_TRUE(g().paused);
     press(press_of("1"));
@@ -793,13 +794,13 @@ TEST_F(MatchTest, ReboundKeysWorkInTheFightAndTheCardsKeepTheirOwnKeys) {
     EXPECT_FALSE(g().paused) << "P is no pause key now";
 
     g().state = MatchState::upgrade;
-    g().offer = {"heart", "speed", "damage"};
+    g().offer = {UpgradeId::heart, UpgradeId::speed, UpgradeId::damage};
     press(press_of("Left"));
     EXPECT_EQ(g().card, 2) << "Left moves between the cards";
     EXPECT_FALSE(g().paused);
     press(press_of("1"));
     EXPECT_FALSE(g().paused) << "1 takes the first card";
-    EXPECT_EQ(g().taken.times("heart"), 1);
+    EXPECT_EQ(g().taken.times(UpgradeId::heart), 1);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <set>
 
-#include "view/assets.h"
-#include "view/audio.h"
 #include "headless.h"
 #include "platform/platform.h"
+#include "view/assets.h"
+#include "view/audio.h"
 
 namespace vontrel {
 namespace {

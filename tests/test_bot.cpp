@@ -15,13 +15,13 @@ namespace vontrel {
 namespace {
 
 TEST(BotPick, TakesTheOfferedCardThatComesFirstInItsPreference) {
-    const std::vector<std::pair<std::vector<std::string>, int>> cases = {
-        {{"speed", "lance", "heart"}, 2},
-        {{"knockback"}, 0},
-        {{"vampire", "wand", "damage"}, 1},
-        {{"reach", "multishot", "knockback"}, 1},
+    const std::vector<std::pair<std::vector<UpgradeId>, int>> cases = {
+        {{UpgradeId::speed, UpgradeId::lance, UpgradeId::heart}, 2},
+        {{UpgradeId::knockback}, 0},
+        {{UpgradeId::vampire, UpgradeId::wand, UpgradeId::damage}, 1},
+        {{UpgradeId::reach, UpgradeId::multishot, UpgradeId::knockback}, 1},
     };
-    for (const auto& [offer, index] : cases) EXPECT_EQ(Bot::pick(offer), index) << offer[0];
+    for (const auto& [offer, index] : cases) EXPECT_EQ(Bot::pick(offer), index) << name(offer[0]);
 }
 
 class BotTest : public MatchTest {
@@ -39,7 +39,7 @@ class BotTest : public MatchTest {
 };
 
 struct Distance {
-    const char* weapon;
+    WeaponId weapon;
     double dist;
     const char* move;  // "approach", "stand" or "flee"
     bool attack;
@@ -47,16 +47,16 @@ struct Distance {
 
 TEST_F(BotTest, EachWeaponHasItsDistanceToCloseInStandOrBackOff) {
     const std::vector<Distance> cases = {
-        {"sword", 27, "approach", true},  {"sword", 20, "stand", true},
-        {"sword", 7, "flee", true},       {"sword", 34, "approach", false},
-        {"lance", 37, "approach", true},  {"lance", 44, "approach", false},
-        {"lance", 30, "stand", true},     {"wand", 58, "stand", true},
-        {"wand", 76, "stand", true},      {"wand", 77, "approach", true},
-        {"wand", 57, "flee", true},       {"wand", 129, "approach", true},
-        {"wand", 130, "approach", false},
+        {WeaponId::sword, 27, "approach", true},  {WeaponId::sword, 20, "stand", true},
+        {WeaponId::sword, 7, "flee", true},       {WeaponId::sword, 34, "approach", false},
+        {WeaponId::lance, 37, "approach", true},  {WeaponId::lance, 44, "approach", false},
+        {WeaponId::lance, 30, "stand", true},     {WeaponId::wand, 58, "stand", true},
+        {WeaponId::wand, 76, "stand", true},      {WeaponId::wand, 77, "approach", true},
+        {WeaponId::wand, 57, "flee", true},       {WeaponId::wand, 129, "approach", true},
+        {WeaponId::wand, 130, "approach", false},
     };
     for (const Distance& c : cases) {
-        SCOPED_TRACE(std::string(c.weapon) + " at " + std::to_string(c.dist));
+        SCOPED_TRACE(std::string(name(c.weapon)) + " at " + std::to_string(c.dist));
         g().enemies.clear();
         hero().unlock(c.weapon);
         hero().switch_to(
@@ -177,20 +177,20 @@ TEST_F(BotTest, BlowsThatDoNoHarmForTwoAndAHalfSecondsSendTheHeroRound) {
 }
 
 TEST_F(BotTest, TheWandIsTakenUpByAnOrderAgainstMoreThanThreeFoesAndTheCardByAnother) {
-    hero().unlock("wand");
+    hero().unlock(WeaponId::wand);
     hero().switch_to(0);
     for (int i = 0; i < 3; ++i) foe_at(60 + 10 * i);
     EXPECT_TRUE(Bot::orders(g()).empty());
     bot.controls(g());
-    EXPECT_EQ(hero().weapon, "sword") << "the controls never change the weapon";
+    EXPECT_EQ(hero().weapon, WeaponId::sword) << "the controls never change the weapon";
     foe_at(100);
     const std::vector<Command> orders = Bot::orders(g());
     ASSERT_EQ(orders, (std::vector<Command>{{Command::Type::weapon_slot, 1}}));
-    EXPECT_EQ(hero().weapon, "sword") << "an order is only given, not carried out";
+    EXPECT_EQ(hero().weapon, WeaponId::sword) << "an order is only given, not carried out";
     g().cues.clear();
     play_frame(
         g(), orders, [this](const Game& match) { return bot.controls(match); }, FRAME);
-    EXPECT_EQ(hero().weapon, "wand");
+    EXPECT_EQ(hero().weapon, WeaponId::wand);
     const auto& cues = g().cues.list();
     EXPECT_TRUE(std::any_of(cues.begin(), cues.end(), [](const Cue& c) {
         return c.type == Cue::Type::sound && c.name == "switch";
@@ -199,7 +199,7 @@ TEST_F(BotTest, TheWandIsTakenUpByAnOrderAgainstMoreThanThreeFoesAndTheCardByAno
 
     g().enemies.clear();
     g().state = MatchState::upgrade;
-    g().offer = {"speed", "lance", "heart"};
+    g().offer = {UpgradeId::speed, UpgradeId::lance, UpgradeId::heart};
     EXPECT_EQ(Bot::orders(g()), (std::vector<Command>{{Command::Type::take_card, 2}}));
 }
 
@@ -212,10 +212,10 @@ TEST_F(BotTest, ItsDrivingStartsMatchesTakesCardsAndRecordsEachEndOnce) {
 
     Game& match = *app->game;
     match.state = MatchState::upgrade;
-    match.offer = {"speed", "lance", "heart"};
+    match.offer = {UpgradeId::speed, UpgradeId::lance, UpgradeId::heart};
     drive_bot(bot, *app);
     app->frame(FRAME);  // the card is taken with the frame's other orders
-    EXPECT_EQ(match.taken.times("heart"), 1);
+    EXPECT_EQ(match.taken.times(UpgradeId::heart), 1);
 
     match.end(Outcome::victory);
     app->show_results(match);
@@ -270,9 +270,9 @@ TEST_F(BotTest, TheSummaryTellsTheMatchAndItsOutcome) {
     g().score = 990;
     g().wave = 3;
     g().log = {{1, 21.25, 12}, {2, 30.0, 10}};
-    g().taken["lance"] = 1;
-    g().taken["heart"] = 1;
-    hero().unlock("lance");
+    g().taken[UpgradeId::lance] = 1;
+    g().taken[UpgradeId::heart] = 1;
+    hero().unlock(WeaponId::lance);
     EXPECT_EQ(runner.summary(),
               "frames=0 wave=3 kills=25 score=990 result=running\n"
               "waves: [(1, 21.2, 12), (2, 30.0, 10)] level: 1 weapons: ['sword', 'lance'] "

@@ -44,7 +44,7 @@ TEST_F(MatchTest, WavesGoFromIntroToFightToClearToCardsToTheNextIntro) {
     EXPECT_TRUE(g().shots.empty());
     EXPECT_EQ(cued(Cue::Type::slash), 0);
 
-    const std::string first = g().offer[0];
+    const UpgradeId first = g().offer[0];
     g().choose(5);  // outside the offer: nothing
     EXPECT_EQ(g().state, MatchState::upgrade);
     g().choose(0);
@@ -138,7 +138,7 @@ TEST_F(MatchTest, AWaveWithEnemiesStillSpawningIsNotFinished) {
 
 TEST_F(MatchTest, PauseTakesEveryEventBeforeTheCards) {
     g().state = MatchState::upgrade;
-    g().offer = {"heart", "speed", "damage"};
+    g().offer = {UpgradeId::heart, UpgradeId::speed, UpgradeId::damage};
     press(key(Key::escape));
     EXPECT_TRUE(g().paused);
     EXPECT_EQ(g().state, MatchState::upgrade);  // the cards stay
@@ -149,38 +149,38 @@ TEST_F(MatchTest, PauseTakesEveryEventBeforeTheCards) {
     press(key(Key::p));
     EXPECT_FALSE(g().paused);
     press(key(Key::num2));
-    EXPECT_EQ(g().taken.times("speed"), 1);
+    EXPECT_EQ(g().taken.times(UpgradeId::speed), 1);
     EXPECT_EQ(g().wave, 2);
 }
 
 TEST_F(MatchTest, CardsTakeTheNumberKeysAndWeaponKeysWorkElsewhere) {
-    hero().unlock("lance");
+    hero().unlock(WeaponId::lance);
     g().state = MatchState::upgrade;
-    g().offer = {"heart", "speed"};
+    g().offer = {UpgradeId::heart, UpgradeId::speed};
     press(key(Key::left));  // wraps over the two cards present
     EXPECT_EQ(g().card, 1);
     press(key(Key::d));
     EXPECT_EQ(g().card, 0);
     press(key(Key::q));  // no weapon switch on the cards
-    EXPECT_EQ(hero().weapon, "lance");
+    EXPECT_EQ(hero().weapon, WeaponId::lance);
     press(key(Key::num3));  // no third card
     EXPECT_EQ(g().state, MatchState::upgrade);
     press(key(Key::keypad1));
-    EXPECT_EQ(g().taken.times("heart"), 1);
-    EXPECT_EQ(hero().weapon, "lance");
+    EXPECT_EQ(g().taken.times(UpgradeId::heart), 1);
+    EXPECT_EQ(hero().weapon, WeaponId::lance);
 
     press(key(Key::num1));
-    EXPECT_EQ(hero().weapon, "sword");
+    EXPECT_EQ(hero().weapon, WeaponId::sword);
     Event wheel;
     wheel.type = Event::Type::mouse_wheel;
     wheel.wheel = -1;
     press(wheel);
-    EXPECT_EQ(hero().weapon, "lance");
+    EXPECT_EQ(hero().weapon, WeaponId::lance);
 }
 
 TEST_F(MatchTest, CardsFollowThePointerAndAClickTakesOne) {
     g().state = MatchState::upgrade;
-    g().offer = {"heart", "speed", "damage"};
+    g().offer = {UpgradeId::heart, UpgradeId::speed, UpgradeId::damage};
     const std::vector<Rect> rects = card_rects(3);
     Event move;
     move.type = Event::Type::mouse_motion;
@@ -195,21 +195,21 @@ TEST_F(MatchTest, CardsFollowThePointerAndAClickTakesOne) {
     EXPECT_EQ(g().state, MatchState::upgrade);
     click.pos = Vector(rects[1].center());
     press(click);
-    EXPECT_EQ(g().taken.times("speed"), 1);
+    EXPECT_EQ(g().taken.times(UpgradeId::speed), 1);
     EXPECT_EQ(g().state, MatchState::intro);
 }
 
 TEST_F(MatchTest, OrdersWaitWhilePausedAndWeaponsWaitWhileTheCardsAreUp) {
     using Type = Command::Type;
-    hero().unlock("lance");
+    hero().unlock(WeaponId::lance);
     g().command({Type::pause});
     g().command({Type::weapon_slot, 0});
-    EXPECT_EQ(hero().weapon, "lance") << "paused";
+    EXPECT_EQ(hero().weapon, WeaponId::lance) << "paused";
     g().command({Type::resume});
     g().state = MatchState::upgrade;
-    g().offer = {"heart", "speed"};
+    g().offer = {UpgradeId::heart, UpgradeId::speed};
     g().command({Type::previous_weapon});
-    EXPECT_EQ(hero().weapon, "lance") << "the cards are up";
+    EXPECT_EQ(hero().weapon, WeaponId::lance) << "the cards are up";
     g().command({Type::point_card, 2});
     EXPECT_EQ(g().card, 0) << "no third card to point at";
     g().command({Type::point_card, 1});
@@ -218,9 +218,9 @@ TEST_F(MatchTest, OrdersWaitWhilePausedAndWeaponsWaitWhileTheCardsAreUp) {
     EXPECT_EQ(g().wave, 1) << "paused";
     g().command({Type::resume});
     g().command({Type::take_card, g().card});
-    EXPECT_EQ(g().taken.times("speed"), 1);
+    EXPECT_EQ(g().taken.times(UpgradeId::speed), 1);
     g().command({Type::previous_weapon});
-    EXPECT_EQ(hero().weapon, "sword");
+    EXPECT_EQ(hero().weapon, WeaponId::sword);
     EXPECT_FALSE(g().leave);
     g().command({Type::leave});
     EXPECT_TRUE(g().leave) << "the match only reports it; its screen goes";
@@ -283,7 +283,7 @@ TEST_F(CombatTest, ASwordStrokeHitsEveryEnemyInItsBox) {
 }
 
 TEST_F(CombatTest, ABoltHitsOnlyTheFirstActiveEnemyAndPassesSpawningOnes) {
-    hero().unlock("wand");
+    hero().unlock(WeaponId::wand);
     auto spawning = place(EnemyKind::slime, right_of_hero(25));
     spawning->state = EnemyState::spawn;
     spawning->timer = SPAWN_TIME;
@@ -299,7 +299,7 @@ TEST_F(CombatTest, ABoltHitsOnlyTheFirstActiveEnemyAndPassesSpawningOnes) {
 }
 
 TEST_F(CombatTest, TripleShotFansThreeBoltsWithWeakerSides) {
-    hero().unlock("wand");
+    hero().unlock(WeaponId::wand);
     hero().multishot = true;
     g().attack(right_of_hero(100));
     const auto bolts = g().shots.sprites();
@@ -372,7 +372,7 @@ TEST_F(CombatTest, ABoltStopsAtARockAndBreaksIt) {
     g().world.props.add(rock);
     g().obstacles = g().world.obstacles();
     auto behind = place(EnemyKind::slime, right_of_hero(70));
-    hero().unlock("wand");
+    hero().unlock(WeaponId::wand);
     g().attack(right_of_hero(100));
     fly_shots();
     EXPECT_DOUBLE_EQ(behind->hp, behind->max_hp) << "the bolt goes no farther than the rock";
@@ -563,7 +563,7 @@ TEST_F(MatchTest, TheShakeDrawsOnlyInTheFrameAndNeitherDrawingNorAPauseChangesTh
 TEST_F(MatchTest, TheSpearSlidesOutOfTheHandDuringItsFirstTenthOfASecond) {
     clear_props();
     hero().place_at({300, 200});
-    hero().unlock("lance");
+    hero().unlock(WeaponId::lance);
     g().attack(Vector(400, 200));
     view().take_cues(g(), nullptr);
     Effect* spear = nullptr;

@@ -131,13 +131,13 @@ TEST_F(Gamepad, TheRightStickAimsAndStrikesTheButtonsStrikeAlongTheAim) {
 
 TEST_F(Gamepad, ShouldersSwitchWeaponsAndStartPausesAndResumes) {
     fight();
-    hero().unlock("lance");
-    hero().unlock("wand");
-    ASSERT_EQ(hero().weapon, "wand");
+    hero().unlock(WeaponId::lance);
+    hero().unlock(WeaponId::wand);
+    ASSERT_EQ(hero().weapon, WeaponId::wand);
     press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-    EXPECT_EQ(hero().weapon, "sword") << "forward, wrapping";
+    EXPECT_EQ(hero().weapon, WeaponId::sword) << "forward, wrapping";
     press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    EXPECT_EQ(hero().weapon, "wand") << "back";
+    EXPECT_EQ(hero().weapon, WeaponId::wand) << "back";
 
     press(SDL_CONTROLLER_BUTTON_B);
     EXPECT_FALSE(g().paused) << "east does nothing in the fight";
@@ -158,7 +158,7 @@ TEST_F(Gamepad, ShouldersSwitchWeaponsAndStartPausesAndResumes) {
 
 TEST_F(Gamepad, TheCardsAnswerLeftRightAndTheSouthButton) {
     g().state = MatchState::upgrade;
-    g().offer = {"heart", "damage", "speed"};
+    g().offer = {UpgradeId::heart, UpgradeId::damage, UpgradeId::speed};
     g().card = 0;
     press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     EXPECT_EQ(g().card, 1);
@@ -172,7 +172,7 @@ TEST_F(Gamepad, TheCardsAnswerLeftRightAndTheSouthButton) {
     axis(SDL_CONTROLLER_AXIS_LEFTX, 0.0);
     EXPECT_EQ(g().card, 1);
     press(SDL_CONTROLLER_BUTTON_A);
-    EXPECT_EQ(g().taken.times("damage"), 1);
+    EXPECT_EQ(g().taken.times(UpgradeId::damage), 1);
     EXPECT_EQ(g().state, MatchState::intro);
 }
 

@@ -38,14 +38,14 @@ HRun sample(std::int64_t score = 1234, int second = 7) {
     r.kills = 41;
     r.level = 4;
     r.time = 123.4;
-    r.weapons = {"sword", "wand"};
+    r.weapons = {WeaponId::sword, WeaponId::wand};
     r.stats.dealt = {310, 0, 95};
     r.stats.kills = {20, 12, 6, 3, 0, 0};
     r.stats.taken = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     r.stats.hearts = 3;
     r.stats.healed = 11;
     r.stats.peak_foes = 9;
-    r.stats.cards = {"wand", "damage"};
+    r.stats.cards = {UpgradeId::wand, UpgradeId::damage};
     r.stats.seed = 18446744073709551615u;  // all 64 bits survive
     r.stats.ambient_seed = 5;
     r.wave_times = {31.2, 44.0};
@@ -80,13 +80,18 @@ TEST(History, ALineReadsBackAsTheRunWithItsKeysInOrder) {
 
     // A wave with no card and a run with no replay keep their nulls.
     HRun bare = sample();
-    bare.stats.cards = {"", "heal"};
+    bare.stats.cards = {std::nullopt, UpgradeId::heal};
     bare.replay.reset();
     bare.result = Outcome::victory;
     const std::string bare_line = history::to_line(bare);
     EXPECT_NE(bare_line.find("\"cards\":[null,\"heal\"]"), std::string::npos);
     EXPECT_NE(bare_line.find("\"replay\":null}"), std::string::npos);
     EXPECT_EQ(history::from_line(bare_line), bare);
+
+    // A card this version does not know, as a later one may write, reads as none taken.
+    std::string later = bare_line;
+    later.replace(later.find("[null,"), 6, "[\"wings\",");
+    EXPECT_EQ(history::from_line(later), bare);
 }
 
 TEST(History, DamagedLinesAreRefused) {

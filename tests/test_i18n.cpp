@@ -59,11 +59,11 @@ TEST(Lang, TablesAreCompleteInBothLanguages) {
         }
     }
     const Lang ru("ru"), en("en");
-    EXPECT_EQ(ru.upgrade("vampire"),
+    EXPECT_EQ(ru.upgrade(UpgradeId::vampire),
               std::make_pair(std::string("Жажда боя"), std::string("шанс вылечиться за победу")));
-    EXPECT_EQ(en.upgrade("multishot"),
+    EXPECT_EQ(en.upgrade(UpgradeId::multishot),
               std::make_pair(std::string("Triple shot"), std::string("staff fires a fan")));
-    EXPECT_EQ(ru.upgrade("speed").first, "Лёгкие ноги");
+    EXPECT_EQ(ru.upgrade(UpgradeId::speed).first, "Лёгкие ноги");
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(MatchRun, AStrongHeroClearsTheMixedLateWaves) {
     g().start_wave();
     hero().max_hp = hero().hp = 60;
     hero().damage_mult = 3;
-    hero().unlock("lance");
+    hero().unlock(WeaponId::lance);
     const Played out = play(8, 60 * 60 * 6);
     EXPECT_EQ(out.log.size(), 2u);
     EXPECT_EQ(out.kills, 29 + 29);

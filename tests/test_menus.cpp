@@ -5,11 +5,11 @@
 
 #include "app/app.h"
 #include "app/app_records.h"
-#include "rules/game.h"
+#include "app/save.h"
 #include "headless.h"
 #include "names.h"
+#include "rules/game.h"
 #include "rules/random.h"
-#include "app/save.h"
 
 namespace vontrel {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/options.h"
-#include "platform/platform.h"
 #include "app/play_input.h"
 #include "app/save.h"
+#include "platform/platform.h"
 
 namespace vontrel {
 namespace save {

@@ -22,8 +22,8 @@ class PlayerTest : public ::testing::Test {
 TEST_F(PlayerTest, FreshHeroStandsFacingDownWithTheSword) {
     EXPECT_EQ(p().hp, 12);
     EXPECT_EQ(p().max_hp, 12);
-    EXPECT_EQ(p().weapons, std::vector<std::string>{"sword"});
-    EXPECT_EQ(p().weapon, "sword");
+    EXPECT_EQ(p().weapons, std::vector<WeaponId>{WeaponId::sword});
+    EXPECT_EQ(p().weapon, WeaponId::sword);
     EXPECT_DOUBLE_EQ(p().damage(), 12);
     EXPECT_EQ(p().hitbox, Rect(95, 96, 10, 8));
     // Shown from the first frame: standing, facing down, on the feet.
@@ -98,34 +98,34 @@ TEST_F(PlayerTest, SwitchingStepsAndWrapsAndSlotsMustBeHeld) {
     EXPECT_FALSE(p().switch_weapon(1));
     EXPECT_TRUE(p().switch_to(0));  // already current, still a selection
     EXPECT_FALSE(p().switch_to(1));
-    p().unlock("lance");
+    p().unlock(WeaponId::lance);
     EXPECT_FALSE(p().switch_to(2));
     EXPECT_FALSE(p().switch_to(-1));
-    EXPECT_EQ(p().weapon, "lance");
-    p().unlock("wand");
+    EXPECT_EQ(p().weapon, WeaponId::lance);
+    p().unlock(WeaponId::wand);
     ASSERT_TRUE(p().switch_to(0));
-    EXPECT_EQ(p().weapon, "sword");
+    EXPECT_EQ(p().weapon, WeaponId::sword);
     EXPECT_TRUE(p().switch_weapon(-1));  // back from the first slot: the last
-    EXPECT_EQ(p().weapon, "wand");
+    EXPECT_EQ(p().weapon, WeaponId::wand);
     EXPECT_TRUE(p().switch_weapon(1));
-    EXPECT_EQ(p().weapon, "sword");
+    EXPECT_EQ(p().weapon, WeaponId::sword);
     EXPECT_TRUE(p().switch_weapon(1));
-    EXPECT_EQ(p().weapon, "lance");
+    EXPECT_EQ(p().weapon, WeaponId::lance);
     EXPECT_DOUBLE_EQ(p().damage(), 17);
 }
 
 TEST_F(PlayerTest, UnlockKeepsSlotOrderAndSelectsTheNewWeapon) {
-    p().unlock("wand");
-    EXPECT_EQ(p().weapons, (std::vector<std::string>{"sword", "wand"}));
-    EXPECT_EQ(p().weapon, "wand");
-    p().unlock("lance");
-    EXPECT_EQ(p().weapons, (std::vector<std::string>{"sword", "lance", "wand"}));
-    EXPECT_EQ(p().weapon, "lance");
-    // Held or unknown weapons change nothing, not even the selection.
-    p().unlock("wand");
-    p().unlock("axe");
+    p().unlock(WeaponId::wand);
+    EXPECT_EQ(p().weapons, (std::vector<WeaponId>{WeaponId::sword, WeaponId::wand}));
+    EXPECT_EQ(p().weapon, WeaponId::wand);
+    p().unlock(WeaponId::lance);
+    EXPECT_EQ(p().weapons,
+              (std::vector<WeaponId>{WeaponId::sword, WeaponId::lance, WeaponId::wand}));
+    EXPECT_EQ(p().weapon, WeaponId::lance);
+    // A held weapon changes nothing, not even the selection.
+    p().unlock(WeaponId::wand);
     EXPECT_EQ(p().weapons.size(), 3u);
-    EXPECT_EQ(p().weapon, "lance");
+    EXPECT_EQ(p().weapon, WeaponId::lance);
 }
 
 TEST_F(PlayerTest, MeleeStrikesStraightAndBoltsFlyAtAnyAngle) {
@@ -140,7 +140,7 @@ TEST_F(PlayerTest, MeleeStrikesStraightAndBoltsFlyAtAnyAngle) {
     EXPECT_EQ(p().facing, Facing::up);
 
     // The wand aimed 3 right and 4 down fires along (0.6, 0.8) and the hero faces down.
-    p().unlock("wand");
+    p().unlock(WeaponId::wand);
     p().cooldown = 0;
     const auto bolt = p().try_attack(p().pos + Vector(3, 4));
     ASSERT_TRUE(bolt);
@@ -163,8 +163,8 @@ TEST_F(PlayerTest, UnaimedAttackFollowsTheLastWalk) {
 
 TEST_F(PlayerTest, CooldownRefusesAttacksAndHasteShortensIt) {
     UpgradeCounts taken;
-    apply("haste", p(), taken);
-    apply("haste", p(), taken);
+    apply(UpgradeId::haste, p(), taken);
+    apply(UpgradeId::haste, p(), taken);
     ASSERT_TRUE(p().try_attack());
     EXPECT_DOUBLE_EQ(p().cooldown, 0.36 * 0.88 * 0.88);
     EXPECT_FALSE(p().try_attack());
@@ -175,7 +175,7 @@ TEST_F(PlayerTest, CooldownRefusesAttacksAndHasteShortensIt) {
 }
 
 struct BoxCase {
-    const char* weapon;
+    WeaponId weapon;
     int reach_upgrades;
     Vector direction;
     Vector pos;
@@ -185,28 +185,28 @@ struct BoxCase {
 TEST_F(PlayerTest, MeleeBoxesGrowWithReachTheSwordAlsoInWidth) {
     // Boxes sit 4 px above the feet and start 4 px ahead; the sword widens with reach.
     const BoxCase cases[] = {
-        {"sword", 0, {0, 1}, {100, 100}, Rect(83, 100, 34, 20)},
-        {"sword", 0, {0, -1}, {100, 100}, Rect(83, 72, 34, 20)},
-        {"sword", 0, {1, 0}, {100, 100}, Rect(104, 79, 20, 34)},
-        {"sword", 0, {-1, 0}, {100, 100}, Rect(76, 79, 20, 34)},
-        {"sword", 1, {0, 1}, {100, 100}, Rect(80, 100, 40, 24)},
-        {"sword", 2, {0, 1}, {100, 100}, Rect(76, 100, 48, 28)},
-        {"lance", 0, {0, 1}, {100, 100}, Rect(94, 100, 12, 38)},
-        {"lance", 1, {0, 1}, {100, 100}, Rect(94, 101, 12, 45)},
-        {"lance", 2, {0, 1}, {100, 100}, Rect(94, 100, 12, 54)},
-        {"lance", 2, {1, 0}, {100, 100}, Rect(104, 90, 54, 12)},
+        {WeaponId::sword, 0, {0, 1}, {100, 100}, Rect(83, 100, 34, 20)},
+        {WeaponId::sword, 0, {0, -1}, {100, 100}, Rect(83, 72, 34, 20)},
+        {WeaponId::sword, 0, {1, 0}, {100, 100}, Rect(104, 79, 20, 34)},
+        {WeaponId::sword, 0, {-1, 0}, {100, 100}, Rect(76, 79, 20, 34)},
+        {WeaponId::sword, 1, {0, 1}, {100, 100}, Rect(80, 100, 40, 24)},
+        {WeaponId::sword, 2, {0, 1}, {100, 100}, Rect(76, 100, 48, 28)},
+        {WeaponId::lance, 0, {0, 1}, {100, 100}, Rect(94, 100, 12, 38)},
+        {WeaponId::lance, 1, {0, 1}, {100, 100}, Rect(94, 101, 12, 45)},
+        {WeaponId::lance, 2, {0, 1}, {100, 100}, Rect(94, 100, 12, 54)},
+        {WeaponId::lance, 2, {1, 0}, {100, 100}, Rect(104, 90, 54, 12)},
         // A centre of 100.5 rounds to the even 100.
-        {"sword", 0, {0, 1}, {100.5, 100}, Rect(83, 100, 34, 20)},
-        {"sword", 0, {0, 1}, {101.5, 100}, Rect(85, 100, 34, 20)},
+        {WeaponId::sword, 0, {0, 1}, {100.5, 100}, Rect(83, 100, 34, 20)},
+        {WeaponId::sword, 0, {0, 1}, {101.5, 100}, Rect(85, 100, 34, 20)},
     };
     for (const BoxCase& c : cases) {
         Player hero(c.pos);
-        hero.unlock("lance");
-        hero.switch_to(c.weapon == std::string("sword") ? 0 : 1);
+        hero.unlock(WeaponId::lance);
+        hero.switch_to(c.weapon == WeaponId::sword ? 0 : 1);
         UpgradeCounts taken;
-        for (int i = 0; i < c.reach_upgrades; ++i) apply("reach", hero, taken);
+        for (int i = 0; i < c.reach_upgrades; ++i) apply(UpgradeId::reach, hero, taken);
         EXPECT_EQ(hero.melee_box(c.direction), c.box)
-            << c.weapon << " x" << c.reach_upgrades << " toward " << c.direction.x << ","
+            << name(c.weapon) << " x" << c.reach_upgrades << " toward " << c.direction.x << ","
             << c.direction.y << " from " << c.pos.x;
     }
 }

@@ -3,8 +3,8 @@
 // busiest moment, the cards and the seeds; and counting them leaves the match's checksums alone.
 #include <gtest/gtest.h>
 
-#include "rules/boss.h"
 #include "match.h"
+#include "rules/boss.h"
 #include "rules/match_digest.h"
 
 namespace vontrel {
@@ -51,7 +51,7 @@ TEST_F(StatsTest, EachWeaponCountsTheHitPointsItsBlowsTook) {
     EXPECT_EQ(kills(EnemyKind::slime), 1);
 
     // The lance through two foes at once.
-    hero().unlock("lance");
+    hero().unlock(WeaponId::lance);
     rest();
     auto a = place(EnemyKind::cyclop, right_of_hero(16));
     auto b = place(EnemyKind::cyclop, right_of_hero(30));
@@ -60,7 +60,7 @@ TEST_F(StatsTest, EachWeaponCountsTheHitPointsItsBlowsTook) {
     EXPECT_DOUBLE_EQ(dealt(1), 2 * lance);
 
     // The wand's bolt lands later, after a switch back to the sword: still the wand's.
-    hero().unlock("wand");
+    hero().unlock(WeaponId::wand);
     rest();
     a->kill();
     b->kill();
@@ -192,15 +192,16 @@ TEST_F(StatsTest, EachFinishedWaveBooksTheCardTakenAfterIt) {
     g().spawner->queue.clear();
     idle();
     ASSERT_EQ(g().state, MatchState::clear);
-    ASSERT_EQ(tally().cards, std::vector<std::string>{""}) << "none taken yet";
+    ASSERT_EQ(tally().cards, std::vector<std::optional<UpgradeId>>{std::nullopt})
+        << "none taken yet";
     until([&] { return g().state == MatchState::upgrade; });
     ASSERT_EQ(g().state, MatchState::upgrade);
-    const std::string first = g().offer[1];
+    const UpgradeId first = g().offer[1];
     hero().hp = 5;
     const int before = tally().healed;
     g().choose(1);
-    EXPECT_EQ(tally().cards, std::vector<std::string>{first});
-    if (first == "heal" || first == "heart") {
+    EXPECT_EQ(tally().cards, std::vector<std::optional<UpgradeId>>{first});
+    if (first == UpgradeId::heal || first == UpgradeId::heart) {
         EXPECT_GT(tally().healed, before) << "a healing card counts";
     }
 }
@@ -210,7 +211,7 @@ TEST_F(StatsTest, CountingLeavesTheChecksumsAlone) {
     g().tally.dealt = {1, 2, 3};
     g().tally.kills[0] = 9;
     g().tally.peak_foes = 40;
-    g().tally.cards = {"wand"};
+    g().tally.cards = {UpgradeId::wand};
     EXPECT_EQ(digest(g()), before);
     g().enemy_shot(right_of_hero(60), Vector(-10, 0), 1, Hurt::skeleton_star);
     const MatchDigest thrown = digest(g());

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "view/assets.h"
 #include "headless.h"
+#include "names.h"
+#include "platform/platform.h"
+#include "view/assets.h"
 #include "view/i18n.h"
 #include "view/menu.h"
-#include "platform/platform.h"
 #include "view/ui.h"
 
 namespace vontrel {
@@ -425,8 +426,8 @@ TEST_F(UiTest, BarFillRoundsHalvesToEven) {
 }
 
 TEST_F(UiTest, WeaponSlotsHighlightTheCurrentWeapon) {
-    const std::vector<std::string> weapons = {"sword", "lance", "wand"};
-    draw_weapon_slots(screen, weapons, "lance", {12, 474});
+    const std::vector<WeaponId> weapons = {WeaponId::sword, WeaponId::lance, WeaponId::wand};
+    draw_weapon_slots(screen, weapons, WeaponId::lance, {12, 474});
     for (int i = 0; i < 3; ++i) {
         const Rect slot(12 + 44 * i, 474, 40, 52);
         const bool current = i == 1;
@@ -439,7 +440,8 @@ TEST_F(UiTest, WeaponSlotsHighlightTheCurrentWeapon) {
         const Surface number = outlined(std::to_string(i + 1), SMALL, GREY);
         const Rect where =
             number.get_rect_at(Anchor::bottomright, slot.right() - 3, slot.bottom() + 2);
-        const Surface doubled = big(assets::image("items/" + weapons[i] + ".png"));
+        const Surface doubled =
+            big(assets::image("items/" + std::string(name(weapons[i])) + ".png"));
         int opaque = 0, drawn = 0;
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
@@ -490,12 +492,12 @@ class OtherAssetsTest : public UiTest {
 };
 
 TEST_F(OtherAssetsTest, WidgetsDrawWithTheCurrentFolderNotImagesKeptFromTheOneBefore) {
-    const std::vector<std::string> sword = {"sword"};
+    const std::vector<WeaponId> sword = {WeaponId::sword};
     const Rect slot(12, 474, 40, 52);
     const Vector heart_at{12, 10};
     // Drawn once from the real folder, so that every kept image is there.
     draw_hearts(screen, 4, 4, heart_at);
-    draw_weapon_slots(screen, sword, "sword", {double(slot.x()), double(slot.y())});
+    draw_weapon_slots(screen, sword, WeaponId::sword, {double(slot.x()), double(slot.y())});
     const auto real_size = outlined("Ab", SMALL, WHITE).get_size();
 
     assets::set_root(dir.string());
@@ -506,7 +508,7 @@ TEST_F(OtherAssetsTest, WidgetsDrawWithTheCurrentFolderNotImagesKeptFromTheOneBe
     screen.fill(BACKGROUND);
     draw_hearts(screen, 4, 4, heart_at);
     EXPECT_EQ(screen.get_at(int(heart_at.x) + 16, int(heart_at.y) + 16), HEART_COLOUR);
-    draw_weapon_slots(screen, sword, "sword", {double(slot.x()), double(slot.y())});
+    draw_weapon_slots(screen, sword, WeaponId::sword, {double(slot.x()), double(slot.y())});
     EXPECT_EQ(screen.get_at(slot.centerx(), slot.centery() - 2), SWORD_COLOUR);
 }
 
@@ -531,7 +533,7 @@ TEST_F(UiTest, SelectedCardStandsHigherAndEverythingStaysInside) {
     for (const char* code : {"ru", "en"}) {
         screen.fill(BACKGROUND);
         const Lang lang(code);
-        const std::vector<std::string> keys = {"vampire", "wand", "lance"};
+        const std::vector<UpgradeId> keys = {UpgradeId::vampire, UpgradeId::wand, UpgradeId::lance};
         draw_cards(screen, keys, lang, 1);
         std::vector<Rect> drawn = card_rects(3);
         drawn[1].move_ip(0, -6);
@@ -582,11 +584,11 @@ TEST_F(UiTest, EveryCardTextFitsItsCard) {
     const int number_top = probe.bottom() - 8 - outlined("1", SMALL, GREY).get_height();
     for (const char* code : {"ru", "en"}) {
         const Lang lang(code);
-        for (const UpgradeRow& row : UPGRADES) {
-            const auto [title, description] = lang.upgrade(row.key);
+        for (const Upgrade& card : POOL) {
+            const auto [title, description] = lang.upgrade(card.id);
             EXPECT_LE(outlined(title, SMALL, GOLD).get_width(), 224) << title;
             const auto lines = wrap(description, 20);
-            ASSERT_FALSE(lines.empty()) << row.key;
+            ASSERT_FALSE(lines.empty()) << card.name;
             const int last_bottom = probe.top() + 152 + 22 * int(lines.size() - 1) +
                                     outlined(lines.back(), SMALL, WHITE).get_height();
             EXPECT_LE(last_bottom, number_top) << description;

@@ -6,16 +6,16 @@
 #include <optional>
 #include <set>
 
-#include "view/assets.h"
 #include "headless.h"
-#include "view/i18n.h"
 #include "platform/platform.h"
 #include "rules/upgrades.h"
+#include "view/assets.h"
+#include "view/i18n.h"
 
 namespace vontrel {
 namespace {
 
-using Keys = std::vector<std::string>;
+using Keys = std::vector<UpgradeId>;
 
 // Upgrades act on a hero, who needs its sprite sheet: SDL starts headless with the real assets.
 class UpgradeTest : public HeadlessTest {
@@ -34,56 +34,57 @@ class UpgradeTest : public HeadlessTest {
     UpgradeCounts taken;
 };
 
-// The keys of POOL, in its order, whose first wave is `wave` or earlier.
+// The upgrades of POOL, in its order, whose first wave is `wave` or earlier.
 Keys keys_from_their_first_wave(int wave) {
     Keys keys;
     for (const Upgrade& u : POOL)
-        if (u.first_wave <= wave) keys.emplace_back(u.key);
+        if (u.first_wave <= wave) keys.push_back(u.id);
     return keys;
 }
 
-bool holds(const Keys& keys, std::string_view key) {
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+bool holds(const Keys& keys, UpgradeId id) {
+    return std::find(keys.begin(), keys.end(), id) != keys.end();
 }
 
 TEST_F(UpgradeTest, KeysJoinTheOfferFromTheirFirstWave) {
     // Hurt and holding the wand, the hero may be offered every key from its first wave on.
     p().hp = p().max_hp - 1;
-    p().unlock("wand");
+    p().unlock(WeaponId::wand);
     for (int wave = 1; wave <= WAVES_TOTAL; ++wave)
         EXPECT_EQ(available(p(), taken, wave), keys_from_their_first_wave(wave)) << "wave " << wave;
 }
 
 TEST_F(UpgradeTest, FullHealthNoWandAndTheMostHeartsHoldTheirKeysBack) {
     const Keys all = keys_from_their_first_wave(WAVES_TOTAL);
-    ASSERT_TRUE(holds(all, "heal") && holds(all, "multishot") && holds(all, "heart"));
+    ASSERT_TRUE(holds(all, UpgradeId::heal) && holds(all, UpgradeId::multishot) &&
+                holds(all, UpgradeId::heart));
     // Full health: no "heal". Three bolts need a wand to fire them.
     Keys keys = available(p(), taken, WAVES_TOTAL);
-    EXPECT_FALSE(holds(keys, "heal"));
-    EXPECT_FALSE(holds(keys, "multishot"));
+    EXPECT_FALSE(holds(keys, UpgradeId::heal));
+    EXPECT_FALSE(holds(keys, UpgradeId::multishot));
     p().hp = p().max_hp - 1;
-    p().unlock("wand");
+    p().unlock(WeaponId::wand);
     keys = available(p(), taken, WAVES_TOTAL);
-    EXPECT_TRUE(holds(keys, "heal"));
-    EXPECT_TRUE(holds(keys, "multishot"));
+    EXPECT_TRUE(holds(keys, UpgradeId::heal));
+    EXPECT_TRUE(holds(keys, UpgradeId::multishot));
     // The most hearts never see "heart", whatever was taken.
     p().max_hp = PLAYER_MAX_HEARTS * 4;
-    EXPECT_FALSE(holds(available(p(), taken, WAVES_TOTAL), "heart"));
+    EXPECT_FALSE(holds(available(p(), taken, WAVES_TOTAL), UpgradeId::heart));
 }
 
 TEST_F(UpgradeTest, EveryKeyIsOfferedUntilTakenUpToItsLimit) {
     p().hp = p().max_hp - 1;
-    p().unlock("wand");
+    p().unlock(WeaponId::wand);
     for (const Upgrade& u : POOL) {
         UpgradeCounts t;
-        t[u.key] = u.limit - 1;
-        EXPECT_TRUE(holds(available(p(), t, WAVES_TOTAL), u.key)) << u.key;
-        t[u.key] = u.limit;
-        EXPECT_FALSE(holds(available(p(), t, WAVES_TOTAL), u.key)) << u.key;
+        t[u.id] = u.limit - 1;
+        EXPECT_TRUE(holds(available(p(), t, WAVES_TOTAL), u.id)) << u.name;
+        t[u.id] = u.limit;
+        EXPECT_FALSE(holds(available(p(), t, WAVES_TOTAL), u.id)) << u.name;
     }
     // The heart's limit stops the hero at the most hearts at the latest.
-    const Upgrade& heart = *find_upgrade("heart");
-    for (int i = 0; i < heart.limit; ++i) apply("heart", p(), taken);
+    const Upgrade& heart = stats(UpgradeId::heart);
+    for (int i = 0; i < heart.limit; ++i) apply(UpgradeId::heart, p(), taken);
     EXPECT_EQ(p().max_hp, (PLAYER_HEARTS + heart.limit) * 4);
     EXPECT_LE(p().max_hp, PLAYER_MAX_HEARTS * 4);
 }
@@ -101,10 +102,10 @@ TEST_F(UpgradeTest, OfferHoldsUpToThreeDistinctAvailableKeysOneDrawEach) {
         p().hp = 5;
         const Keys offered = deal_cards(p(), taken, 3, rng);
         ASSERT_EQ(offered.size(), 3u);
-        EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()).size(), 3u);
+        EXPECT_EQ(std::set<UpgradeId>(offered.begin(), offered.end()).size(), 3u);
         const Keys pool = available(p(), taken, 3);
-        for (const std::string& k : offered)
-            EXPECT_NE(std::find(pool.begin(), pool.end(), k), pool.end()) << k;
+        for (const UpgradeId k : offered)
+            EXPECT_NE(std::find(pool.begin(), pool.end(), k), pool.end()) << name(k);
         expect_draws(rng, seed, 3);
     }
 }
@@ -118,7 +119,7 @@ TEST_F(UpgradeTest, EachPickDrawsOverTheKeysAndWeightsStillLeft) {
         Rng rng(seed), twin(seed);
         Keys keys = pool;
         std::vector<double> weights;
-        for (const std::string& k : keys) weights.push_back(find_upgrade(k)->weight);
+        for (const UpgradeId k : keys) weights.push_back(stats(k).weight);
         Keys want;
         for (int card = 0; card < 3; ++card) {
             const std::size_t i = twin.weighted_index(weights);
@@ -132,17 +133,17 @@ TEST_F(UpgradeTest, EachPickDrawsOverTheKeysAndWeightsStillLeft) {
 
 TEST_F(UpgradeTest, ShortAndEmptyOffers) {
     // Every key at its limit but "heart" and "damage", at full health: two cards.
-    for (const Upgrade& u : POOL) taken[u.key] = u.limit;
-    taken["heart"] = 0;
-    taken["damage"] = find_upgrade("damage")->limit - 1;
+    for (const Upgrade& u : POOL) taken[u.id] = u.limit;
+    taken[UpgradeId::heart] = 0;
+    taken[UpgradeId::damage] = stats(UpgradeId::damage).limit - 1;
     Rng rng(9);
     Keys offered = deal_cards(p(), taken, 9, rng);
     std::sort(offered.begin(), offered.end());
-    EXPECT_EQ(offered, (Keys{"damage", "heart"}));
+    EXPECT_EQ(offered, (Keys{UpgradeId::heart, UpgradeId::damage}));
     expect_draws(rng, 9, 2);
     // Nothing left: an empty offer, and no draw made.
-    taken["heart"] = find_upgrade("heart")->limit;
-    taken["damage"] = find_upgrade("damage")->limit;
+    taken[UpgradeId::heart] = stats(UpgradeId::heart).limit;
+    taken[UpgradeId::damage] = stats(UpgradeId::damage).limit;
     Rng empty(9);
     EXPECT_TRUE(deal_cards(p(), taken, 9, empty).empty());
     expect_draws(empty, 9, 0);
@@ -152,28 +153,30 @@ TEST_F(UpgradeTest, FirstCardsComeInTheSharesOfTheirWeights) {
     // Wave 2, hurt: the lance among the plain keys.
     p().hp = 6;
     const Keys keys = available(p(), taken, 2);
-    ASSERT_TRUE(holds(keys, "lance"));
+    ASSERT_TRUE(holds(keys, UpgradeId::lance));
     double total = 0;
-    for (const std::string& k : keys) total += find_upgrade(k)->weight;
-    std::map<std::string, int> first;
+    for (const UpgradeId k : keys) total += stats(k).weight;
+    std::map<UpgradeId, int> first;
     Rng rng(77);
     const int n = 40000;
     for (int i = 0; i < n; ++i) ++first[deal_cards(p(), taken, 2, rng).front()];
-    for (const std::string& k : keys)
-        EXPECT_NEAR(first[k] / double(n), find_upgrade(k)->weight / total, 0.012) << k;
+    for (const UpgradeId k : keys)
+        EXPECT_NEAR(first[k] / double(n), stats(k).weight / total, 0.012) << name(k);
 }
 
 TEST_F(UpgradeTest, EachCardStacksItsOwnEffect) {
     // Cards that scale a stat scale it by the same factor every time, the promised way.
     struct Case {
-        const char* key;
+        UpgradeId key;
         double Player::*stat;
         bool grows;
     };
     const Case cases[] = {
-        {"damage", &Player::damage_mult, true},   {"speed", &Player::speed, true},
-        {"haste", &Player::cooldown_mult, false}, {"reach", &Player::reach_mult, true},
-        {"knockback", &Player::knock_mult, true},
+        {UpgradeId::damage, &Player::damage_mult, true},
+        {UpgradeId::speed, &Player::speed, true},
+        {UpgradeId::haste, &Player::cooldown_mult, false},
+        {UpgradeId::reach, &Player::reach_mult, true},
+        {UpgradeId::knockback, &Player::knock_mult, true},
     };
     for (const Case& c : cases) {
         const double before = p().*c.stat;
@@ -181,57 +184,62 @@ TEST_F(UpgradeTest, EachCardStacksItsOwnEffect) {
         const double once = p().*c.stat;
         apply(c.key, p(), taken);
         const double twice = p().*c.stat;
-        EXPECT_NE(once, before) << c.key;
-        EXPECT_EQ(once > before, c.grows) << c.key;
-        EXPECT_DOUBLE_EQ(twice / once, once / before) << c.key;
+        EXPECT_NE(once, before) << name(c.key);
+        EXPECT_EQ(once > before, c.grows) << name(c.key);
+        EXPECT_DOUBLE_EQ(twice / once, once / before) << name(c.key);
     }
     // Life steal adds the same chance every time.
-    apply("vampire", p(), taken);
+    apply(UpgradeId::vampire, p(), taken);
     const double steal = p().vampire;
-    apply("vampire", p(), taken);
+    apply(UpgradeId::vampire, p(), taken);
     EXPECT_GT(steal, 0);
     EXPECT_DOUBLE_EQ(p().vampire, 2 * steal);
     // A heart card adds a full heart.
     p().hp = 10;
     const int most = p().max_hp;
-    apply("heart", p(), taken);
+    apply(UpgradeId::heart, p(), taken);
     EXPECT_EQ(p().max_hp, most + 4);
     EXPECT_EQ(p().hp, 14);
     // Healing fills every heart.
     p().hp = 1;
-    apply("heal", p(), taken);
+    apply(UpgradeId::heal, p(), taken);
     EXPECT_EQ(p().hp, p().max_hp);
-    apply("multishot", p(), taken);
+    apply(UpgradeId::multishot, p(), taken);
     EXPECT_TRUE(p().multishot);
     // A weapon card hands over and selects its weapon, slots kept in their order.
-    apply("wand", p(), taken);
-    apply("lance", p(), taken);
-    EXPECT_EQ(p().weapons, (Keys{"sword", "lance", "wand"}));
-    EXPECT_EQ(p().weapon, "lance");
+    apply(UpgradeId::wand, p(), taken);
+    apply(UpgradeId::lance, p(), taken);
+    EXPECT_EQ(p().weapons,
+              (std::vector<WeaponId>{WeaponId::sword, WeaponId::lance, WeaponId::wand}));
+    EXPECT_EQ(p().weapon, WeaponId::lance);
 }
 
 TEST_F(UpgradeTest, ApplyCountsKeysInTheOrderFirstTaken) {
-    for (const char* key : {"heart", "damage", "damage", "vampire", "wand", "damage", "heal"})
-        EXPECT_TRUE(apply(key, p(), taken)) << key;
+    using enum UpgradeId;
+    for (const UpgradeId id : {heart, damage, damage, vampire, wand, damage, heal})
+        apply(id, p(), taken);
     // Counted in the order first taken, as the summary lists them.
-    EXPECT_EQ(taken, (UpgradeCounts{
-                         {"heart", 1}, {"damage", 3}, {"vampire", 1}, {"wand", 1}, {"heal", 1}}));
-    // An unknown key is neither counted nor applied.
-    const int most = p().max_hp;
-    const double damage = p().damage_mult;
-    EXPECT_FALSE(apply("wings", p(), taken));
-    EXPECT_EQ(taken.times("wings"), 0);
-    EXPECT_EQ(taken.size(), 5u);
-    EXPECT_EQ(p().max_hp, most);
-    EXPECT_EQ(p().damage_mult, damage);
+    EXPECT_EQ(taken, (UpgradeCounts{{heart, 1}, {damage, 3}, {vampire, 1}, {wand, 1}, {heal, 1}}));
+    EXPECT_EQ(taken.times(knockback), 0);
 }
 
 TEST_F(UpgradeTest, EveryCardHasItsTextsAndIcon) {
     for (const Upgrade& u : POOL) {
         EXPECT_TRUE(std::any_of(UPGRADES.begin(), UPGRADES.end(), [&](const UpgradeRow& r) {
-            return r.key == u.key;
-        })) << u.key;
-        EXPECT_NO_THROW(assets::image("icons/" + std::string(u.key) + ".png")) << u.key;
+            return r.key == u.name;
+        })) << u.name;
+        EXPECT_NO_THROW(assets::image("icons/" + std::string(u.name) + ".png")) << u.name;
+    }
+}
+
+// Files and the command line name weapons and cards; every name finds its row and nothing
+// else finds one.
+TEST(Names, EveryNameFindsItsOwnRowAndNoOtherTextDoes) {
+    for (const Weapon& w : WEAPONS) EXPECT_EQ(weapon_named(w.name), w.id) << w.name;
+    for (const Upgrade& u : POOL) EXPECT_EQ(upgrade_named(u.name), u.id) << u.name;
+    for (const char* stranger : {"", "axe", "Sword", "wand ", "wings", "hearts"}) {
+        EXPECT_EQ(weapon_named(stranger), std::nullopt) << stranger;
+        EXPECT_EQ(upgrade_named(stranger), std::nullopt) << stranger;
     }
 }
 

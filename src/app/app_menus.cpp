@@ -5,8 +5,8 @@
 
 #include "app/app.h"
 #include "app/app_records.h"
-#include "rules/game.h"
 #include "app/history.h"
+#include "rules/game.h"
 
 namespace vontrel {
 

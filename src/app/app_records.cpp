@@ -18,18 +18,18 @@ constexpr int MIDDLE = SCREEN_W / 2;
 
 // The bars of damage dealt, in the colours of the weapons' own pictures.
 struct WeaponColor {
-    std::string_view weapon;
+    WeaponId id;
     Color color;
 };
 // clang-format off
 constexpr std::array<WeaponColor, 3> WEAPON_COLORS = {{
-    // weapon  colour
-    {"sword",  {196, 206, 222}},
-    {"lance",  {214, 160, 84}},
-    {"wand",   {156, 112, 236}},
+    // weapon          colour
+    {WeaponId::sword, {196, 206, 222}},
+    {WeaponId::lance, {214, 160, 84}},
+    {WeaponId::wand,  {156, 112, 236}},
 }};
 // clang-format on
-static_assert(WEAPON_COLORS.size() == WEAPONS.size());
+static_assert(WEAPON_COLORS.size() == WEAPONS.size() && rows_in_id_order(WEAPON_COLORS));
 
 // Where an enemy kind's picture for the details comes from: a 16-pixel cell of its sheet
 // (doubled), a strip frame fitted into 32 pixels, or a 32-pixel portrait.
@@ -185,8 +185,8 @@ void DetailsScene::draw_ui(Surface& screen) {
         const double y = TOP + 44 + 28.0 * static_cast<double>(i);
         text(screen, first + static_cast<int>(i), {right.left() + 14.0, y}, SMALL, WHITE);
         text(screen, clock_time(r.wave_times[i]), {right.left() + 70.0, y}, SMALL, WHITE);
-        if (i < s.cards.size() && !s.cards[i].empty()) {
-            const Surface& icon = assets::image("icons/" + s.cards[i] + ".png");
+        if (i < s.cards.size() && s.cards[i]) {
+            const Surface& icon = assets::image("icons/" + std::string(name(*s.cards[i])) + ".png");
             screen.blit(icon.scaled(CARD_ICON, CARD_ICON), right.left() + 140, round_int(y));
         }
     }

@@ -3,8 +3,8 @@
 #include <cstddef>
 
 #include "app/app.h"
-#include "platform/config.h"
 #include "app/json.h"
+#include "platform/config.h"
 #include "rules/game.h"
 
 namespace vontrel {

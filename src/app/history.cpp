@@ -222,9 +222,9 @@ std::string to_line(const Run& run) {
     auto integer = [](auto n) { return std::to_string(n); };
     auto whole = [](double d) { return std::to_string(static_cast<std::int64_t>(d)); };
     std::string weapons, cards, times;
-    for (const std::string& w : run.weapons) weapons += (weapons.empty() ? "" : ",") + as_json(w);
+    for (const WeaponId w : run.weapons) weapons += (weapons.empty() ? "" : ",") + as_json(name(w));
     for (std::size_t i = 0; i < s.cards.size(); ++i)
-        cards += (i ? "," : "") + (s.cards[i].empty() ? std::string("null") : as_json(s.cards[i]));
+        cards += (i ? "," : "") + (s.cards[i] ? as_json(name(*s.cards[i])) : std::string("null"));
     for (std::size_t i = 0; i < run.wave_times.size(); ++i)
         times += (i ? "," : "") + tenth(run.wave_times[i]);
     return "{\"date\":" + as_json(run.date) + ",\"version\":" + as_json(run.version) +
@@ -269,16 +269,19 @@ std::optional<Run> from_line(std::string_view line) {
     const json::Value* weapons = field(*v, "weapons", json::Value::Kind::array);
     if (!weapons) return std::nullopt;
     for (const json::Value& w : weapons->array) {
-        if (w.kind != json::Value::Kind::text || !find_weapon(w.text)) return std::nullopt;
-        run.weapons.push_back(w.text);
+        const std::optional<WeaponId> id =
+            w.kind == json::Value::Kind::text ? weapon_named(w.text) : std::nullopt;
+        if (!id) return std::nullopt;
+        run.weapons.push_back(*id);
     }
     const json::Value* cards = field(*v, "cards", json::Value::Kind::array);
     if (!cards || cards->array.size() > WAVES_TOTAL) return std::nullopt;
     for (const json::Value& c : cards->array) {
+        // A card this version does not know (one a later version added) reads as none taken.
         if (c.kind == json::Value::Kind::null)
             run.stats.cards.emplace_back();
         else if (c.kind == json::Value::Kind::text && !c.text.empty())
-            run.stats.cards.push_back(c.text);
+            run.stats.cards.push_back(upgrade_named(c.text));
         else
             return std::nullopt;
     }

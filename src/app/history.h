@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "view/i18n.h"
 #include "rules/outcome.h"
 #include "rules/stats.h"
+#include "view/i18n.h"
 
 namespace vontrel {
 
@@ -40,7 +40,7 @@ struct Run {
     int kills = 0;
     int level = 1;
     double time = 0;  // seconds, in tenths
-    std::vector<std::string> weapons;
+    std::vector<WeaponId> weapons;
     MatchStats stats;  // also the seeds and the cards, which the line keeps at its top level
     std::vector<double> wave_times;     // of each finished wave, in tenths
     std::optional<std::string> replay;  // the replay's file name, when one was kept

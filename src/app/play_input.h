@@ -6,8 +6,8 @@
 #include <functional>
 #include <optional>
 
-#include "rules/match_input.h"
 #include "app/options.h"
+#include "rules/match_input.h"
 
 namespace vontrel {
 

@@ -28,7 +28,7 @@ std::shared_ptr<T> nearest(const Group<T>& group, const Vector& from, Keep keep)
 
 }  // namespace
 
-int Bot::pick(const std::vector<std::string>& offer) {
+int Bot::pick(const std::vector<UpgradeId>& offer) {
     int best = 0;
     std::size_t best_rank = PREFERENCE.size();
     for (std::size_t i = 0; i < offer.size(); ++i) {
@@ -45,8 +45,8 @@ int Bot::pick(const std::vector<std::string>& offer) {
 std::vector<Command> Bot::orders(const Game& game) {
     if (game.state == MatchState::upgrade) return {{Command::Type::take_card, pick(game.offer)}};
     const Player& hero = *game.player;
-    const auto wand = std::find(hero.weapons.begin(), hero.weapons.end(), "wand");
-    if (hero.weapon == "wand" || wand == hero.weapons.end()) return {};
+    const auto wand = std::find(hero.weapons.begin(), hero.weapons.end(), WeaponId::wand);
+    if (hero.weapon == WeaponId::wand || wand == hero.weapons.end()) return {};
     int foes = 0;
     game.enemies.each([&foes](const std::shared_ptr<Enemy>& e) { foes += e->active() ? 1 : 0; });
     if (foes <= CROWD) return {};
@@ -69,9 +69,9 @@ Controls Bot::controls(const Game& game, double dt) {
         const double dist = delta.length();
         const WeaponKind kind = hero.current().kind;
         const bool ranged = kind == WeaponKind::bolt;
-        const double wanted = ranged                   ? WANTED_WAND
-                              : hero.weapon == "lance" ? WANTED_LANCE
-                                                       : WANTED_SWORD;
+        const double wanted = ranged                           ? WANTED_WAND
+                              : hero.weapon == WeaponId::lance ? WANTED_LANCE
+                                                               : WANTED_SWORD;
         const bool is_boss = foe.get() == static_cast<const Enemy*>(game.boss.get());
         if (move == Vector()) {
             if (dist > wanted + CLOSE_IN)

@@ -26,9 +26,10 @@ inline constexpr std::uint16_t BOT_REVISION = 2;
 class Bot {
   public:
     // Upgrades taken first: the wand wins crowds, hearts and damage keep the hero going.
-    static constexpr std::array<std::string_view, 11> PREFERENCE = {
-        "wand",      "heart", "damage", "haste",   "heal",     "lance",
-        "multishot", "speed", "reach",  "vampire", "knockback"};
+    static constexpr std::array<UpgradeId, 11> PREFERENCE = {
+        UpgradeId::wand,  UpgradeId::heart,   UpgradeId::damage,    UpgradeId::haste,
+        UpgradeId::heal,  UpgradeId::lance,   UpgradeId::multishot, UpgradeId::speed,
+        UpgradeId::reach, UpgradeId::vampire, UpgradeId::knockback};
     static constexpr double STEP = 1.0 / 60;
     static constexpr double WANTED_WAND = 70, WANTED_SWORD = 20, WANTED_LANCE = 30;
     static constexpr double CLOSE_IN = 6;         // approach when farther than wanted + this
@@ -54,7 +55,7 @@ class Bot {
     explicit Bot(std::uint64_t seed = 1) : match_rng(seed), rng(seed ^ OWN_SEED_MIX) {}
 
     // The index of the offered card that comes first in PREFERENCE.
-    static int pick(const std::vector<std::string>& offer);
+    static int pick(const std::vector<UpgradeId>& offer);
     // This frame's orders for `game`, given before its controls as a person's keys would be:
     // the card to take, and the wand taken up against a crowd.
     static std::vector<Command> orders(const Game& game);

@@ -79,7 +79,7 @@ void Game::open_upgrades() {
 
 void Game::choose(int index) {
     if (index < 0 || index >= static_cast<int>(offer.size())) return;
-    const std::string& chosen = offer[static_cast<std::size_t>(index)];
+    const UpgradeId chosen = offer[static_cast<std::size_t>(index)];
     const int before = player->hp;
     apply(chosen, *player, taken);
     tally.healed += std::max(0, player->hp - before);

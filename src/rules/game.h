@@ -157,7 +157,7 @@ class Game {
     std::shared_ptr<Boss> boss;
     std::optional<Outcome> result;
     double end_timer = 0;
-    std::vector<std::string> offer;
+    std::vector<UpgradeId> offer;
     int card = 0;
     bool paused = false;
     bool leave = false;                 // the player chose to go back to the main menu

@@ -64,7 +64,7 @@ void Game::attack(const std::optional<Vector>& target) {
         if (!enemy->alive()) continue;
         const double hp = enemy->hp;
         if (enemy->hurt(player->damage(), player->pos, weapon.knock * player->knock_mult)) {
-            tally.dealt_by(weapon.name, player->damage(), hp);
+            tally.dealt_by(weapon.id, player->damage(), hp);
             on_enemy_hit(*enemy);
         }
     }
@@ -200,7 +200,7 @@ void Game::update_shots(double dt) {
             const Vector source = shot->pos - shot->vel.normalize() * 8;
             const double hp = enemy->hp;
             if (enemy->hurt(shot->damage, source, shot->knock)) {
-                tally.dealt_by("wand", shot->damage, hp);  // only the wand shoots
+                tally.dealt_by(WeaponId::wand, shot->damage, hp);  // only the wand shoots
                 on_enemy_hit(*enemy);
             }
             shot->kill();

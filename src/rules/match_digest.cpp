@@ -40,8 +40,8 @@ MatchDigest digest(const Game& game) {
         h.num(game.timer).num(game.time).num(game.wave_time).num(game.end_timer);
         h.i64(game.result ? static_cast<int>(*game.result) : -1).i64(game.paused);
         h.i64(game.finished).i64(game.card);
-        for (const std::string& o : game.offer) h.text(o);
-        for (const auto& [key, n] : game.taken) h.text(key).i64(n);
+        for (const UpgradeId o : game.offer) h.text(name(o));
+        for (const auto& [id, n] : game.taken) h.text(name(id)).i64(n);
         h.vec(game.camera).num(game.shake.power);
         if (game.spawner) game.spawner->hash(h);
         part(MatchPart::progress, h);

@@ -11,11 +11,6 @@ void count_down(double& timer, double dt) {
     timer = std::max(0.0, timer - dt);
 }
 
-std::size_t slot_of(std::string_view name) {
-    return static_cast<std::size_t>(std::find(WEAPON_ORDER.begin(), WEAPON_ORDER.end(), name) -
-                                    WEAPON_ORDER.begin());
-}
-
 }  // namespace
 
 Player::Player(const Vector& start) : Entity(start, HIT_W, HIT_H) {
@@ -23,8 +18,7 @@ Player::Player(const Vector& start) : Entity(start, HIT_W, HIT_H) {
 }
 
 const Weapon& Player::current() const {
-    const Weapon* w = find_weapon(weapon);
-    return w ? *w : WEAPONS[0];
+    return stats(weapon);
 }
 
 double Player::damage() const {
@@ -62,14 +56,10 @@ bool Player::switch_to(int index) {
     return true;
 }
 
-void Player::unlock(std::string_view name) {
-    if (!find_weapon(name)) return;
-    if (std::find(weapons.begin(), weapons.end(), name) != weapons.end()) return;
-    weapons.emplace_back(name);
-    std::stable_sort(
-        weapons.begin(), weapons.end(),
-        [](const std::string& a, const std::string& b) { return slot_of(a) < slot_of(b); });
-    weapon = std::string(name);
+void Player::unlock(WeaponId id) {
+    if (std::find(weapons.begin(), weapons.end(), id) != weapons.end()) return;
+    weapons.insert(std::upper_bound(weapons.begin(), weapons.end(), id), id);
+    weapon = id;
 }
 
 void Player::update(double dt, const Vector& wish, const Obstacles& obstacles) {

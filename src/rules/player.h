@@ -12,6 +12,7 @@
 #include "rules/constants.h"
 #include "rules/entity.h"
 #include "rules/geometry.h"
+#include "rules/id_rows.h"
 #include "rules/obstacles.h"
 
 namespace vontrel {
@@ -19,7 +20,11 @@ namespace vontrel {
 // "arc" and "thrust" strike a rectangle in front of the hero; "bolt" fires projectiles.
 enum class WeaponKind { arc, thrust, bolt };
 
+// The weapons, in slot order.
+enum class WeaponId { sword, lance, wand };
+
 struct Weapon {
+    WeaponId id;
     std::string_view name;  // also its attack sound, slot icon and unlocking upgrade
     WeaponKind kind;
     double damage;
@@ -31,30 +36,30 @@ struct Weapon {
     double knock;     // px/s pushed into whatever is hit
 };
 
-// Weapon slots, in this order.
-inline constexpr std::array<std::string_view, 3> WEAPON_ORDER = {"sword", "lance", "wand"};
-
 // clang-format off
 inline constexpr std::array<Weapon, 3> WEAPONS = {{
-    // name    kind                damage cooldown reach width speed life  knock
-    {"sword", WeaponKind::arc,    12,    0.36,    20,   34,   0,    0,    160},
-    {"lance", WeaponKind::thrust, 17,    0.52,    38,   12,   0,    0,    120},
-    {"wand",  WeaponKind::bolt,   9,     0.4,     0,    0,    240,  0.85, 70},
+    // id               name     kind                damage cooldown reach width speed life  knock
+    {WeaponId::sword, "sword", WeaponKind::arc,    12,    0.36,    20,   34,   0,    0,    160},
+    {WeaponId::lance, "lance", WeaponKind::thrust, 17,    0.52,    38,   12,   0,    0,    120},
+    {WeaponId::wand,  "wand",  WeaponKind::bolt,   9,     0.4,     0,    0,    240,  0.85, 70},
 }};
 // clang-format on
-
-static_assert(WEAPONS.size() == WEAPON_ORDER.size());
-static_assert(WEAPONS[0].name == WEAPON_ORDER[0] && WEAPONS[1].name == WEAPON_ORDER[1] &&
-              WEAPONS[2].name == WEAPON_ORDER[2]);
+static_assert(WEAPONS.size() == static_cast<std::size_t>(WeaponId::wand) + 1);
+static_assert(rows_in_id_order(WEAPONS));
 
 // A bolt is worth aiming at foes nearer than this, px: farther ones dodge it or it fades.
 inline constexpr double BOLT_AIM = 130;
 
-// The row of a weapon name, or null for a name the game does not know.
-constexpr const Weapon* find_weapon(std::string_view name) {
-    for (const Weapon& w : WEAPONS)
-        if (w.name == name) return &w;
-    return nullptr;
+constexpr const Weapon& stats(WeaponId id) {
+    return WEAPONS[static_cast<std::size_t>(id)];
+}
+constexpr std::string_view name(WeaponId id) {
+    return stats(id).name;
+}
+// The weapon called `name` in files and on the command line, or none for a name the game
+// does not know.
+constexpr std::optional<WeaponId> weapon_named(std::string_view name) {
+    return id_named(WEAPONS, name);
 }
 
 constexpr bool is_melee(WeaponKind kind) {
@@ -88,9 +93,9 @@ class Player : public Entity {
     double knock_mult = 1.0;
     double vampire = 0.0;  // chance per kill to heal a quarter
     bool multishot = false;
-    std::vector<std::string> weapons = {"sword"};  // in WEAPON_ORDER
-    std::string weapon = "sword";                  // always one of `weapons`
-    double cooldown = 0;                           // seconds until the next attack may start
+    std::vector<WeaponId> weapons = {WeaponId::sword};  // in slot order
+    WeaponId weapon = WeaponId::sword;                  // always one of `weapons`
+    double cooldown = 0;                                // seconds until the next attack may start
     double attack_pose = 0;
     double invulnerable = 0;
     Vector aim = Vector(0, 1);  // last walk or aimed attack
@@ -104,8 +109,8 @@ class Player : public Entity {
         Entity::hash(h);
         h.i64(max_hp).i64(hp).num(speed).num(damage_mult).num(cooldown_mult);
         h.num(reach_mult).num(knock_mult).num(vampire).i64(multishot);
-        for (const std::string& w : weapons) h.text(w);
-        h.text(weapon).num(cooldown).num(attack_pose).num(invulnerable).vec(aim);
+        for (const WeaponId w : weapons) h.text(name(w));
+        h.text(name(weapon)).num(cooldown).num(attack_pose).num(invulnerable).vec(aim);
         h.i64(moving).i64(level).i64(xp).i64(dead);
     }
 
@@ -121,8 +126,8 @@ class Player : public Entity {
     bool switch_weapon(int step = 1);
     // The weapon in slot `index`; false when that slot is empty.
     bool switch_to(int index);
-    // Adds and selects a weapon not yet held; a held or unknown name changes nothing.
-    void unlock(std::string_view name);
+    // Adds and selects a weapon not yet held; a held one changes nothing.
+    void unlock(WeaponId id);
 
     // One frame: timers, walking toward `wish` (any length, zero to stand), knockback, the
     // walk's animation clock.

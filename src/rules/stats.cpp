@@ -4,10 +4,9 @@
 
 namespace vontrel {
 
-void MatchStats::dealt_by(std::string_view weapon, double amount, double hp) {
-    for (std::size_t i = 0; i < WEAPONS.size(); ++i)
-        // Only the hit points a foe still had count: a blow past zero deals no more.
-        if (WEAPONS[i].name == weapon) dealt[i] += std::clamp(hp, 0.0, amount);
+void MatchStats::dealt_by(WeaponId weapon, double amount, double hp) {
+    // Only the hit points a foe still had count: a blow past zero deals no more.
+    dealt[static_cast<std::size_t>(weapon)] += std::clamp(hp, 0.0, amount);
 }
 
 void MatchStats::foes(std::size_t on_field) {

@@ -13,6 +13,7 @@
 
 #include "rules/enemies.h"
 #include "rules/player.h"
+#include "rules/upgrades.h"
 
 namespace vontrel {
 
@@ -57,20 +58,20 @@ constexpr Hurt touch(EnemyKind kind) {
 }
 
 struct MatchStats {
-    std::array<double, WEAPONS.size()> dealt{};  // hit points taken from foes, by WEAPONS row
+    std::array<double, WEAPONS.size()> dealt{};  // hit points taken from foes, by weapon
     std::array<int, KINDS.size()> kills{};
     std::array<int, HURTS.size()> taken{};  // quarters lost
     int hearts = 0;                         // picked up
     int healed = 0;                         // quarters won back, from anything
     int peak_foes = 0;                      // most foes on the field at once
-    // The card taken after each finished wave, in the match's order; empty for a wave after
+    // The card taken after each finished wave, in the match's order; none for a wave after
     // which none was taken.
-    std::vector<std::string> cards;
+    std::vector<std::optional<UpgradeId>> cards;
     std::uint64_t seed = 0;  // the match generator's and the ambient generator's
     std::uint64_t ambient_seed = 0;
 
     // A blow or bolt of `weapon` took `amount` from a foe that had `hp` left.
-    void dealt_by(std::string_view weapon, double amount, double hp);
+    void dealt_by(WeaponId weapon, double amount, double hp);
     void killed(EnemyKind kind) { ++kills[static_cast<std::size_t>(kind)]; }
     void hurt_by(Hurt source, int quarters) { taken[static_cast<std::size_t>(source)] += quarters; }
     void foes(std::size_t on_field);

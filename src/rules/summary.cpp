@@ -31,9 +31,10 @@ std::string summary_lines(std::int64_t frames, const Game* g, std::string_view r
     std::vector<Printed> waves;
     for (const WaveRecord& w : g->log)
         waves.push_back(Printed::tuple({w.wave, Printed::tenth(w.time), w.hp}));
-    std::vector<Printed> weapons(g->player->weapons.begin(), g->player->weapons.end());
+    std::vector<Printed> weapons;
+    for (const WeaponId w : g->player->weapons) weapons.emplace_back(std::string(name(w)));
     std::vector<std::pair<std::string, Printed>> taken;
-    for (const auto& [key, n] : g->taken) taken.emplace_back(key, n);
+    for (const auto& [id, n] : g->taken) taken.emplace_back(std::string(name(id)), n);
     out += "waves: " + Printed::list(waves).str() + " level: " + std::to_string(g->player->level) +
            " weapons: " + Printed::list(weapons).str() +
            " upgrades: " + Printed::mapping(taken).str() + "\n";

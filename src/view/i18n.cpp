@@ -243,7 +243,8 @@ std::vector<std::string> Lang::lines(std::string_view key) const {
     return std::vector<std::string>(source.begin(), source.end());
 }
 
-std::pair<std::string, std::string> Lang::upgrade(std::string_view key) const {
+std::pair<std::string, std::string> Lang::upgrade(UpgradeId id) const {
+    const std::string_view key = name(id);
     for (const UpgradeRow& row : UPGRADES) {
         if (row.key == key) {
             return english()

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "rules/upgrades.h"
+
 namespace vontrel {
 
 inline constexpr std::array<std::string_view, 2> LANGUAGES = {"ru", "en"};
@@ -60,7 +62,7 @@ class Lang {
     std::vector<std::string> lines(std::string_view key) const;
 
     // Title and description of an upgrade card.
-    std::pair<std::string, std::string> upgrade(std::string_view key) const;
+    std::pair<std::string, std::string> upgrade(UpgradeId id) const;
 
     std::string code;
 

@@ -175,10 +175,10 @@ Rect weapon_slot_rect(int index, Vector pos) {
     return Rect(pos.x + SLOT_PITCH * double(index), pos.y, SLOT_W, SLOT_H);
 }
 
-void draw_weapon_slots(Surface& surface, std::span<const std::string> weapons,
-                       const std::string& current, Vector pos) {
+void draw_weapon_slots(Surface& surface, std::span<const WeaponId> weapons, WeaponId current,
+                       Vector pos) {
     // Doubled once per weapon and kept for the run: the slots are drawn every frame of a match.
-    static AssetCache<std::map<std::string, Surface, std::less<>>> cache;
+    static AssetCache<std::map<WeaponId, Surface>> cache;
     auto& icons = cache.get();
     for (std::size_t i = 0; i < weapons.size(); ++i) {
         const Rect slot = weapon_slot_rect(static_cast<int>(i), pos);
@@ -186,7 +186,10 @@ void draw_weapon_slots(Surface& surface, std::span<const std::string> weapons,
         panel(surface, slot, chosen ? ACTIVE : PANEL, PANEL_EDGE, chosen ? GOLD : PANEL_LIGHT);
         auto icon = icons.find(weapons[i]);
         if (icon == icons.end())
-            icon = icons.emplace(weapons[i], big(assets::image("items/" + weapons[i] + ".png"), 2))
+            icon = icons
+                       .emplace(
+                           weapons[i],
+                           big(assets::image("items/" + std::string(name(weapons[i])) + ".png"), 2))
                        .first;
         blit_centred(surface, icon->second, slot.centerx(), slot.centery() - 2);
         text(surface, static_cast<std::int64_t>(i + 1),
@@ -206,17 +209,17 @@ std::vector<Rect> card_rects(int count) {
     return out;
 }
 
-void draw_cards(Surface& surface, std::span<const std::string> keys, const Lang& lang,
+void draw_cards(Surface& surface, std::span<const UpgradeId> offer, const Lang& lang,
                 int selected) {
-    const std::vector<Rect> rects = card_rects(static_cast<int>(keys.size()));
-    for (int i = 0; i < static_cast<int>(keys.size()); ++i) {
+    const std::vector<Rect> rects = card_rects(static_cast<int>(offer.size()));
+    for (int i = 0; i < static_cast<int>(offer.size()); ++i) {
         const bool chosen = i == selected;
         const Rect r = chosen ? rects[i].move(0, -CARD_RAISE) : rects[i];
         const double cx = r.centerx();
         panel(surface, r, chosen ? ACTIVE : PANEL, PANEL_EDGE, chosen ? GOLD : PANEL_LIGHT);
-        blit_centred(surface, big(assets::image("icons/" + keys[i] + ".png"), 3), r.centerx(),
-                     r.top() + CARD_ICON_Y);
-        const auto [title, description] = lang.upgrade(keys[i]);
+        const std::string icon = "icons/" + std::string(name(offer[i])) + ".png";
+        blit_centred(surface, big(assets::image(icon), 3), r.centerx(), r.top() + CARD_ICON_Y);
+        const auto [title, description] = lang.upgrade(offer[i]);
         text(surface, title, {cx, double(r.top() + CARD_TITLE_Y)}, SMALL, GOLD, Anchor::midtop);
         const std::vector<std::string> lines = wrap(description, CARD_WRAP);
         for (int j = 0; j < static_cast<int>(lines.size()); ++j)

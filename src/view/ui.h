@@ -13,6 +13,8 @@
 
 #include "platform/config.h"
 #include "rules/geometry.h"
+#include "rules/player.h"
+#include "rules/upgrades.h"
 #include "view/assets.h"
 #include "view/i18n.h"
 #include "view/surface.h"
@@ -64,14 +66,13 @@ inline constexpr Vector WEAPON_SLOTS_AT{12, SCREEN_H - 66};
 // Weapon slot `index` (from 0) of the slots drawn from `pos`.
 Rect weapon_slot_rect(int index, Vector pos = WEAPON_SLOTS_AT);
 // One numbered slot per held weapon, the current one highlighted.
-void draw_weapon_slots(Surface& surface, std::span<const std::string> weapons,
-                       const std::string& current, Vector pos = WEAPON_SLOTS_AT);
+void draw_weapon_slots(Surface& surface, std::span<const WeaponId> weapons, WeaponId current,
+                       Vector pos = WEAPON_SLOTS_AT);
 
 // Where `count` upgrade cards stand; pointer tests use these same rectangles.
 std::vector<Rect> card_rects(int count = 3);
-// The upgrade cards for `keys`, card `selected` raised and highlighted.
-void draw_cards(Surface& surface, std::span<const std::string> keys, const Lang& lang,
-                int selected);
+// The upgrade cards for `offer`, card `selected` raised and highlighted.
+void draw_cards(Surface& surface, std::span<const UpgradeId> offer, const Lang& lang, int selected);
 
 // Greedy word wrap at `width` characters (not bytes); a word longer than that stands alone.
 std::vector<std::string> wrap(const std::string& value, int width);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -133,14 +134,14 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
         hero.max_hp = hero.hp = 60;
         hero.damage_mult = 3;
     }
-    long blow_age = 0;  // frames since the last attack began
-    std::string blow_weapon;
+    long blow_age = 0;                    // frames since the last attack began
+    std::optional<WeaponId> blow_weapon;  // none before the first blow
     for (long frame = 0; frame < MAX_FRAMES; ++frame) {
         if (g.state == MatchState::upgrade && cam.saved("upgrade")) g.choose(0);
         // Each weapon gets its turn once the previous one has been seen; the lance stays.
-        if (cam.saved("sword") && hero.weapons.size() == 1) hero.unlock("lance");
-        if (cam.saved("lance") && hero.weapons.size() == 2) hero.unlock("wand");
-        if (cam.saved("wand") && hero.weapon == "wand") hero.switch_to(1);
+        if (cam.saved("sword") && hero.weapons.size() == 1) hero.unlock(WeaponId::lance);
+        if (cam.saved("lance") && hero.weapons.size() == 2) hero.unlock(WeaponId::wand);
+        if (cam.saved("wand") && hero.weapon == WeaponId::wand) hero.switch_to(1);
 
         const double cooldown = hero.cooldown;
         const bool fighting = !cam.done_but_end() && frame < GIVE_UP_FRAME;
@@ -174,8 +175,8 @@ void play(App& app, Game& g, Camera& cam, bool strong) {
 
         if (g.state == MatchState::intro && g.wave_time >= 0.5) cam.take("intro", g, frame);
         if (g.state == MatchState::fight && crowd >= CROWD) cam.take("fight", g, frame);
-        if (blow_age == 2 && blow_weapon == "sword") cam.take("sword", g, frame);
-        if (blow_age == 4 && blow_weapon == "lance") cam.take("lance", g, frame);
+        if (blow_age == 2 && blow_weapon == WeaponId::sword) cam.take("sword", g, frame);
+        if (blow_age == 4 && blow_weapon == WeaponId::lance) cam.take("lance", g, frame);
         if (flying(g.shots, 0.1)) cam.take("wand", g, frame);
         if (flying(g.enemy_shots, 0.2)) cam.take("shuriken", g, frame);
         if (charging) cam.take("charge", g, frame);

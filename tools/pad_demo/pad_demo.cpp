@@ -12,9 +12,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "view/assets.h"
 #include "rules/game.h"
 #include "rules/random.h"
+#include "view/assets.h"
 
 namespace vontrel {
 namespace {
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         if (nearest && best < 60 && step++ == 20) d.shot("06_right_stick_strike");
         if (!switched && g->kills >= 2) {
             switched = true;
-            g->player->unlock("lance");
+            g->player->unlock(WeaponId::lance);
             d.press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
             d.shot("06b_shoulder_switch_back_to_sword");
         }
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("wave %d, kills %d, state %s, weapon %s\n", g->wave, g->kills,
-                std::string(name(g->state)).c_str(), g->player->weapon.c_str());
+                std::string(name(g->state)).c_str(), std::string(name(g->player->weapon)).c_str());
     SDL_JoystickClose(pad);
     SDL_JoystickDetachVirtual(device);
     d.frames(2);

@@ -186,9 +186,9 @@ class Scripted {
             const Vector delta = foe->pos - hero.pos;
             const double dist = delta.length();
             const bool wand = hero.current().kind == WeaponKind::bolt;
-            const double reach = wand                     ? REACH_WAND
-                                 : hero.weapon == "lance" ? REACH_LANCE
-                                                          : REACH_SWORD;
+            const double reach = wand                             ? REACH_WAND
+                                 : hero.weapon == WeaponId::lance ? REACH_LANCE
+                                                                  : REACH_SWORD;
             if (out.walk == Vector()) {
                 if (dist > reach + CLOSE_IN)
                     out.walk = delta;

@@ -50,18 +50,19 @@ Surface menu_screen(const Lang& lang) {
 
 Surface match_screen(const Lang& lang) {
     Surface screen = ground();
-    const std::vector<std::string> weapons = {"sword", "lance", "wand"};
+    const std::vector<WeaponId> weapons = {WeaponId::sword, WeaponId::lance, WeaponId::wand};
     draw_hearts(screen, 7, 12, {12, 10});
     text(screen, lang("level", {{"n", 4}}), {12, 46}, SMALL, GOLD);
     bar(screen, Rect(80, 52, 128, 12), 0.55, BLUE);
-    draw_weapon_slots(screen, weapons, "lance", {12, SCREEN_H - 66.0});
+    draw_weapon_slots(screen, weapons, WeaponId::lance, {12, SCREEN_H - 66.0});
     text(screen, "Q", {12 + 3 * 44 + 4.0, SCREEN_H - 40.0}, SMALL, GREY);
     text(screen, lang("wave", {{"n", 4}, {"total", WAVES_TOTAL}}), {SCREEN_W / 2.0, 10}, SMALL,
          WHITE, Anchor::midtop);
     text(screen, "3 000", {SCREEN_W - 12.0, 10}, SMALL, GOLD, Anchor::topright);
     dim(screen, 140);
     text(screen, lang("choose"), {SCREEN_W / 2.0, 80}, LARGE, GOLD, Anchor::center);
-    const std::vector<std::string> offer = {"vampire", "lance", "multishot"};
+    const std::vector<UpgradeId> offer = {UpgradeId::vampire, UpgradeId::lance,
+                                          UpgradeId::multishot};
     draw_cards(screen, offer, lang, 1);
     text(screen, lang("choose_hint"), {SCREEN_W / 2.0, SCREEN_H - 52.0}, SMALL, GREY,
          Anchor::center);
