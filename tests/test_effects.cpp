@@ -89,25 +89,38 @@ TEST_F(EffectsTest, ParticleFliesSlowsAndFalls) {
     EXPECT_FALSE(bit->update(0.01));
 }
 
-TEST_F(EffectsTest, FloatTextRisesAndFadesOnItsOwnCopy) {
+TEST_F(EffectsTest, FloatTextRisesAndFadesWhereItIsDrawnLeavingTheSharedWordsAlone) {
     auto label = std::make_shared<FloatText>("+", Vector(40, 80), GREEN);
     const Surface shared = outlined("+", 20, GREEN);
-    EXPECT_NE(label->image.id(), shared.id());
-    EXPECT_EQ(label->image.get_size(), shared.get_size());
+    EXPECT_EQ(label->image.id(), shared.id()) << "the words' own picture, not a copy";
     EXPECT_EQ(label->total, 0.8);
     EXPECT_TRUE(label->update(0.1));
     EXPECT_NEAR(label->pos.y, 80 - 2.2, 1e-12);
-    EXPECT_EQ(label->image.get_alpha(), 255);
+    EXPECT_EQ(label->alpha, 255);
     // Opaque for the first half of its life, then fading linearly.
     const std::pair<double, int> fade[] = {{0.7, 255}, {0.4, 255}, {0.39, 248},
                                            {0.2, 127}, {0.1, 63},  {0.001, 0}};
     for (const auto& [life, alpha] : fade) {
         label->life = life;
         EXPECT_EQ(label->update(0.0), alpha > 0 || life > 0) << life;
-        EXPECT_EQ(label->image.get_alpha(), alpha) << life;
+        EXPECT_EQ(label->alpha, alpha) << life;
     }
+    // Drawn at its fade: the same pixels as a faded copy, and the shared picture stays opaque.
+    label->life = 0.2;
+    label->update(0.0);
+    Surface drawn = Surface::opaque(40, 40), expected = Surface::opaque(40, 40);
+    drawn.fill(BLACK);
+    expected.fill(BLACK);
+    label->draw(drawn, 20, 20);
+    Surface faded = shared.copy();
+    faded.set_alpha(127);
+    expected.blit(faded, faded.get_rect_at(Anchor::center, 20, 20));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(drawn.get_at(x, y), expected.get_at(x, y)) << x << "," << y;
+    EXPECT_NE(drawn.get_at(20, 20), BLACK) << "something was drawn";
     EXPECT_EQ(shared.get_alpha(), 255);
-    EXPECT_FALSE(label->update(0.1));
+    EXPECT_FALSE(label->update(0.25));
 
     const FloatText big_text("Level up!", {0, 0}, GOLD, 40, 1.2);
     EXPECT_EQ(big_text.image.get_size(), outlined("Level up!", 40, GOLD).get_size());

@@ -198,8 +198,8 @@ bool Game::damage_player(int amount, const Vector& source, Hurt from) {
 }
 
 void Game::enemy_shot(const Vector& pos, const Vector& velocity, int damage, Hurt from) {
-    auto star = std::make_shared<Projectile>(ShotKind::star, pos, velocity, damage, 2.6,
-                                             Projectile::DEFAULT_KNOCK, 3);
+    auto star = make_pooled<Projectile>(shot_pool_, ShotKind::star, pos, velocity, damage, 2.6,
+                                        Projectile::DEFAULT_KNOCK, 3);
     star->source = from;
     enemy_shots.add(star);
     cues.sound("enemy_shoot", pos);

@@ -23,6 +23,7 @@
 #include "rules/obstacles.h"
 #include "rules/outcome.h"
 #include "rules/player.h"
+#include "rules/pool.h"
 #include "rules/random.h"
 #include "rules/sprite.h"
 #include "rules/stats.h"
@@ -198,6 +199,8 @@ class Game {
     std::vector<Vector> crowd_positions_;
     std::vector<Rect> crowd_boxes_;
     std::vector<int> near_;
+    // Where the shots of both sides are made: a fight fires and drops them by the hundred.
+    std::shared_ptr<BlockPool> shot_pool_ = std::make_shared<BlockPool>();
 };
 
 // One frame of a match as every player of it runs it (a person's play screen, the auto-player,

@@ -47,10 +47,10 @@ void Game::attack(const std::optional<Vector>& target) {
             player->multishot ? std::span<const double>(FAN) : std::span<const double>(&FAN[1], 1);
         for (double angle : angles) {
             const Vector start = player->pos + Vector(0, -6) + *direction * 6;
-            shots.add(std::make_shared<Projectile>(
-                ShotKind::bolt, start, direction->rotate(angle) * weapon.speed,
-                player->damage() * (angle == 0 ? 1.0 : SIDE_BOLT), weapon.life,
-                weapon.knock * player->knock_mult));
+            shots.add(make_pooled<Projectile>(shot_pool_, ShotKind::bolt, start,
+                                              direction->rotate(angle) * weapon.speed,
+                                              player->damage() * (angle == 0 ? 1.0 : SIDE_BOLT),
+                                              weapon.life, weapon.knock * player->knock_mult));
         }
         return;
     }

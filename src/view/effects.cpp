@@ -19,7 +19,15 @@ Rect centred(const Surface& image, const Vector& pos) {
 
 Effect::Effect(std::vector<Surface> frames_, Vector pos_, double fps_,
                std::optional<double> sort_y_)
-    : frames(std::move(frames_)), fps(fps_), pos(pos_) {
+    : Effect(Borrowed{}, pos_, fps_, sort_y_) {
+    own_ = std::move(frames_);
+    frames = own_;
+    if (!frames.empty()) image = frames.front();
+    rect = centred(image, pos);
+}
+
+Effect::Effect(Borrowed frames_, Vector pos_, double fps_, std::optional<double> sort_y_)
+    : frames(frames_.frames), fps(fps_), pos(pos_) {
     depth = sort_y_.value_or(pos_.y);
     if (!frames.empty()) image = frames.front();
     rect = centred(image, pos);
@@ -72,8 +80,7 @@ bool Particle::update(double dt) {
 
 FloatText::FloatText(const std::string& text, Vector pos_, Color color, int size, double life_)
     : pos(pos_), life(life_), total(life_) {
-    // A private copy: the fade changes its alpha, and the cached text is shared.
-    image = outlined(text, size, color).copy();
+    image = outlined(text, size, color);
 }
 
 bool FloatText::update(double dt) {
@@ -81,8 +88,17 @@ bool FloatText::update(double dt) {
     if (life <= 0) return false;
     pos.y -= RISE * dt;
     // Opaque for the first half of its life, then fading linearly to nothing.
-    image.set_alpha(trunc_int(255 * std::min(1.0, life / (total * 0.5))));
+    alpha = trunc_int(255 * std::min(1.0, life / (total * 0.5)));
     return true;
+}
+
+void FloatText::draw(Surface& screen, int x, int y) const {
+    // The picture is shared with every other use of the same words: faded only for this blit.
+    Surface shared = image;
+    const int before = shared.get_alpha();
+    shared.set_alpha(alpha);
+    screen.blit(shared, shared.get_rect_at(Anchor::center, x, y));
+    shared.set_alpha(before);
 }
 
 }  // namespace vontrel

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,15 +43,24 @@ class Effect : public Transient {
     static constexpr double SPEAR_SLIDE = 18;
     static constexpr double SPEAR_RATE = 10;
 
-    // The depth key defaults to the y of `pos`.
+    // Frames the effect keeps. The depth key defaults to the y of `pos`.
     Effect(std::vector<Surface> frames, Vector pos, double fps = DEFAULT_FPS,
            std::optional<double> sort_y = std::nullopt);
+    // Frames someone else keeps for longer than the effect lasts, as the view keeps its puffs
+    // and blows for the match: nothing is copied.
+    struct Borrowed {
+        std::span<const Surface> frames;
+    };
+    Effect(Borrowed frames, Vector pos, double fps = DEFAULT_FPS,
+           std::optional<double> sort_y = std::nullopt);
+    Effect(const Effect&) = delete;
+    Effect& operator=(const Effect&) = delete;
 
     bool update(double dt) override;
     // Makes this a sliding spear and places it for its present age.
     void set_thrust(const Thrust& record);
 
-    std::vector<Surface> frames;
+    std::span<const Surface> frames;
     double fps;
     double t = 0;
     Vector pos;
@@ -58,6 +68,8 @@ class Effect : public Transient {
 
   private:
     void place();
+
+    std::vector<Surface> own_;  // the frames, when the effect keeps them
 };
 
 // A bit of debris that flies, slows and falls for a short while.
@@ -76,7 +88,8 @@ class Particle : public Transient {
     double life;  // its depth is its start y + 4, kept for its life
 };
 
-// A text that rises and fades out, drawn on the interface layer at a world position.
+// A text that rises and fades out, drawn on the interface layer at a world position. Its
+// picture is the shared one of its words; the fade is applied as it is drawn.
 class FloatText {
   public:
     static constexpr int DEFAULT_SIZE = 20;
@@ -89,10 +102,14 @@ class FloatText {
     // Ages it by `dt`; false once it has faded.
     bool update(double dt);
 
+    // Draws it centred on (x, y) at its present fade.
+    void draw(Surface& screen, int x, int y) const;
+
     Vector pos;
     double life;
     double total;
     Surface image;
+    int alpha = 255;
 };
 
 }  // namespace vontrel

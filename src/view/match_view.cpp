@@ -200,12 +200,13 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
             if (audio) audio->fadeout(static_cast<int>(c.value));
             return;
         case Cue::Type::puff:
-            effects.push_back(std::make_unique<Effect>(smoke_, c.at, c.value));
+            effects.push_back(
+                make_pooled<Effect>(effect_pool_, Effect::Borrowed{smoke_}, c.at, c.value));
             return;
         case Cue::Type::slash: {
             const double angle = arc_angle(c.direction);
-            effects.push_back(
-                std::make_unique<Effect>(turned(arc_, angle, arcs_), c.at, 34, c.at.y + 10));
+            effects.push_back(make_pooled<Effect>(
+                effect_pool_, Effect::Borrowed{turned(arc_, angle, arcs_)}, c.at, 34, c.at.y + 10));
             return;
         }
         case Cue::Type::thrust: {
@@ -216,22 +217,22 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
             const Surface spear =
                 assets::image("items/lance_hand.png").flipped(false, true).rotated(-heading - 90);
             const Vector hand = c.from + Vector(0, -5);
-            auto thrust = std::make_unique<Effect>(std::vector<Surface>(5, spear),
-                                                   hand + c.direction * 16, 30, c.depth);
+            auto thrust = make_pooled<Effect>(effect_pool_, std::vector<Surface>(5, spear),
+                                              hand + c.direction * 16, 30, c.depth);
             thrust->set_thrust({hand, c.direction});
             effects.push_back(std::move(thrust));
             const assets::Frames& tail = turned(arc_, angle, arcs_);
             const Vector tip = c.at + c.direction * 6;
-            effects.push_back(std::make_unique<Effect>(
-                std::vector<Surface>(tail.begin() + std::min<std::ptrdiff_t>(2, tail.size()),
-                                     tail.end()),
-                tip, 40, c.at.y + 10));
+            const std::span<const Surface> tail_end =
+                std::span<const Surface>(tail).subspan(std::min<std::size_t>(2, tail.size()));
+            effects.push_back(make_pooled<Effect>(effect_pool_, Effect::Borrowed{tail_end}, tip, 40,
+                                                  c.at.y + 10));
             return;
         }
         case Cue::Type::debris:
-            effects.push_back(std::make_unique<Particle>(
-                rock_bits_[static_cast<std::size_t>(c.value) % rock_bits_.size()], c.at,
-                c.direction));
+            effects.push_back(make_pooled<Particle>(
+                effect_pool_, rock_bits_[static_cast<std::size_t>(c.value) % rock_bits_.size()],
+                c.at, c.direction));
             return;
         case Cue::Type::text:
             for (const TextLook& look : TEXT_LOOKS) {
@@ -357,8 +358,7 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
 void MatchView::draw_ui(Surface& screen, const Game& game) {
     const auto [ox, oy] = drawn_offset_;
     for (const FloatText& t : texts)
-        screen.blit(t.image, t.image.get_rect_at(Anchor::center, round_int((t.pos.x - ox) * SCALE),
-                                                 round_int((t.pos.y - oy) * SCALE)));
+        t.draw(screen, round_int((t.pos.x - ox) * SCALE), round_int((t.pos.y - oy) * SCALE));
 
     const Player& hero = *game.player;
     draw_hearts(screen, hero.hp, hero.max_hp, {12, 10});

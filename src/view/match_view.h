@@ -14,6 +14,7 @@
 #include "rules/enemies.h"
 #include "rules/entity.h"
 #include "rules/game.h"
+#include "rules/pool.h"
 #include "view/arena.h"
 #include "view/assets.h"
 #include "view/effects.h"
@@ -83,7 +84,7 @@ class MatchView {
     static double pan_of(const Game& game, const Vector& where);
 
     std::string switch_key = "Q";  // shown beside the weapon slots: the key that switches
-    std::vector<std::unique_ptr<Transient>> effects;  // in the order they were made
+    std::vector<std::shared_ptr<Transient>> effects;  // in the order they were made
     std::vector<FloatText> texts;
 
   private:
@@ -106,6 +107,8 @@ class MatchView {
     std::array<FrameSet, KINDS.size()> kinds_;
     Surface boss_face_;  // the portrait beside the boss's bar, made on first show
     std::map<double, assets::Frames> arcs_, bolts_;  // turned frames by turn
+    // Where effects are made: a busy fight makes and drops them by the dozen each second.
+    std::shared_ptr<BlockPool> effect_pool_ = std::make_shared<BlockPool>();
     std::pair<int, int> drawn_offset_{0, 0};
     std::vector<Drawn> drawables_;  // reused by every world drawing
     std::deque<Surface> blinks_;    // this frame's faded copies, which stay where they are
