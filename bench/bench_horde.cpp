@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "app/dev_horde.h"
 #include "app/runner.h"
 #include "headless_match.h"
 #include "rules/game.h"
@@ -19,10 +20,6 @@
 namespace vontrel {
 namespace {
 
-constexpr std::array<EnemyKind, 5> KINDS_IN_TURN = {
-    EnemyKind::slime, EnemyKind::bat, EnemyKind::ninja, EnemyKind::skeleton, EnemyKind::cyclop};
-// The packed case: every foe within this many pixels of the arena's middle.
-constexpr double PACKED_RADIUS = 120;
 constexpr int PACKED = 4096;
 constexpr int WEAPON_TURN = 20;  // frames with each weapon before the next is taken up
 
@@ -50,10 +47,7 @@ class Horde {
         hero.max_hp = hero.hp = PLAYER_MAX_HEARTS * 4;
         game->result.reset();
         game->state = MatchState::fight;
-        while (game->enemies.size() < count_) {
-            game->add_enemy(KINDS_IN_TURN[next_ % KINDS_IN_TURN.size()], place());
-            ++next_;
-        }
+        fill_with_horde(*game, count_, packed_, place_);
     }
 
     // The hero turns on the spot, striking all round, and changes weapon every few frames.
@@ -71,28 +65,9 @@ class Horde {
     Rng rng{11};
 
   private:
-    // A free spot on the floor for the next foe, or near the middle when packed.
-    Vector place() {
-        const Rect& floor = game->world.inner;
-        for (;;) {
-            Vector at;
-            if (packed_) {
-                at = game->world.center +
-                     Vector(game->ambient.uniform(-1, 1), game->ambient.uniform(-1, 1)) *
-                         PACKED_RADIUS;
-                return at;
-            }
-            at = Vector(game->ambient.uniform(floor.left() + 8, floor.right() - 8),
-                        game->ambient.uniform(floor.top() + 8, floor.bottom() - 8));
-            Rect body(0, 0, 24, 16);
-            body.set_center(at);
-            if (game->obstacles.first_overlapping(body) < 0) return at;
-        }
-    }
-
     std::size_t count_;
     bool packed_;
-    std::size_t next_ = 0;
+    Rng place_{5};
     long frame_ = 0;
 
   public:

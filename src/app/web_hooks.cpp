@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/dev_horde.h"
 #include "app/dev_state.h"
 #include "app/replay_store.h"
 #include "platform/platform.h"
@@ -62,6 +63,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_match(int wave, int seed, int c
                               std::clamp(at.y, 48.0, game.world.height - 48.0)));
         game.spawner->queue.pop_front();
     }
+}
+
+// A development hook for measuring hordes (Module._vontrel_dev_horde(1, 1000)): the
+// auto-player plays wave 9 with `count` foes spread over the whole arena floor from the start,
+// placed by draws seeded with `seed`; like vontrel_dev_match's crowd, it is kept neither as a
+// replay nor as a run. Nothing in the game's page calls it.
+extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_horde(int seed, int count) {
+    using namespace vontrel;
+    vontrel_dev_match(9, seed, 0);
+    if (!web_app || !web_app->game || count <= 0) return;
+    web_app->tamper();  // no inputs bring the horde
+    Rng place(static_cast<std::uint64_t>(seed));
+    fill_with_horde(*web_app->game, static_cast<std::size_t>(count), false, place);
 }
 
 // Development hooks for checking replays in the browser: nothing in the game's page calls them.

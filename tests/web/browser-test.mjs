@@ -626,6 +626,19 @@ try {
     }
   }
 
+  // 8a. A horde: a thousand foes over the whole arena floor, wave 9 played by the auto-player.
+  //     Its frame figures are printed for CI to keep; the goal is a 95th percentile within
+  //     10 ms, a measure and not a check, since these machines are shared.
+  await page.evaluate(() => window.Module._vontrel_dev_horde(1, 1000));
+  await waitFrames(2);
+  const horde = await page.evaluate(() => window.Module._vontrel_dev_foes_alive());
+  check(horde >= 1000, 'the development hook fills the floor with a thousand foes', `${horde} foes on the field`);
+  await page.waitForTimeout(1000);
+  const hordeFrames = await frameFigures('horde of 1000', 4000);
+  const hordeLeft = await page.evaluate(() => window.Module._vontrel_dev_foes_alive());
+  console.log(`frame horde of 1000: mean ${hordeFrames.mean.toFixed(2)} ms; at the end ${hordeLeft} foes on the field`);
+  await picture('horde');
+
   // 9. Replays play the same in both builds. Each one is verified inside the page (given as a
   //    file in the page's file system) and by the desktop build; both print the summary lines,
   //    then "checks: N CRC" over the checksums taken every 60 frames and "final: …" with the
