@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "view/audio.h"
 #include "platform/events.h"
 #include "rules/geometry.h"
-#include "view/audio.h"
 #include "view/surface.h"
 
 namespace vontrel {
