@@ -405,6 +405,18 @@ TEST_F(HistoryApp, TheScreensLabelsFitInBothLanguages) {
         for (const Surface& part : DetailsScene::summary(lang, most))
             line_w += part.get_width() + DetailsScene::SUMMARY_GAP;
         EXPECT_LE(line_w - DetailsScene::SUMMARY_GAP, SCREEN_W - 40);
+        // Top to bottom, nothing overlaps: the panels, the line on its plate, the buttons and
+        // the seeds' line on its plate at the foot.
+        int line_h = 0;
+        for (const Surface& part : DetailsScene::summary(lang, most))
+            line_h = std::max(line_h, part.get_height());
+        EXPECT_LT(DetailsScene::TOP + DetailsScene::PANEL_H,
+                  DetailsScene::SUMMARY_Y - line_h / 2 - PLATE_PAD);
+        EXPECT_LT(DetailsScene::SUMMARY_Y + line_h / 2 + PLATE_PAD, DetailsScene::BUTTONS_Y);
+        const int seeds_h = outlined("0", TINY, GREY).get_height();
+        EXPECT_LE(DetailsScene::BUTTONS_Y + DetailsScene::BUTTON_H,
+                  DetailsScene::SEEDS_Y - seeds_h - PLATE_PAD);
+        EXPECT_LE(DetailsScene::SEEDS_Y, SCREEN_H);
         EXPECT_LE(outlined(lang("details_seeds", {{"seed", "18446744073709551615"},
                                                   {"ambient", "18446744073709551615"}}),
                            TINY, GREY)

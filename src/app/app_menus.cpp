@@ -498,11 +498,19 @@ void KeysScene::draw_ui(Surface& screen) {
         panel(screen, r, active ? ACTIVE : PANEL);
         text(screen, label, Vector(r.center()), SMALL, active ? GOLD : WHITE, Anchor::center);
     };
+    // The action names stand over the backdrop: one plate under the whole column.
+    int names_w = 0;
+    for (const ActionRow& a : ACTIONS)
+        names_w = std::max(names_w, outlined(lang(a.label), SMALL, WHITE).get_width());
+    Surface plate =
+        screen.subsurface(Rect(LABEL_X - PLATE_PAD, TOP - PLATE_PAD, names_w + 2 * PLATE_PAD,
+                               (ROWS - 2) * PITCH + CELL_H + 2 * PLATE_PAD));
+    plate.fill_blended(VEIL, PLATE_ALPHA);
     for (int r = 0; r < ROWS - 1; ++r) {
         const ActionRow& a = ACTIONS[static_cast<std::size_t>(r)];
         const Rect first = cell(r, 0);
-        plated_text(screen, lang(a.label), {double(LABEL_X), double(first.centery())}, SMALL,
-                    r == row ? GOLD : WHITE, Anchor::midleft);
+        text(screen, lang(a.label), {double(LABEL_X), double(first.centery())}, SMALL,
+             r == row ? GOLD : WHITE, Anchor::midleft);
         for (int c = 0; c < 2; ++c) {
             const int k = app.data.keys.at(a.action, static_cast<std::size_t>(c));
             const bool active = r == row && c == column;

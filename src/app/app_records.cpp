@@ -150,11 +150,11 @@ void DetailsScene::draw_ui(Surface& screen) {
     text(screen, lang("details"), {MIDDLE, 36}, LARGE, GOLD, Anchor::center);
     plated_text(screen, short_date(r.date) + "   " + result_text(lang, r.result), {MIDDLE, 72},
                 SMALL, GREY, Anchor::center);
-    // The seeds only tell the match again: small, under everything else.
+    // The seeds only tell the match again: small, under the buttons.
     plated_text(screen,
                 lang("details_seeds", {{"seed", std::to_string(s.seed)},
                                        {"ambient", std::to_string(s.ambient_seed)}}),
-                {SCREEN_W - 8.0, SCREEN_H - 6.0}, TINY, GREY, Anchor::bottomright);
+                {MIDDLE, double(SEEDS_Y)}, TINY, GREY, Anchor::midbottom);
 
     // Damage dealt by weapon, then kills by kind.
     const Rect left(24, TOP, LEFT_W, PANEL_H);
@@ -347,6 +347,11 @@ void RecordsScene::draw_ui(Surface& screen) {
         plated_text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);
     } else {
         const double head = HEAD_Y;
+        // The column names stand over the backdrop: one plate under the whole line.
+        const int head_h = outlined(lang("column_date"), SMALL, GREY).get_height();
+        Surface plate =
+            screen.subsurface(Rect(ROW_X, HEAD_Y - PLATE_PAD, ROW_W, head_h + 2 * PLATE_PAD));
+        plate.fill_blended(VEIL, PLATE_ALPHA);
         text(screen, lang("column_date"), {date_x, head}, SMALL, GREY);
         text(screen, lang("column_result"), {result_x, head}, SMALL, GREY);
         text(screen, lang("stat_wave"), {wave_x, head}, SMALL, GREY);

@@ -22,15 +22,16 @@ struct Replay;
 class DetailsScene : public Scene {
   public:
     static constexpr int TOP = 96;  // of the three panels
-    static constexpr int PANEL_H = 340;
+    static constexpr int PANEL_H = 336;
     // Side by side from x = 24: dealt and kills, taken (its names beside their hearts), waves.
     static constexpr int LEFT_W = 296, MIDDLE_W = 340, RIGHT_W = 252, PANEL_GAP = 12;
     static constexpr int KILL_ICON = 24;  // the enemy kinds beside their names and kills
     static constexpr int KILL_PITCH = 26;
     static constexpr int SUMMARY_Y = 454;   // the middle of the line under the panels
     static constexpr int SUMMARY_GAP = 28;  // between its parts
-    static constexpr int BUTTONS_Y = 486;   // the top of the buttons
+    static constexpr int BUTTONS_Y = 480;   // the top of the buttons
     static constexpr int BUTTON_W = 260, BUTTON_H = 32;
+    static constexpr int SEEDS_Y = SCREEN_H - 2;  // the foot of the seeds' small line
 
     // Shows `run` over the current screen, which it keeps to return to; `from_records` offers
     // to watch the run's replay when it is still kept.
