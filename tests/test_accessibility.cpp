@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/play_input.h"
 #include "app/save.h"
 #include "match.h"
@@ -720,6 +722,14 @@ TEST_F(Screens, TheControlsScreenShowsTheBindingsInBothLanguages) {
     EXPECT_EQ(changed[2], "Q / Tab / wheel / Z 2 3 — switch weapon");
     EXPECT_EQ(changed[3], "E — previous weapon");
     EXPECT_EQ(changed[5], "Esc — pause");
+
+    // Names of more than one word stand apart by commas.
+    keys.bind(Action::up, 0, code("Left Shift"), save::fixed_key);
+    keys.bind(Action::left, 0, code("Keypad +"), save::fixed_key);
+    keys.bind(Action::slot_2, 0, code("Keypad 2"), save::fixed_key);
+    const std::vector<std::string> named = controls_lines(ru, keys);
+    EXPECT_EQ(named[0], "левый Shift, цифр. + / стрелки — движение");
+    EXPECT_NE(named[2].find(" / Z, цифр. 2, 3 — "), std::string::npos) << named[2];
 }
 
 TEST_F(Screens, TheLongestLabelOfEachLanguageFitsItsRow) {
@@ -762,8 +772,58 @@ TEST_F(Screens, TheLongestLabelOfEachLanguageFitsItsRow) {
                 << slot;
         for (const std::string& line : controls_lines(app->lang, app->data.keys))
             EXPECT_LE(176 + outlined(line, SMALL, WHITE).get_width(), SCREEN_W - 140 - 8) << line;
-        const std::string wait = app->lang("keys_wait", {{"action", app->lang("action_previous")}});
+        const std::string wait =
+            app->lang("keys_wait", {{"action", app->lang("action_previous")},
+                                    {"cancel", key_text(app->lang, ::vontrel::code("Escape"))}});
         EXPECT_LE(outlined(wait, SMALL, WHITE).get_width(), SCREEN_W - 16) << wait;
+    }
+}
+
+TEST_F(Screens, EveryNamedKeyHasANameInEachLanguageThatFitsItsSlot) {
+    // The keys of a full keyboard: the main block, the function keys, the arrows and the
+    // keypad (A to Application), and the eight modifiers.
+    std::vector<int> keyboard;
+    for (int k = SDL_SCANCODE_A; k <= SDL_SCANCODE_APPLICATION; ++k) keyboard.push_back(k);
+    for (int k = SDL_SCANCODE_LCTRL; k <= SDL_SCANCODE_RGUI; ++k) keyboard.push_back(k);
+    auto one_character = [](const std::string& label) {
+        return !label.empty() && label.size() <= 4 &&
+               std::count_if(label.begin(), label.end(), [](char c) {
+                   return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+               }) == 1;
+    };
+    auto function_key = [](const std::string& label) {
+        return label.size() >= 2 && label[0] == 'F' &&
+               label.find_first_not_of("0123456789", 1) == std::string::npos;
+    };
+    for (const char* language : {"ru", "en"}) {
+        const Lang lang(language);
+        for (const int k : keyboard) {
+            const std::string label = platform::key_label(k);
+            SCOPED_TRACE(std::string(language) + " " + label);
+            // Letters, digits and signs show what the layout prints on the key.
+            if (label.empty() || one_character(label) || function_key(label)) continue;
+            EXPECT_TRUE(lang.has("key_" + label)) << "a key named by the layout's English";
+            EXPECT_LE(outlined(key_text(lang, k), SMALL, WHITE).get_width(),
+                      KeysScene::SLOT_W - 16);
+        }
+    }
+}
+
+TEST_F(Screens, HintsNameKeysAsTheControlsDo) {
+    for (const char* language : {"ru", "en"}) {
+        app->lang = Lang(language);
+        const std::string enter = key_text(app->lang, code("Return"));
+        const std::string escape = key_text(app->lang, code("Escape"));
+        EXPECT_NE(enter, "Return");
+        const std::string hint = app->lang(
+            "keys_hint", {{"bind", enter}, {"clear", key_text(app->lang, code("Delete"))}});
+        EXPECT_EQ(hint.find(enter), 0u) << hint;
+        const std::vector<std::string> lines = controls_lines(app->lang, app->data.keys);
+        EXPECT_EQ(lines[4].find(escape), 0u) << lines[4];
+        KeysScene keys(*app);
+        keys.handle(press_of("Return"));
+        ASSERT_TRUE(keys.waiting);
+        EXPECT_NE(keys.message.find(escape), std::string::npos) << keys.message;
     }
 }
 

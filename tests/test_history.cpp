@@ -3,6 +3,7 @@
 // screen's rows, and what a finished match, a left one and the auto-player leave in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,19 @@ TEST(History, ALineReadsBackAsTheRunWithItsKeysInOrder) {
     std::string later = bare_line;
     later.replace(later.find("[null,"), 6, "[\"wings\",");
     EXPECT_EQ(history::from_line(later), bare);
+}
+
+TEST(History, WaveTimesAreWrittenInPlainDecimalsAndOldExponentsStillRead) {
+    HRun run = sample();
+    run.wave_times = {30.0, 40.0, 2.5, 100.0, 0.1};
+    const std::string line = history::to_line(run);
+    EXPECT_NE(line.find("\"wave_times\":[30.0,40.0,2.5,100.0,0.1]"), std::string::npos) << line;
+    EXPECT_EQ(history::from_line(line), run);
+
+    // A line written before keeps reading, its exponent taken for the same number.
+    std::string older = line;
+    older.replace(older.find("[30.0,40.0,"), 11, "[3e+01,4e+01,");
+    EXPECT_EQ(history::from_line(older), run) << older;
 }
 
 TEST(History, DamagedLinesAreRefused) {
@@ -190,10 +204,10 @@ TEST(History, TheTableHasARowPerRunAndCountsDamagedLines) {
     won.replay.reset();
     const std::string t = history::table({{sample(), won}, 1}, en);
     EXPECT_EQ(t,
-              "Date                  Result    Wave  Score  Kills   Time  Replay\n"
-              "2026-12-16T10:42:07Z  died      3/10   1234     41  123.4  "
+              "Date                  Result    Wave  Score  Kills  Time  Replay\n"
+              "2026-12-16T10:42:07Z  died      3/10  1 234     41  2:03  "
               "2026-12-16T10-42-07.vrp\n"
-              "2026-12-16T10:42:09Z  victory  10/10   9000     41  123.4  -\n"
+              "2026-12-16T10:42:09Z  victory  10/10  9 000     41  2:03  -\n"
               "Damaged lines skipped: 1\n");
 }
 
@@ -368,13 +382,51 @@ TEST_F(HistoryApp, TheScreensLabelsFitInBothLanguages) {
         for (const char* key : {"back", "watch", "download"})
             EXPECT_LE(outlined(lang(key), SMALL, WHITE).get_width(), DetailsScene::BUTTON_W - 16)
                 << key;
+        // The widest hearts a source can show: four and three quarters, or a three-digit count.
+        int hearts_w = 0;
+        for (int quarters = 0; quarters <= 4000; ++quarters)
+            hearts_w = std::max(hearts_w, heart_count(quarters).get_width());
         for (std::string_view hurt : HURTS) {
             const int label = outlined(lang("hurt_" + std::string(hurt)), SMALL, WHITE).get_width();
-            EXPECT_LE(label + 60, 296 - 28) << hurt << " beside a three-digit count";
+            EXPECT_LE(label + 8 + hearts_w, DetailsScene::MIDDLE_W - 28)
+                << hurt << " beside its hearts";
         }
-        const std::string summary =
-            lang("details_summary", {{"hearts", 99}, {"healed", 999}, {"peak", 99}});
-        EXPECT_LE(outlined(summary, SMALL, WHITE).get_width(), SCREEN_W - 40) << summary;
+        for (const KindInfo& kind : KINDS) {
+            const int label =
+                outlined(lang("hurt_" + std::string(kind.name)), SMALL, WHITE).get_width();
+            EXPECT_LE(DetailsScene::KILL_ICON + 10 + label + 8 +
+                          outlined("999", SMALL, WHITE).get_width(),
+                      DetailsScene::LEFT_W - 28)
+                << kind.name << " beside its picture and a three-digit count";
+        }
+        EXPECT_LE(24 + DetailsScene::LEFT_W + DetailsScene::MIDDLE_W + DetailsScene::RIGHT_W +
+                      2 * DetailsScene::PANEL_GAP,
+                  SCREEN_W - 24);
+        MatchStats most;
+        most.hearts = 99;
+        most.healed = 999 * 4 + 3;
+        most.peak_foes = 99;
+        int line_w = 0;
+        for (const Surface& part : DetailsScene::summary(lang, most))
+            line_w += part.get_width() + DetailsScene::SUMMARY_GAP;
+        EXPECT_LE(line_w - DetailsScene::SUMMARY_GAP, SCREEN_W - 40);
+        // Top to bottom, nothing overlaps: the panels, the line on its plate, the buttons and
+        // the seeds' line on its plate at the foot.
+        int line_h = 0;
+        for (const Surface& part : DetailsScene::summary(lang, most))
+            line_h = std::max(line_h, part.get_height());
+        EXPECT_LT(DetailsScene::TOP + DetailsScene::PANEL_H,
+                  DetailsScene::SUMMARY_Y - line_h / 2 - PLATE_PAD);
+        EXPECT_LT(DetailsScene::SUMMARY_Y + line_h / 2 + PLATE_PAD, DetailsScene::BUTTONS_Y);
+        const int seeds_h = outlined("0", TINY, GREY).get_height();
+        EXPECT_LE(DetailsScene::BUTTONS_Y + DetailsScene::BUTTON_H,
+                  DetailsScene::SEEDS_Y - seeds_h - PLATE_PAD);
+        EXPECT_LE(DetailsScene::SEEDS_Y, SCREEN_H);
+        EXPECT_LE(outlined(lang("details_seeds", {{"seed", "18446744073709551615"},
+                                                  {"ambient", "18446744073709551615"}}),
+                           TINY, GREY)
+                      .get_width(),
+                  SCREEN_W - 16);
         EXPECT_LE(outlined(lang("records_empty"), SMALL, WHITE).get_width(), SCREEN_W - 40);
         for (const char* key : {"records_best", "records_latest"})
             EXPECT_LE(outlined(lang(key), SMALL, WHITE).get_width(), 240 - 16) << key;
@@ -421,7 +473,7 @@ TEST(HistoryProgram, TheAutoPlayerWritesOnlyWithSaveHistoryAndHistoryPrintsIt) {
     EXPECT_FALSE(read.runs[0].replay) << "the auto-player keeps no replay unless asked";
     ASSERT_EQ(run("--history", out), 0);
     EXPECT_NE(out.find(read.runs[0].date), std::string::npos) << out;
-    EXPECT_NE(out.find(std::to_string(read.runs[0].score)), std::string::npos) << out;
+    EXPECT_NE(out.find(grouped(read.runs[0].score)), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "view/i18n.h"
 
 namespace vontrel {
@@ -64,6 +68,41 @@ TEST(Lang, TablesAreCompleteInBothLanguages) {
     EXPECT_EQ(en.upgrade(UpgradeId::multishot),
               std::make_pair(std::string("Triple shot"), std::string("staff fires a fan")));
     EXPECT_EQ(ru.upgrade(UpgradeId::speed).first, "Лёгкие ноги");
+}
+
+TEST(Lang, RussianTextsSpeakToThePlayerAsTheFirstOnesDo) {
+    // The first texts say "выживи", "выбери": one player, addressed as "ты". A plural or polite
+    // command ("поверните", "нажмите", "выберите") breaks that voice.
+    std::vector<std::string_view> texts;
+    for (const TextRow& row : TEXTS) {
+        texts.push_back(row.ru);
+        for (const std::string_view line : row.ru_lines) texts.push_back(line);
+    }
+    for (const UpgradeRow& row : UPGRADES) {
+        texts.push_back(row.ru_title);
+        texts.push_back(row.ru_description);
+    }
+    const std::string_view endings[] = {"ите", "йте", "ьте"};
+    for (const std::string_view text : texts) {
+        // Each word, cut at anything that is not a Cyrillic letter (two bytes in UTF-8).
+        std::string word;
+        auto check = [&] {
+            for (const std::string_view ending : endings)
+                EXPECT_FALSE(word.size() > ending.size() && word.ends_with(ending))
+                    << "\"" << word << "\" in \"" << text << "\"";
+            word.clear();
+        };
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if ((b == 0xD0 || b == 0xD1) && i + 1 < text.size()) {
+                word += text.substr(i, 2);
+                ++i;
+            } else {
+                check();
+            }
+        }
+        check();
+    }
 }
 
 }  // namespace

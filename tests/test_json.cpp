@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -62,6 +63,60 @@ TEST(JsonWriter, ReadsBackAsTheValuesWritten) {
     EXPECT_EQ(v->find("k")->kind, json::Value::Kind::integer);
     EXPECT_EQ(v->find("k")->integer, 7);
     EXPECT_EQ(v->find("m")->text, "Ω");
+}
+
+TEST(JsonNumber, PlainDecimalsThatReadBackExactly) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        // whole tens, which the shortest general form wrote as 3e+01
+        {30.0, "30.0"},
+        {10.0, "10.0"},
+        {-40.0, "-40.0"},
+        {600.0, "600.0"},
+        // halves and tenths, as wave times are kept
+        {0.5, "0.5"},
+        {2.5, "2.5"},
+        {31.2, "31.2"},
+        {1234.5, "1234.5"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.3333333333333333"},
+        // large and tiny
+        {1e9, "1000000000.0"},
+        {1.5e20, "150000000000000000000.0"},
+        {0.0001, "0.0001"},
+        {1e-7, "0.0000001"},
+        {-2.5e-9, "-0.0000000025"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = json::number(c.value);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.value) << "reads back as the same double";
+    }
+    // The extremes keep every digit and still read back.
+    for (const double v : {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                           std::numeric_limits<double>::denorm_min()}) {
+        const std::string text = json::number(v);
+        EXPECT_EQ(text.find_first_of("eE"), std::string::npos) << text;
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << text;
+    }
+}
+
+TEST(JsonNumber, ExponentsWrittenBeforeStillRead) {
+    const std::optional<json::Value> v = json::parse(R"({"times": [3e+01, 4.5e+01, 2E-1]})");
+    ASSERT_TRUE(v);
+    const json::Value* times = v->find("times");
+    ASSERT_TRUE(times);
+    ASSERT_EQ(times->array.size(), 3u);
+    EXPECT_EQ(times->array[0].number(), 30.0);
+    EXPECT_EQ(times->array[1].number(), 45.0);
+    EXPECT_EQ(times->array[2].number(), 0.2);
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST_F(Results, ABetterScoreIsStoredBeforeTheScreenIsDrawn) {
     EXPECT_FALSE(r->victory);
     ASSERT_TRUE(stored());
     EXPECT_EQ(stored()->best, 4560);
-    const std::vector<std::string> values = {"7/10", "123", "1", "1:01", "4560"};
+    const std::vector<std::string> values = {"7/10", "123", "1", "1:01", "4 560"};
     ASSERT_EQ(r->rows.size(), values.size());
     for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(r->rows[i].second, values[i]);
     EXPECT_EQ(r->rows[3].first, app->lang("stat_time"));

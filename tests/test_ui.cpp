@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -88,6 +89,120 @@ TEST_F(UiTest, OutlinedTextIsTheBaseInsideNineEdgeCopies) {
                     ASSERT_EQ(got, want) << size << " at " << x << "," << y;
                 }
             }
+        }
+    }
+}
+
+TEST_F(UiTest, PlatedTextDarkensAPlateAroundTheLineAndNothingElse) {
+    const Color grass{74, 136, 78};
+    screen.fill(grass);
+    const Rect r = plated_text(screen, "Волна 4/10", {480, 100}, SMALL, WHITE, Anchor::midtop);
+    const Rect plate = r.inflate(2 * PLATE_PAD, 2 * PLATE_PAD);
+    Surface veiled = Surface::opaque(1, 1);
+    veiled.fill(grass);
+    veiled.fill_blended(VEIL, PLATE_ALPHA);
+    const Color dark = veiled.get_at(0, 0);
+    EXPECT_TRUE(shows(screen, r.x(), r.y(), outlined("Волна 4/10", SMALL, WHITE), dark))
+        << "the outlined line over the plate";
+    EXPECT_LT(dark.g, grass.g / 2 + 20) << "a plate that shows";
+    // The band between the text and the plate's edge is veiled all round; outside it, nothing.
+    EXPECT_EQ(count_colour(screen, plate, dark),
+              plate.w() * plate.h() - r.w() * r.h() + count_colour(screen, r, dark));
+    EXPECT_EQ(count_colour(screen, screen.get_rect(), grass),
+              SCREEN_W * SCREEN_H - plate.w() * plate.h());
+}
+
+TEST_F(UiTest, HeartCountsShowWholeHeartsAndTheHudsPartialHeart) {
+    const assets::Frames frames = assets::strip("ui/hearts.png", 16);
+    ASSERT_EQ(frames.size(), 5u) << "empty, one to three quarters, full";
+    struct Case {
+        int quarters;
+        const char* number;       // before the hearts, or none
+        std::vector<int> hearts;  // the frames drawn, as quarters
+    };
+    const Case cases[] = {
+        {0, nullptr, {0}},           {1, nullptr, {1}},    {2, nullptr, {2}},
+        {4, nullptr, {4}},           {7, nullptr, {4, 3}}, {12, nullptr, {4, 4, 4}},
+        {14, nullptr, {4, 4, 4, 2}}, {16, "4×", {4}},      {49, "12×", {4, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quarters);
+        const Surface image = heart_count(c.quarters, WHITE);
+        const int number_w = c.number ? outlined(c.number, SMALL, WHITE).get_width() : 0;
+        const int n = static_cast<int>(c.hearts.size());
+        ASSERT_EQ(image.get_width(), number_w + COUNT_PITCH * (n - 1) + COUNT_HEART);
+        Surface under = Surface::opaque(image.get_width(), image.get_height());
+        under.fill(BACKGROUND);
+        under.blit(image, 0, 0);
+        if (c.number) {
+            const Surface number = outlined(c.number, SMALL, WHITE);
+            EXPECT_TRUE(shows(under, 0, (image.get_height() - number.get_height()) / 2, number));
+        }
+        // Each heart is the HUD's picture of that many quarters, doubled as the HUD doubles it.
+        for (int i = 0; i < n; ++i) {
+            const Surface frame =
+                big(frames[static_cast<std::size_t>(c.hearts[static_cast<std::size_t>(i)])], 2);
+            const int x = number_w + COUNT_PITCH * i;
+            Surface alone = Surface::opaque(frame.get_width(), frame.get_height());
+            alone.fill(BACKGROUND);
+            alone.blit(frame, 0, 0);
+            // Where the next heart overlaps this one's clear margin, only its own pixels count.
+            int differing = 0;
+            for (int y = 0; y < frame.get_height(); ++y)
+                for (int dx = 0; dx < frame.get_width(); ++dx)
+                    if (frame.get_at(dx, y).a > 0)
+                        differing += under.get_at(x + dx, (image.get_height() - COUNT_HEART) / 2 +
+                                                              y) != alone.get_at(dx, y);
+            EXPECT_EQ(differing, 0) << "heart " << i;
+        }
+    }
+}
+
+TEST_F(UiTest, EveryDigitDiffersFromEveryLetterAndDigitAtEverySize) {
+    // The letters of both languages the game speaks.
+    std::vector<std::string> letters;
+    auto add_range = [&](char32_t first, char32_t last) {
+        for (char32_t c = first; c <= last; ++c) {
+            std::string s;
+            if (c < 0x80) {
+                s += static_cast<char>(c);
+            } else {
+                s += static_cast<char>(0xC0 | (c >> 6));
+                s += static_cast<char>(0x80 | (c & 0x3F));
+            }
+            letters.push_back(s);
+        }
+    };
+    add_range(U'A', U'Z');
+    add_range(U'a', U'z');
+    add_range(U'А', U'я');
+    add_range(U'Ё', U'Ё');
+    add_range(U'ё', U'ё');
+    const std::string digits = "0123456789";
+    for (const int size : TEXT_SIZES) {
+        const Font& font = assets::font(size);
+        auto glyph = [&](const std::string& c) { return font.render(c, WHITE); };
+        // Pixels that differ, the two images laid over each other at their top left.
+        auto difference = [](const Surface& a, const Surface& b) {
+            auto inked = [](const Surface& s, int x, int y) {
+                return x < s.get_width() && y < s.get_height() && s.get_at(x, y).a > 127;
+            };
+            int n = 0;
+            const int w = std::max(a.get_width(), b.get_width());
+            const int h = std::max(a.get_height(), b.get_height());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) n += inked(a, x, y) != inked(b, x, y);
+            return n;
+        };
+        for (std::size_t i = 0; i < digits.size(); ++i) {
+            const std::string digit(1, digits[i]);
+            const Surface image = glyph(digit);
+            std::vector<std::string> others = letters;
+            for (std::size_t j = 0; j < digits.size(); ++j)
+                if (j != i) others.emplace_back(1, digits[j]);
+            for (const std::string& other : others)
+                EXPECT_GE(difference(image, glyph(other)), 2)
+                    << "at size " << size << " the digit " << digit << " looks like " << other;
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "view/i18n.h"
 #include "view/match_view.h"
 #include "view/menu.h"
+#include "view/numbers.h"
 #include "view/surface.h"
 #include "view/touch.h"
 #include "view/ui.h"
@@ -255,9 +256,6 @@ class ResultsScene : public Scene {
     Menu menu;
     std::shared_ptr<const history::Run> run;
 };
-
-// A match time as minutes and two-digit seconds, the fraction dropped: 61.9 s is "1:01".
-std::string clock_time(double seconds);
 
 // The slowly drifting, dimmed arena behind the menu screens; one for the whole run, so its
 // drift goes on from screen to screen and stands still during a match.

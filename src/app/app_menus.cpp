@@ -1,5 +1,6 @@
 // The screens outside a match: the main menu, the controls, the settings, the accessibility
 // page, the rebinding screen and the results.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -38,13 +39,6 @@ double& volume(save::Data& data, const std::string& key) {
 
 }  // namespace
 
-std::string clock_time(double seconds) {
-    const int whole = std::max(0, trunc_int(seconds));
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
-    return text;
-}
-
 // ---- Main menu --------------------------------------------------------------------------
 
 MenuScene::MenuScene(App& app_)
@@ -75,16 +69,16 @@ void MenuScene::draw_ui(Surface& screen) {
     const int bob = round_int(std::sin(2 * app.backdrop->t) * 4);
     const Rect title =
         text(screen, "VONTREL", {MIDDLE, 112.0 + bob}, 64, GOLD, Anchor::center, "title");
-    text(screen, lang("subtitle"), {MIDDLE, 176}, SMALL, WHITE, Anchor::center);
+    plated_text(screen, lang("subtitle"), {MIDDLE, 176}, SMALL, WHITE, Anchor::center);
     // The hero and the samurai face each other across the title, bobbing against it.
     screen.blit(hero_face_, hero_face_.get_rect_at(Anchor::midright, title.left() - 24, 112 - bob));
     screen.blit(boss_face_, boss_face_.get_rect_at(Anchor::midleft, title.right() + 24, 112 + bob));
     if (app.data.best != 0)
-        text(screen, lang("best", {{"score", app.data.best}}), {MIDDLE, 216}, SMALL, GOLD,
-             Anchor::center);
+        plated_text(screen, lang("best", {{"score", grouped(app.data.best)}}), {MIDDLE, 216}, SMALL,
+                    GOLD, Anchor::center);
     menu.draw(screen);
-    text(screen, lang("credits"), {MIDDLE, 532}, SMALL, GREY, Anchor::midbottom);
-    text(screen, std::string("v") + VERSION, {952, 532}, SMALL, GREY, Anchor::bottomright);
+    plated_text(screen, lang("credits"), {MIDDLE, 532}, SMALL, GREY, Anchor::midbottom);
+    plated_text(screen, std::string("v") + VERSION, {952, 532}, SMALL, GREY, Anchor::bottomright);
 }
 
 // ---- Controls ---------------------------------------------------------------------------
@@ -111,6 +105,15 @@ std::string joined(const std::vector<std::string>& parts, const std::string& gap
     return out;
 }
 
+// Key names one after another: parted by spaces, or by commas once a name has words of its own
+// ("левый Shift, Enter").
+std::string listed(const std::vector<std::string>& names) {
+    const bool words = std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return name.find(' ') != std::string::npos;
+    });
+    return joined(names, words ? ", " : " ");
+}
+
 // The walking keys of one slot column: "WASD" when each is one letter, "arrows" for the
 // arrow keys, else their labels in the order up, left, down, right.
 std::string walking_keys(const Lang& lang, const Keymap& keys, std::size_t slot) {
@@ -126,7 +129,7 @@ std::string walking_keys(const Lang& lang, const Keymap& keys, std::size_t slot)
         letters = letters && labels.back().size() == 1;
     }
     if (labels.size() == ORDER.size() && arrows) return lang("controls_arrows");
-    return joined(labels, labels.size() == ORDER.size() && letters ? "" : " ");
+    return labels.size() == ORDER.size() && letters ? joined(labels, "") : listed(labels);
 }
 
 }  // namespace
@@ -148,7 +151,7 @@ std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
         for (const std::string& label : labels(a)) slots.push_back(label);
     if (!slots.empty())
         switching.push_back(slots == std::vector<std::string>{"1", "2", "3"} ? std::string("1-3")
-                                                                             : joined(slots, " "));
+                                                                             : listed(slots));
     std::vector<std::string> lines = {
         lang("controls_move", {{"keys", joined(walking, " / ")}}),
         lang("controls_attack", {{"keys", joined(labels(Action::attack), " / ")}}),
@@ -157,7 +160,8 @@ std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
     if (const auto previous = labels(Action::previous_weapon); !previous.empty())
         lines.push_back(lang("controls_previous", {{"keys", joined(previous, " / ")}}));
     lines.push_back(lang("controls_aim"));
-    std::vector<std::string> pause = {"Esc"};  // pauses whatever the bindings
+    // Escape pauses whatever the bindings.
+    std::vector<std::string> pause = {key_text(lang, platform::scancode_of(Key::escape))};
     for (const std::string& label : labels(Action::pause)) pause.push_back(label);
     lines.push_back(lang("controls_pause", {{"keys", joined(pause, " / ")}}));
     lines.push_back(lang("controls_fullscreen"));
@@ -411,7 +415,9 @@ void KeysScene::choose() {
     app.audio->play("menu_accept");
     if (row < ROWS - 1) {
         waiting = true;
-        message = app.lang("keys_wait", {{"action", action_name(action())}});
+        message = app.lang("keys_wait",
+                           {{"action", action_name(action())},
+                            {"cancel", key_text(app.lang, platform::scancode_of(Key::escape))}});
     } else if (column == 0) {
         reset();
     } else {
@@ -492,6 +498,14 @@ void KeysScene::draw_ui(Surface& screen) {
         panel(screen, r, active ? ACTIVE : PANEL);
         text(screen, label, Vector(r.center()), SMALL, active ? GOLD : WHITE, Anchor::center);
     };
+    // The action names stand over the backdrop: one plate under the whole column.
+    int names_w = 0;
+    for (const ActionRow& a : ACTIONS)
+        names_w = std::max(names_w, outlined(lang(a.label), SMALL, WHITE).get_width());
+    Surface plate =
+        screen.subsurface(Rect(LABEL_X - PLATE_PAD, TOP - PLATE_PAD, names_w + 2 * PLATE_PAD,
+                               (ROWS - 2) * PITCH + CELL_H + 2 * PLATE_PAD));
+    plate.fill_blended(VEIL, PLATE_ALPHA);
     for (int r = 0; r < ROWS - 1; ++r) {
         const ActionRow& a = ACTIONS[static_cast<std::size_t>(r)];
         const Rect first = cell(r, 0);
@@ -509,9 +523,12 @@ void KeysScene::draw_ui(Surface& screen) {
     button(cell(ROWS - 1, 0), lang("keys_reset"), row == ROWS - 1 && column == 0);
     button(cell(ROWS - 1, 1), lang("back"), row == ROWS - 1 && column == 1);
     if (!message.empty())
-        text(screen, message, {MIDDLE, double(MESSAGE_Y)}, SMALL, waiting ? GOLD : WHITE,
-             Anchor::center);
-    text(screen, lang("keys_hint"), {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
+        plated_text(screen, message, {MIDDLE, double(MESSAGE_Y)}, SMALL, waiting ? GOLD : WHITE,
+                    Anchor::center);
+    const std::string hint =
+        lang("keys_hint", {{"bind", key_text(lang, platform::scancode_of(Key::enter))},
+                           {"clear", key_text(lang, platform::scancode_of(Key::del))}});
+    plated_text(screen, hint, {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
 }
 
 // ---- Results ----------------------------------------------------------------------------
@@ -538,7 +555,7 @@ ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const h
         {lang("stat_kills"), std::to_string(match.kills)},
         {lang("stat_level"), std::to_string(match.player->level)},
         {lang("stat_time"), clock_time(match.time)},
-        {lang("stat_score"), std::to_string(match.score)},
+        {lang("stat_score"), grouped(match.score)},
     };
     app.audio->music("menu");
 }

@@ -128,42 +128,62 @@ void DetailsScene::handle(const Event& event) {
     }
 }
 
+std::vector<Surface> DetailsScene::summary(const Lang& lang, const MatchStats& s) {
+    const Surface healed = outlined(lang("details_healed"), SMALL, WHITE);
+    const Surface hearts = heart_count(s.healed);
+    // "Healed:" and its hearts as one part, six pixels apart.
+    Surface healed_hearts =
+        Surface::transparent(healed.get_width() + 6 + hearts.get_width(),
+                             std::max(healed.get_height(), hearts.get_height()));
+    healed_hearts.blit(healed,
+                       healed.get_rect_at(Anchor::midleft, 0, healed_hearts.get_height() / 2.0));
+    healed_hearts.blit(hearts, hearts.get_rect_at(Anchor::midleft, healed.get_width() + 6.0,
+                                                  healed_hearts.get_height() / 2.0));
+    return {outlined(lang("details_hearts", {{"n", s.hearts}}), SMALL, WHITE), healed_hearts,
+            outlined(lang("details_peak", {{"n", s.peak_foes}}), SMALL, WHITE)};
+}
+
 void DetailsScene::draw_ui(Surface& screen) {
     const Lang& lang = app.lang;
     const history::Run& r = *run;
     const MatchStats& s = r.stats;
     text(screen, lang("details"), {MIDDLE, 36}, LARGE, GOLD, Anchor::center);
-    text(screen,
-         lang("details_seeds", {{"date", short_date(r.date) + "   " + result_text(lang, r.result)},
-                                {"seed", std::to_string(s.seed)},
-                                {"ambient", std::to_string(s.ambient_seed)}}),
-         {MIDDLE, 72}, SMALL, GREY, Anchor::center);
+    plated_text(screen, short_date(r.date) + "   " + result_text(lang, r.result), {MIDDLE, 72},
+                SMALL, GREY, Anchor::center);
+    // The seeds only tell the match again: small, under the buttons.
+    plated_text(screen,
+                lang("details_seeds", {{"seed", std::to_string(s.seed)},
+                                       {"ambient", std::to_string(s.ambient_seed)}}),
+                {MIDDLE, double(SEEDS_Y)}, TINY, GREY, Anchor::midbottom);
 
     // Damage dealt by weapon, then kills by kind.
-    const Rect left(24, TOP, 296, PANEL_H);
+    const Rect left(24, TOP, LEFT_W, PANEL_H);
     panel(screen, left);
     text(screen, lang("details_dealt"), {left.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
     const double most = std::max(1.0, *std::max_element(s.dealt.begin(), s.dealt.end()));
     for (std::size_t i = 0; i < WEAPONS.size(); ++i) {
-        const int y = TOP + 42 + 40 * static_cast<int>(i);
+        const int y = TOP + 38 + 34 * static_cast<int>(i);
         screen.blit(big(assets::image("items/" + std::string(WEAPONS[i].name) + ".png"), 2),
                     left.left() + 12, y);
         bar(screen, Rect(left.left() + 52, y + 8, 150, 16), s.dealt[i] / most,
             WEAPON_COLORS[i].color);
-        text(screen, static_cast<std::int64_t>(s.dealt[i]), {left.right() - 14.0, y + ICON / 2.0},
-             SMALL, WHITE, Anchor::midright);
+        text(screen, grouped(static_cast<std::int64_t>(s.dealt[i])),
+             {left.right() - 14.0, y + ICON / 2.0}, SMALL, WHITE, Anchor::midright);
     }
-    text(screen, lang("details_kills"), {left.left() + 14.0, TOP + 170.0}, SMALL, GOLD);
+    text(screen, lang("details_kills"), {left.left() + 14.0, TOP + 144.0}, SMALL, GOLD);
     for (std::size_t i = 0; i < KINDS.size(); ++i) {
-        const int x = left.left() + 14 + 140 * static_cast<int>(i / 3);
-        const int y = TOP + 202 + 40 * static_cast<int>(i % 3);
-        screen.blit(kind_icon(KIND_ICONS[i]), x, y);
-        text(screen, s.kills[i], {x + ICON + 10.0, y + ICON / 2.0}, SMALL,
-             s.kills[i] ? WHITE : GREY, Anchor::midleft);
+        const int x = left.left() + 14;
+        const double y = TOP + 184 + KILL_PITCH * static_cast<double>(i);  // the row's middle
+        const Color color = s.kills[i] ? WHITE : GREY;
+        screen.blit(kind_icon(KIND_ICONS[i]).scaled(KILL_ICON, KILL_ICON), x,
+                    round_int(y) - KILL_ICON / 2);
+        text(screen, lang("hurt_" + std::string(KINDS[i].name)), {x + KILL_ICON + 10.0, y}, SMALL,
+             color, Anchor::midleft);
+        text(screen, s.kills[i], {left.right() - 14.0, y}, SMALL, color, Anchor::midright);
     }
 
-    // Damage taken, by source, in quarter hearts.
-    const Rect middle(332, TOP, 296, PANEL_H);
+    // Damage taken, by source, in hearts as the HUD shows them.
+    const Rect middle(left.right() + PANEL_GAP, TOP, MIDDLE_W, PANEL_H);
     panel(screen, middle);
     text(screen, lang("details_taken"), {middle.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
     for (std::size_t i = 0; i < HURTS.size(); ++i) {
@@ -171,11 +191,12 @@ void DetailsScene::draw_ui(Surface& screen) {
         const Color color = s.taken[i] ? WHITE : GREY;
         text(screen, lang("hurt_" + std::string(HURTS[i])), {middle.left() + 14.0, y}, SMALL,
              color);
-        text(screen, s.taken[i], {middle.right() - 14.0, y}, SMALL, color, Anchor::topright);
+        const Surface hearts = heart_count(s.taken[i], color);
+        screen.blit(hearts, hearts.get_rect_at(Anchor::midright, middle.right() - 14.0, y + 12));
     }
 
     // Each finished wave's time and the card taken after it.
-    const Rect right(640, TOP, 296, PANEL_H);
+    const Rect right(middle.right() + PANEL_GAP, TOP, RIGHT_W, PANEL_H);
     panel(screen, right);
     text(screen, lang("details_waves"), {right.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
     const int first = r.start_wave;
@@ -190,10 +211,22 @@ void DetailsScene::draw_ui(Surface& screen) {
             screen.blit(icon.scaled(CARD_ICON, CARD_ICON), right.left() + 140, round_int(y));
         }
     }
-    text(screen,
-         lang("details_summary",
-              {{"hearts", s.hearts}, {"healed", s.healed}, {"peak", s.peak_foes}}),
-         {MIDDLE, double(SUMMARY_Y)}, SMALL, WHITE, Anchor::center);
+    // Hearts picked up, the hearts won back drawn as hearts, the most foes at once: one line.
+    const std::vector<Surface> parts = summary(lang, s);
+    int line_w = SUMMARY_GAP * static_cast<int>(parts.size() - 1);
+    for (const Surface& part : parts) line_w += part.get_width();
+    double x = MIDDLE - line_w / 2.0;
+    // Over the backdrop, on a plate as the other lines there.
+    int line_h = 0;
+    for (const Surface& part : parts) line_h = std::max(line_h, part.get_height());
+    Surface plate =
+        screen.subsurface(Rect(round_int(x) - PLATE_PAD, SUMMARY_Y - line_h / 2 - PLATE_PAD,
+                               line_w + 2 * PLATE_PAD, line_h + 2 * PLATE_PAD));
+    plate.fill_blended(VEIL, PLATE_ALPHA);
+    for (const Surface& part : parts) {
+        screen.blit(part, part.get_rect_at(Anchor::midleft, x, SUMMARY_Y));
+        x += part.get_width() + SUMMARY_GAP;
+    }
     buttons.draw(screen);
 }
 
@@ -311,9 +344,14 @@ void RecordsScene::draw_ui(Surface& screen) {
     const double date_x = ROW_X + 16, result_x = ROW_X + 250, wave_x = ROW_X + 400;
     const double score_x = ROW_X + 610, time_x = ROW_X + ROW_W - 16;
     if (runs.empty()) {
-        text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);
+        plated_text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);
     } else {
         const double head = HEAD_Y;
+        // The column names stand over the backdrop: one plate under the whole line.
+        const int head_h = outlined(lang("column_date"), SMALL, GREY).get_height();
+        Surface plate =
+            screen.subsurface(Rect(ROW_X, HEAD_Y - PLATE_PAD, ROW_W, head_h + 2 * PLATE_PAD));
+        plate.fill_blended(VEIL, PLATE_ALPHA);
         text(screen, lang("column_date"), {date_x, head}, SMALL, GREY);
         text(screen, lang("column_result"), {result_x, head}, SMALL, GREY);
         text(screen, lang("stat_wave"), {wave_x, head}, SMALL, GREY);
@@ -332,7 +370,7 @@ void RecordsScene::draw_ui(Surface& screen) {
              r.result == Outcome::victory ? GOLD : color, Anchor::midleft);
         text(screen, std::to_string(r.wave) + "/" + std::to_string(WAVES_TOTAL), {wave_x, y}, SMALL,
              color, Anchor::midleft);
-        text(screen, r.score, {score_x, y}, SMALL, color, Anchor::midright);
+        text(screen, grouped(r.score), {score_x, y}, SMALL, color, Anchor::midright);
         text(screen, clock_time(r.time), {time_x, y}, SMALL, color, Anchor::midright);
     }
     const Rect b = back_rect();

@@ -15,16 +15,23 @@ namespace vontrel {
 struct Replay;
 
 // One run's statistics: damage dealt by weapon as bars in the weapons' colours, kills by kind
-// beside the enemies' pictures, damage taken by source, each wave's time and card. Back (or
+// beside the enemies' pictures and names, damage taken by source in hearts, each wave's time
+// and card; the seeds in a small line at the foot. Back (or
 // Escape) returns to the screen it came from; a kept replay can be watched, and in the browser
 // the page's last match downloaded.
 class DetailsScene : public Scene {
   public:
     static constexpr int TOP = 96;  // of the three panels
-    static constexpr int PANEL_H = 330;
-    static constexpr int SUMMARY_Y = 446;
-    static constexpr int BUTTONS_Y = 486;  // the top of the buttons
+    static constexpr int PANEL_H = 336;
+    // Side by side from x = 24: dealt and kills, taken (its names beside their hearts), waves.
+    static constexpr int LEFT_W = 296, MIDDLE_W = 340, RIGHT_W = 252, PANEL_GAP = 12;
+    static constexpr int KILL_ICON = 24;  // the enemy kinds beside their names and kills
+    static constexpr int KILL_PITCH = 26;
+    static constexpr int SUMMARY_Y = 454;   // the middle of the line under the panels
+    static constexpr int SUMMARY_GAP = 28;  // between its parts
+    static constexpr int BUTTONS_Y = 480;   // the top of the buttons
     static constexpr int BUTTON_W = 260, BUTTON_H = 32;
+    static constexpr int SEEDS_Y = SCREEN_H - 2;  // the foot of the seeds' small line
 
     // Shows `run` over the current screen, which it keeps to return to; `from_records` offers
     // to watch the run's replay when it is still kept.
@@ -34,6 +41,8 @@ class DetailsScene : public Scene {
                  std::shared_ptr<const Replay> watchable, bool downloadable);
     void handle(const Event& event) override;
     void draw_ui(Surface& screen) override;
+    // The parts of the line under the panels, drawn SUMMARY_GAP apart.
+    static std::vector<Surface> summary(const Lang& lang, const MatchStats& stats);
 
     std::shared_ptr<const history::Run> run;
     std::shared_ptr<const Replay> replay;  // to watch, when offered

@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "rules/game.h"
 #include "rules/replay.h"
+#include "view/numbers.h"
 
 namespace vontrel::history {
 
@@ -385,12 +386,10 @@ std::string table(const Read& read, const Lang& lang) {
                         lang("stat_score"), lang("column_kills"), lang("stat_time"),
                         lang("column_replay")});
         for (const Run& r : read.runs) {
-            char time[32];
-            std::snprintf(time, sizeof time, "%.1f", r.time);
             rows.push_back(
                 {r.date, lang(r.result == Outcome::victory ? "result_victory" : "result_dead"),
-                 std::to_string(r.wave) + "/" + std::to_string(WAVES_TOTAL),
-                 std::to_string(r.score), std::to_string(r.kills), time, r.replay.value_or("-")});
+                 std::to_string(r.wave) + "/" + std::to_string(WAVES_TOTAL), grouped(r.score),
+                 std::to_string(r.kills), clock_time(r.time), r.replay.value_or("-")});
         }
         // Widths in characters, not bytes: the Russian headings take two bytes a letter.
         auto width = [](const std::string& text) {

@@ -361,13 +361,32 @@ std::optional<std::string> quote(std::string_view utf8) {
 }
 
 std::string number(double value) {
+    if (!std::isfinite(value)) return std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+    // The fewest significant digits that read back as the same double, as d.ddde±x.
     char buf[40];
     for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(buf, sizeof buf, "%.*g", precision, value);
+        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
         if (std::strtod(buf, nullptr) == value) break;
     }
-    std::string out = buf;
-    if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
+    const char* p = buf;
+    std::string out = *p == '-' ? "-" : "";
+    if (*p == '-') ++p;
+    std::string digits;
+    for (; *p != 'e'; ++p)
+        if (*p != '.') digits += *p;
+    const int exponent = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    // Written out in full: the digits with the point moved, never an exponent.
+    const int before_point = exponent + 1;
+    const int count = static_cast<int>(digits.size());
+    if (before_point <= 0) {
+        out += "0." + std::string(static_cast<std::size_t>(-before_point), '0') + digits;
+    } else if (before_point >= count) {
+        out += digits + std::string(static_cast<std::size_t>(before_point - count), '0') + ".0";
+    } else {
+        out += digits.substr(0, static_cast<std::size_t>(before_point)) + "." +
+               digits.substr(static_cast<std::size_t>(before_point));
+    }
     return out;
 }
 

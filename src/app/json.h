@@ -47,8 +47,8 @@ std::optional<Value> parse(std::string_view text);
 // (UTF-16 code units); nothing if the text is not valid UTF-8.
 std::optional<std::string> quote(std::string_view utf8);
 
-// The shortest text that reads back as the same double, always with a decimal point or
-// exponent: 0.5, 1.0, 0.7.
+// The shortest text that reads back as the same double, in plain decimals with a point and
+// never an exponent: 0.5, 1.0, 30.0, 0.0000001. An infinity or NaN comes out as inf or nan.
 std::string number(double value);
 
 // One JSON object written a member at a time, in the order given and in the save record's

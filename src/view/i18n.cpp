@@ -24,7 +24,7 @@ constexpr std::string_view TIPS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 121> TEXTS = {{
+const std::array<TextRow, 163> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -43,7 +43,7 @@ const std::array<TextRow, 121> TEXTS = {{
     {"on", "вкл", "on"},
     {"off", "выкл", "off"},
     {"pause", "Пауза", "Paused"},
-    {"turn_device", "Поверните устройство боком", "Turn your device sideways"},
+    {"turn_device", "Поверни устройство боком", "Turn your device sideways"},
     {"wave", "Волна {n}/{total}", "Wave {n}/{total}"},
     {"wave_big", "Волна {n}", "Wave {n}"},
     {"boss_wave", "Финальная волна", "Final wave"},
@@ -106,8 +106,9 @@ const std::array<TextRow, 121> TEXTS = {{
     {"action_pause", "Пауза", "Pause"},
     {"keys_reset", "Сбросить", "Reset to defaults"},
     {"keys_empty", "—", "—"},
-    {"keys_hint", "Enter — назначить, Delete — убрать", "Enter: bind, Delete: clear"},
-    {"keys_wait", "Нажми клавишу: {action} (Esc — отмена)", "Press a key: {action} (Esc cancels)"},
+    {"keys_hint", "{bind} — назначить, {clear} — убрать", "{bind}: bind, {clear}: clear"},
+    {"keys_wait", "Нажми клавишу: {action} ({cancel} — отмена)",
+     "Press a key: {action} ({cancel} cancels)"},
     {"keys_bound", "{action}: {key}", "{action}: {key}"},
     {"keys_moved", "{key} снята с действия «{from}»", "{key} was taken from {from}"},
     {"keys_fixed", "{key} занята игрой", "{key} is kept by the game"},
@@ -136,9 +137,7 @@ const std::array<TextRow, 121> TEXTS = {{
     {"details_kills", "Побеждено", "Defeated"},
     {"details_taken", "Получено урона", "Damage taken"},
     {"details_waves", "Волны", "Waves"},
-    {"details_summary", "Сердечек: {hearts}   Вылечено: {healed}   Больше всего врагов: {peak}",
-     "Hearts: {hearts}   Healed: {healed}   Most foes at once: {peak}"},
-    {"details_seeds", "{date}   зёрна {seed} / {ambient}", "{date}   seeds {seed} / {ambient}"},
+    {"details_seeds", "зёрна {seed} / {ambient}", "seeds {seed} / {ambient}"},
     {"hurt_slime", "Слизень", "Slime"},
     {"hurt_bat", "Летучая мышь", "Bat"},
     {"hurt_ninja", "Ниндзя", "Ninja"},
@@ -156,6 +155,53 @@ const std::array<TextRow, 121> TEXTS = {{
     // Everything the game shows and plays is its own work; only the two fonts come from outside.
     {"credits", "Графика и звук: Vontrel; шрифты: Tiny5, Silkscreen (OFL)",
      "Art & sound: Vontrel; fonts: Tiny5, Silkscreen (OFL)"},
+    // The rest of the named keys of a full keyboard, under the names the layout gives them;
+    // with the five above, every key that is not a letter, digit or sign of the layout (those
+    // and F1 to F12 read the same in both languages).
+    {"key_Return", "Enter", "Enter"},
+    {"key_Escape", "Esc", "Esc"},
+    {"key_Backspace", "Backspace", "Backspace"},
+    {"key_Tab", "Tab", "Tab"},
+    {"key_CapsLock", "Caps Lock", "Caps Lock"},
+    {"key_PrintScreen", "Print Screen", "Print Screen"},
+    {"key_ScrollLock", "Scroll Lock", "Scroll Lock"},
+    {"key_Pause", "Pause", "Pause"},
+    {"key_Insert", "Insert", "Insert"},
+    {"key_Home", "Home", "Home"},
+    {"key_PageUp", "Page Up", "Page Up"},
+    {"key_Delete", "Delete", "Delete"},
+    {"key_End", "End", "End"},
+    {"key_PageDown", "Page Down", "Page Down"},
+    {"key_Numlock", "Num Lock", "Num Lock"},
+    {"key_Application", "меню", "Menu"},
+    {"key_Left Ctrl", "левый Ctrl", "Left Ctrl"},
+    {"key_Left Shift", "левый Shift", "Left Shift"},
+    {"key_Left Alt", "левый Alt", "Left Alt"},
+    {"key_Left GUI", "левый Win", "Left Win"},
+    {"key_Right Ctrl", "правый Ctrl", "Right Ctrl"},
+    {"key_Right Shift", "правый Shift", "Right Shift"},
+    {"key_Right Alt", "правый Alt", "Right Alt"},
+    {"key_Right GUI", "правый Win", "Right Win"},
+    {"key_Keypad /", "цифр. /", "Keypad /"},
+    {"key_Keypad *", "цифр. *", "Keypad *"},
+    {"key_Keypad -", "цифр. -", "Keypad -"},
+    {"key_Keypad +", "цифр. +", "Keypad +"},
+    {"key_Keypad Enter", "цифр. Enter", "Keypad Enter"},
+    {"key_Keypad 1", "цифр. 1", "Keypad 1"},
+    {"key_Keypad 2", "цифр. 2", "Keypad 2"},
+    {"key_Keypad 3", "цифр. 3", "Keypad 3"},
+    {"key_Keypad 4", "цифр. 4", "Keypad 4"},
+    {"key_Keypad 5", "цифр. 5", "Keypad 5"},
+    {"key_Keypad 6", "цифр. 6", "Keypad 6"},
+    {"key_Keypad 7", "цифр. 7", "Keypad 7"},
+    {"key_Keypad 8", "цифр. 8", "Keypad 8"},
+    {"key_Keypad 9", "цифр. 9", "Keypad 9"},
+    {"key_Keypad 0", "цифр. 0", "Keypad 0"},
+    {"key_Keypad .", "цифр. .", "Keypad ."},
+    // The line under the details' panels, the hearts won back drawn after "healed".
+    {"details_hearts", "Сердечек: {n}", "Hearts: {n}"},
+    {"details_healed", "Вылечено:", "Healed:"},
+    {"details_peak", "Больше всего врагов: {n}", "Most foes at once: {n}"},
 }};
 
 const std::array<UpgradeRow, 11> UPGRADES = {{

@@ -129,16 +129,6 @@ const Surface* FrameSet::frame(const Figure& figure) const {
     return &list[static_cast<std::size_t>(((figure.frame % n) + n) % n)];
 }
 
-std::string grouped(std::int64_t value) {
-    const std::string digits = std::to_string(value < 0 ? -value : value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
-}
-
 // ---- The view ---------------------------------------------------------------------------
 
 MatchView::MatchView(const Game& game, const Lang& lang)
@@ -362,27 +352,28 @@ void MatchView::draw_ui(Surface& screen, const Game& game) {
 
     const Player& hero = *game.player;
     draw_hearts(screen, hero.hp, hero.max_hp, {12, 10});
-    text(screen, lang_("level", {{"n", hero.level}}), {12, 46}, SMALL, GOLD);
+    plated_text(screen, lang_("level", {{"n", hero.level}}), {12, 46}, SMALL, GOLD);
     bar(screen, Rect(80, 52, 128, 12), static_cast<double>(hero.xp) / xp_needed(hero.level), BLUE);
     draw_weapon_slots(screen, hero.weapons, hero.weapon);
     if (hero.weapons.size() > 1 && !switch_key.empty())
-        text(screen, switch_key,
-             {weapon_slot_rect(static_cast<int>(hero.weapons.size())).left() + 4.0, SCREEN_H - 40},
-             SMALL, GREY);
-    text(screen, lang_("wave", {{"n", game.wave}, {"total", WAVES_TOTAL}}), {SCREEN_W / 2, 10},
-         SMALL, WHITE, Anchor::midtop);
+        plated_text(
+            screen, switch_key,
+            {weapon_slot_rect(static_cast<int>(hero.weapons.size())).left() + 4.0, SCREEN_H - 40},
+            SMALL, GREY);
+    plated_text(screen, lang_("wave", {{"n", game.wave}, {"total", WAVES_TOTAL}}),
+                {SCREEN_W / 2, 10}, SMALL, WHITE, Anchor::midtop);
     if (game.state == MatchState::fight && !game.boss) {
         const int left = static_cast<int>(game.spawner->queue.size() + game.enemies.size());
-        text(screen, lang_("enemies_left", {{"n", left}}), {SCREEN_W / 2, 34}, SMALL, GREY,
-             Anchor::midtop);
+        plated_text(screen, lang_("enemies_left", {{"n", left}}), {SCREEN_W / 2, 34}, SMALL, GREY,
+                    Anchor::midtop);
     }
-    text(screen, grouped(game.score), {SCREEN_W - 12, 10}, SMALL, GOLD, Anchor::topright);
+    plated_text(screen, grouped(game.score), {SCREEN_W - 12, 10}, SMALL, GOLD, Anchor::topright);
 
     if (game.boss && game.boss->hp > 0) {
         const Rect frame(SCREEN_W / 2 - 220, SCREEN_H - 40, 440, 18);
         bar(screen, frame, std::max(0.0, game.boss->hp / game.boss->max_hp), RED);
-        text(screen, lang_("boss_name"), {SCREEN_W / 2, frame.top() - 4.0}, SMALL, WHITE,
-             Anchor::midbottom);
+        plated_text(screen, lang_("boss_name"), {SCREEN_W / 2, frame.top() - 4.0}, SMALL, WHITE,
+                    Anchor::midbottom);
         if (!boss_face_) boss_face_ = big(assets::image("chars/boss_face.png"));
         screen.blit(boss_face_, boss_face_.get_rect_at(Anchor::midright, frame.left() - 8,
                                                        frame.centery() - 12));

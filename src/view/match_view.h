@@ -18,6 +18,7 @@
 #include "view/arena.h"
 #include "view/assets.h"
 #include "view/effects.h"
+#include "view/numbers.h"
 #include "view/pictures.h"
 #include "view/surface.h"
 
@@ -113,8 +114,5 @@ class MatchView {
     std::vector<Drawn> drawables_;  // reused by every world drawing
     std::deque<Surface> blinks_;    // this frame's faded copies, which stay where they are
 };
-
-// The score with its digits grouped by threes: 3000 reads "3 000".
-std::string grouped(std::int64_t value);
 
 }  // namespace vontrel

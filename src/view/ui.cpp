@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace vontrel {
@@ -129,6 +130,16 @@ Rect text(Surface& surface, std::int64_t value, Vector pos, int size, Color colo
     return text(surface, std::to_string(value), pos, size, color, anchor, face);
 }
 
+Rect plated_text(Surface& surface, const std::string& value, Vector pos, int size, Color color,
+                 Anchor anchor) {
+    const Surface image = outlined(value, size, color);
+    const Rect r = image.get_rect_at(anchor, pos.x, pos.y);
+    Surface plate = surface.subsurface(r.inflate(2 * PLATE_PAD, 2 * PLATE_PAD));
+    plate.fill_blended(VEIL, PLATE_ALPHA);
+    surface.blit(image, r);
+    return r;
+}
+
 Surface big(const Surface& image, double factor) {
     return image.scale_by(factor);
 }
@@ -159,6 +170,36 @@ void draw_hearts(Surface& surface, int hp, int max_hp, Vector pos) {
         if (quarters < static_cast<int>(frames.size()))
             surface.blit(frames[quarters], pos.x + HEART_PITCH * i, pos.y);
     }
+}
+
+Surface heart_count(int quarters, Color color) {
+    static AssetCache<std::vector<Surface>> cache;
+    std::vector<Surface>& frames = cache.get();
+    if (frames.empty()) {
+        for (const Surface& f : assets::strip("ui/hearts.png", HEART_FRAME))
+            frames.push_back(big(f, 2));
+    }
+    const int whole = std::max(0, quarters) / 4, rest = std::max(0, quarters) % 4;
+    // What stands in a row: a number before the whole hearts when they are many, the whole
+    // hearts, the heart of the remaining quarters; nothing at all is one empty heart.
+    std::optional<Surface> number;
+    std::vector<const Surface*> hearts;
+    if (whole > COUNT_DRAWN) {
+        number = outlined(std::to_string(whole) + "×", SMALL, color);
+        hearts.push_back(&frames[4]);
+    } else {
+        for (int i = 0; i < whole; ++i) hearts.push_back(&frames[4]);
+    }
+    if (rest > 0 || quarters <= 0) hearts.push_back(&frames[static_cast<std::size_t>(rest)]);
+    const int number_w = number ? number->get_width() : 0;
+    const int h = std::max(COUNT_HEART, number ? number->get_height() : 0);
+    const int n = static_cast<int>(hearts.size());
+    Surface image = Surface::transparent(number_w + COUNT_PITCH * (n - 1) + COUNT_HEART, h);
+    if (number) image.blit(*number, 0, (h - number->get_height()) / 2);
+    for (int i = 0; i < n; ++i)
+        image.blit(*hearts[static_cast<std::size_t>(i)], number_w + COUNT_PITCH * i,
+                   (h - COUNT_HEART) / 2);
+    return image;
 }
 
 void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color back) {

@@ -23,15 +23,20 @@ namespace vontrel {
 
 // Text sizes in font points. The largest is not called HUGE: the C maths header defines
 // that name as a macro.
+inline constexpr int TINY = 16;  // side notes only: two screen pixels to a dot of the face
 inline constexpr int SMALL = 20;
 inline constexpr int LARGE = 40;
 inline constexpr int HUGE_SIZE = 60;
+// Every size the text face is drawn at.
+inline constexpr int TEXT_SIZES[] = {TINY, SMALL, LARGE, HUGE_SIZE};
 
 inline constexpr Color OUTLINE{20, 16, 24};   // default edge around every text
 inline constexpr Color ACTIVE{86, 58, 52};    // active menu row, current slot, selected card
 inline constexpr Color VEIL{10, 8, 14};       // colour that dim() lays over a screen
 inline constexpr Color BAR_BACK{40, 30, 40};  // empty part of a bar
 inline constexpr int DIM_ALPHA = 150;         // dim() without an opacity
+inline constexpr int PLATE_ALPHA = 130;       // the veil behind text over the world
+inline constexpr int PLATE_PAD = 4;           // how far the plate reaches past the text's edge
 inline constexpr std::size_t TEXT_CACHE_LIMIT = 600;
 
 // The outlined image of `value`, shared through a cache: callers copy it before changing it.
@@ -48,6 +53,12 @@ Rect text(Surface& surface, const std::string& value, Vector pos, int size = SMA
 Rect text(Surface& surface, std::int64_t value, Vector pos, int size = SMALL, Color color = WHITE,
           Anchor anchor = Anchor::topleft, const std::string& face = "text");
 
+// As text(), on a translucent dark plate a little larger than the line: for words drawn
+// straight over the arena or the menu's backdrop, where a tree or a rock could run through
+// the outline. Returns where the text landed.
+Rect plated_text(Surface& surface, const std::string& value, Vector pos, int size = SMALL,
+                 Color color = WHITE, Anchor anchor = Anchor::topleft);
+
 // A new image scaled by `factor` with nearest-neighbour sampling.
 Surface big(const Surface& image, double factor = SCALE);
 
@@ -59,6 +70,13 @@ void dim(Surface& surface, int alpha = DIM_ALPHA);
 
 // The hero's hearts from `pos` rightward; `hp` and `max_hp` are in quarters of a heart.
 void draw_hearts(Surface& surface, int hp, int max_hp, Vector pos);
+// `quarters` of a heart as hearts in the HUD's pictures: a full heart for each whole one and
+// the HUD's partial heart for the quarters left; more than COUNT_DRAWN whole hearts are a
+// number in `color` and one heart ("12×" ♥), and nothing is one empty heart.
+inline constexpr int COUNT_HEART = 32;  // a heart of a count: the HUD's, doubled
+inline constexpr int COUNT_PITCH = 24;  // from one heart of a count to the next
+inline constexpr int COUNT_DRAWN = 3;
+Surface heart_count(int quarters, Color color = WHITE);
 // A framed bar filled from the left to `ratio` (clamped to 1) of its inner width.
 void bar(Surface& surface, const Rect& rect, double ratio, Color color, Color back = BAR_BACK);
 // Where the heads-up display shows the weapon slots: the first one's top left.

@@ -40,6 +40,8 @@ done
     "$tiny5/files/tiny5-cyrillic-400-normal.woff2"
 "$PYTHON" -m fontTools.merge --output-file="$out/Tiny5-Regular.ttf" \
     "$work/latin.ttf" "$work/cyrillic.ttf"
+# Digits that Tiny5 draws like letters get shapes of their own.
+"$PYTHON" "$here/redraw_digits.py" "$out/Tiny5-Regular.ttf"
 
 # The title face: Silkscreen Bold, kept under the file name the game asks for.
 "$PYTHON" -m fontTools.ttLib.woff2 decompress -q -o "$out/NinjaAdventure.ttf" \
@@ -47,7 +49,8 @@ done
 
 # One licence text: both copyright notices, then the OFL body shared by both packages.
 {
-    echo "Tiny5-Regular.ttf is Tiny5 (Latin and Cyrillic subsets merged into one file)."
+    echo "Tiny5-Regular.ttf is Tiny5 (Latin and Cyrillic subsets merged into one file), with the"
+    echo "digits 2, 3, 4 and 6 redrawn for Vontrel by tools/fonts/redraw_digits.py."
     head -n 1 "$tiny5/LICENSE"
     echo
     echo "NinjaAdventure.ttf is Silkscreen Bold, converted to TrueType under this file name."
