@@ -555,8 +555,6 @@ void push_finger(SDL_Window* window, Uint32 type, SDL_FingerID finger, Vector at
 
 TEST_F(Screens, MMutesAndUnmutesEverywhereLeavingTheVolumesAndBindingsAlone) {
     KeysScene& s = keys_at(Action::attack, 0);
-    press(Key::enter);
-    ASSERT_TRUE(s.waiting);
     const double music = app->data.music, sounds = app->data.sounds;
     for (bool muted : {true, false}) {
         push_key(SDL_SCANCODE_M);
@@ -567,8 +565,8 @@ TEST_F(Screens, MMutesAndUnmutesEverywhereLeavingTheVolumesAndBindingsAlone) {
         EXPECT_EQ(stored()->mute, muted);
         EXPECT_EQ(stored()->music, music);
         EXPECT_EQ(stored()->sounds, sounds);
-        // The application takes M before any screen: the slot still waits for its key.
-        EXPECT_TRUE(s.waiting);
+        // The application takes M before the screen: no slot starts waiting for a key.
+        EXPECT_FALSE(s.waiting);
         EXPECT_EQ(app->data.keys, save::default_keys());
     }
 }
@@ -618,6 +616,7 @@ TEST_F(Screens, FingersWalkAndStrikeInAMatchAndTapElsewhere) {
     app->frame(FRAME);
     EXPECT_TRUE(play->game->paused);
     EXPECT_FALSE(play->touch_drawn());
+    for (double t = 0; t < SCREEN_SETTLE; t += FRAME) app->frame(FRAME);  // the menu is seen
     const Rect resume = play->pause_menu.rects().front();
     push_finger(w, SDL_FINGERDOWN, 5, Vector(resume.center()));
     push_finger(w, SDL_FINGERUP, 5, Vector(resume.center()));
@@ -645,15 +644,19 @@ TEST_F(Screens, FixedKeysAreRefusedAndResetBringsBackTheTable) {
         EXPECT_EQ(app->data.keys, save::default_keys()) << fixed;
         EXPECT_NE(s.message.find("занята"), std::string::npos) << fixed;
     }
-    // F11 never even reaches a screen: the application takes it.
+    // Through the application too: a slot waiting for its key hears the keys the whole game
+    // answers and refuses them, neither switching the window nor the sound.
+    for (const SDL_Scancode fixed : {SDL_SCANCODE_F11, SDL_SCANCODE_M}) {
+        press(Key::enter);
+        const save::Data before = app->data;
+        push_key(fixed);
+        app->frame(FRAME);
+        EXPECT_FALSE(s.waiting);
+        EXPECT_EQ(app->data, before) << SDL_GetScancodeName(fixed);
+        EXPECT_NE(s.message.find("занята"), std::string::npos) << SDL_GetScancodeName(fixed);
+    }
+
     press(Key::enter);
-    SDL_Event f11{};
-    f11.type = SDL_KEYDOWN;
-    f11.key.keysym.sym = SDLK_F11;
-    f11.key.keysym.scancode = SDL_SCANCODE_F11;
-    SDL_PushEvent(&f11);
-    app->frame(FRAME);
-    EXPECT_TRUE(s.waiting);
 
     press("Escape");
     EXPECT_FALSE(s.waiting);

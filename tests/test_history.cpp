@@ -344,6 +344,7 @@ TEST_F(HistoryApp, TheResultsKeepTheirRowsAndTextsWithDetailsBelowTheRecordLine)
 
     // Details, and back to the very same results screen by the row and by Escape.
     const std::uint64_t serial = r->serial;
+    r->update(SCREEN_SETTLE);  // the results take presses once they have been seen
     press(Key::up);
     press(Key::enter);
     ASSERT_TRUE(on<DetailsScene>());

@@ -207,7 +207,9 @@ void App::frame(std::optional<double> dt) {
                 break;
             case Event::Type::key_down:
                 touch_shown = false;
-                if (event.key == Key::f11) {
+                if (scene->takes_every_key()) {
+                    scene->handle(event);
+                } else if (event.key == Key::f11) {
                     toggle_fullscreen();
                     save::store(data);
                 } else if (event.scancode != 0 && event.scancode == mute_key) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/save.h"
+#include "app/screen_gate.h"
 #include "platform/platform.h"
 #include "rules/geometry.h"
 #include "rules/match_input.h"
@@ -53,6 +54,8 @@ class Scene {
         (void)event;
         return false;
     }
+    // Whether every key press goes to the screen, those the whole game answers (F11, M) too.
+    virtual bool takes_every_key() const { return false; }
 
     App& app;
 };
@@ -83,9 +86,20 @@ class PlayScene : public Scene {
     std::shared_ptr<Game> game;
     MatchView view;
     Menu pause_menu;
+    // Over the pause menu once its leaving row is chosen: stay (the first, as it opens) or leave.
+    Menu leave_menu;
+    bool asking = false;  // whether the leaving question is up
     TouchPad touch;
+    // The cards, the pause menu and the leaving question open in the middle of play: each
+    // takes no press meant for the fight.
+    ScreenGate gate;
 
   private:
+    enum class Overlay { none, cards, pause, question };
+    // What stands over the fight this frame.
+    Overlay overlay() const;
+    // The pause menu's events, and the leaving question's while it is up.
+    void handle_paused(const Event& event);
     // Whether the fight is on the screen: not paused, over or between waves. Only then do
     // fingers play and the touch controls show.
     bool fighting() const;
@@ -169,6 +183,8 @@ class SettingsScene : public Scene {
     // Moves the row `key` by `step` (-1 or +1) and stores the record.
     void change(const std::string& key, int step);
     void handle(const Event& event) override;
+    // Relabels the rows that a key changed from outside the screen (F11, M).
+    void update(double dt) override;
     void draw_ui(Surface& screen) override;
 
     Menu menu;
@@ -216,6 +232,8 @@ class KeysScene : public Scene {
     explicit KeysScene(App& app);
     void handle(const Event& event) override;
     void draw_ui(Surface& screen) override;
+    // A slot waiting for its key hears F11 and M too, and refuses them as the game's own.
+    bool takes_every_key() const override { return waiting; }
 
     // Where the cell of `row` and `column` lies: a slot, or on the last row "reset" (0) and
     // "back" (1).
@@ -246,6 +264,7 @@ class ResultsScene : public Scene {
     // `run` is what the details show: the match's history line; made here when none is given.
     ResultsScene(App& app, const Game& match, std::shared_ptr<const history::Run> run = nullptr);
     void handle(const Event& event) override;
+    void update(double dt) override;
     void draw_ui(Surface& screen) override;
 
     const std::uint64_t serial;  // a number no other results screen of the run has
@@ -254,6 +273,8 @@ class ResultsScene : public Scene {
     std::vector<std::pair<std::string, std::string>> rows;  // label, value
     Menu menu;
     std::shared_ptr<const history::Run> run;
+    // The screen opens as the match ends, maybe with the attack key still being pressed.
+    ScreenGate gate;
 };
 
 // A match time as minutes and two-digit seconds, the fraction dropped: 61.9 s is "1:01".

@@ -5,8 +5,8 @@
 
 #include "app/app.h"
 #include "app/app_records.h"
-#include "rules/game.h"
 #include "app/history.h"
+#include "rules/game.h"
 
 namespace vontrel {
 
@@ -198,12 +198,21 @@ void SettingsScene::build(int index) {
     menu.index = index;
 }
 
+void SettingsScene::update(double) {
+    if (menu.items != rows()) build(menu.index);
+}
+
 std::vector<Menu::Item> SettingsScene::rows() const {
     const Lang& lang = app.lang;
     const save::Data& data = app.data;
+    // The volumes stay as they were set while the sound is off, and say so.
+    auto volume_row = [&](const char* key, double value) {
+        const std::string row = lang(key, {{"value", round_int(value * 100)}});
+        return data.mute ? lang("muted_row", {{"row", row}}) : row;
+    };
     std::vector<Menu::Item> rows = {
-        {"music", lang("music", {{"value", round_int(data.music * 100)}})},
-        {"sounds", lang("sounds", {{"value", round_int(data.sounds * 100)}})},
+        {"music", volume_row("music", data.music)},
+        {"sounds", volume_row("sounds", data.sounds)},
         {"lang", lang("language")},
     };
     if (!WEB)
@@ -541,9 +550,11 @@ ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const h
         {lang("stat_score"), std::to_string(match.score)},
     };
     app.audio->music("menu");
+    gate.open(held_now());
 }
 
 void ResultsScene::handle(const Event& event) {
+    if (!gate.admits(event)) return;
     const std::optional<std::string> chosen = menu.handle(event, *app.audio);
     if (chosen == "again")
         app.new_game();
@@ -551,6 +562,10 @@ void ResultsScene::handle(const Event& event) {
         app.to_menu();
     else if (chosen == "details")
         DetailsScene::open(app, run, false);
+}
+
+void ResultsScene::update(double dt) {
+    gate.update(dt, held_now());
 }
 
 void ResultsScene::draw_ui(Surface& screen) {

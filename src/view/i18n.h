@@ -29,7 +29,7 @@ struct UpgradeRow {
     std::string_view en_title, en_description;
 };
 
-extern const std::array<TextRow, 121> TEXTS;
+extern const std::array<TextRow, 128> TEXTS;
 extern const std::array<UpgradeRow, 11> UPGRADES;
 
 // A named value for a placeholder such as {score}.
