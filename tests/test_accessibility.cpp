@@ -699,14 +699,16 @@ TEST_F(Screens, ThePointerPicksSlotsAndButtons) {
 TEST_F(Screens, TheControlsScreenShowsTheBindingsInBothLanguages) {
     const Lang ru("ru"), en("en");
     const std::vector<std::string> lines = controls_lines(ru, app->data.keys);
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[0], "WASD / стрелки — движение");
     EXPECT_EQ(lines[1], "ЛКМ / пробел / J — удар");
     EXPECT_EQ(lines[2], "Q / Tab / колесо / 1-3 — сменить оружие");
     EXPECT_EQ(lines[4], "Esc / P — пауза");
-    EXPECT_EQ(lines[6], "");
+    EXPECT_EQ(lines[6], "M — выключить или включить звук");
+    EXPECT_EQ(lines[7], "");
     EXPECT_EQ(controls_lines(en, app->data.keys)[0], "WASD / arrows — move");
-    EXPECT_EQ(controls_lines(en, app->data.keys)[9], "and you pick an upgrade between waves.");
+    EXPECT_EQ(controls_lines(en, app->data.keys)[6], "M — mute or unmute");
+    EXPECT_EQ(controls_lines(en, app->data.keys)[10], "and you pick an upgrade between waves.");
 
     Keymap keys = app->data.keys;
     for (Action a : {Action::up, Action::down, Action::left, Action::right}) keys.clear(a, 0);
@@ -716,7 +718,7 @@ TEST_F(Screens, TheControlsScreenShowsTheBindingsInBothLanguages) {
     keys.bind(Action::slot_1, 0, code("Z"), save::fixed_key);
     keys.clear(Action::pause, 0);
     const std::vector<std::string> changed = controls_lines(en, keys);
-    ASSERT_EQ(changed.size(), 11u);
+    ASSERT_EQ(changed.size(), 12u);
     EXPECT_EQ(changed[0], "arrows — move");
     EXPECT_EQ(changed[1], "LMB / K — attack");
     EXPECT_EQ(changed[2], "Q / Tab / wheel / Z 2 3 — switch weapon");

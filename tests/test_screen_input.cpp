@@ -8,6 +8,7 @@
 #include "app/screen_gate.h"
 #include "match.h"
 #include "names.h"
+#include "view/muted_mark.h"
 #include "view/ui.h"
 
 namespace vontrel {
@@ -248,6 +249,44 @@ TEST_F(ScreenInput, APointerThatStaysPutKeepsTheHighlight) {
     SDL_WarpMouseInWindow(app->window().sdl(), rows[2].centerx(), rows[2].centery());
     app->frame(FRAME);
     EXPECT_EQ(on<SettingsScene>()->menu.index, 2);
+}
+
+TEST_F(ScreenInput, MutedShowsInTheCornerAndOnTheVolumeRows) {
+    const Rect corner(MUTED_MARK_RIGHT - 40, MUTED_MARK_TOP, 40, 26);
+    auto corner_pixels = [&] {
+        std::vector<Color> out;
+        for (int y = corner.top(); y < corner.bottom(); ++y)
+            for (int x = corner.left(); x < corner.right(); ++x)
+                out.push_back(app->screen.get_at(x, y));
+        return out;
+    };
+    for (const bool in_match : {true, false}) {
+        SCOPED_TRACE(in_match ? "over the match" : "over the settings");
+        if (!in_match) app->set_scene(std::make_unique<SettingsScene>(*app));
+        app->frame(0);
+        const std::vector<Color> heard = corner_pixels();
+        push_key(SDLK_m);
+        app->frame(0);
+        ASSERT_TRUE(app->data.mute);
+        EXPECT_NE(corner_pixels(), heard) << "the mark shows while muted";
+        push_key(SDLK_m);
+        app->frame(0);
+        ASSERT_FALSE(app->data.mute);
+        EXPECT_EQ(corner_pixels(), heard) << "and goes with the sound back";
+    }
+    for (const char* code : {"ru", "en"}) {
+        app->lang = Lang(code);
+        app->set_scene(std::make_unique<SettingsScene>(*app));
+        app->toggle_mute();
+        app->frame(0);
+        const std::vector<Menu::Item>& rows = on<SettingsScene>()->menu.items;
+        const std::string music = app->lang("music", {{"value", 50}});
+        EXPECT_EQ(rows[0].second, app->lang("muted_row", {{"row", music}}));
+        EXPECT_NE(rows[0].second, music);
+        app->toggle_mute();
+        app->frame(0);
+        EXPECT_EQ(on<SettingsScene>()->menu.items[0].second, music);
+    }
 }
 
 TEST_F(ScreenInput, MAtTheKeyPromptIsRefusedLikeTheOtherKeysTheGameKeeps) {

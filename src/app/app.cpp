@@ -13,6 +13,7 @@
 #include "rules/bot.h"
 #include "rules/game.h"
 #include "rules/replay.h"
+#include "view/muted_mark.h"
 #include "view/ui.h"
 
 namespace vontrel {
@@ -254,6 +255,7 @@ void App::frame(std::optional<double> dt) {
     scene->draw_world(view, step);
     view.scale_into(screen);
     scene->draw_ui(screen);
+    if (data.mute) draw_muted_mark(screen);
     // A phone held upright shows the picture too small to play: it asks to be turned.
     if (platform::upright()) {
         dim(screen, 210);

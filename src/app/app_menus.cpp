@@ -161,6 +161,8 @@ std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
     for (const std::string& label : labels(Action::pause)) pause.push_back(label);
     lines.push_back(lang("controls_pause", {{"keys", joined(pause, " / ")}}));
     lines.push_back(lang("controls_fullscreen"));
+    lines.push_back(
+        lang("controls_mute", {{"key", key_text(lang, platform::scancode_from_name("M"))}}));
     lines.emplace_back();
     for (const std::string& tip : lang.lines("controls_tips")) lines.push_back(tip);
     return lines;
