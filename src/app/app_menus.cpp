@@ -563,7 +563,7 @@ void ResultsScene::handle(const Event& event) {
     else if (chosen == "to_menu")
         app.to_menu();
     else if (chosen == "details")
-        DetailsScene::open(app, run, false);
+        DetailsScene::open(app, run);
 }
 
 void ResultsScene::update(double dt) {

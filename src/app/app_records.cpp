@@ -93,10 +93,11 @@ std::shared_ptr<const Replay> kept_replay(const history::Run& run) {
 
 // ---- Details ----------------------------------------------------------------------------
 
-void DetailsScene::open(App& app, std::shared_ptr<const history::Run> run, bool from_records) {
+void DetailsScene::open(App& app, std::shared_ptr<const history::Run> run) {
     std::shared_ptr<const Replay> kept = kept_replay(*run);
-    auto details = std::make_unique<DetailsScene>(app, std::move(run),
-                                                  from_records ? kept : nullptr, WEB && kept);
+    const bool downloadable = WEB && kept;
+    auto details =
+        std::make_unique<DetailsScene>(app, std::move(run), std::move(kept), downloadable);
     DetailsScene& shown = *details;
     shown.back = app.swap_scene(std::move(details));
 }
@@ -237,7 +238,7 @@ void RecordsScene::choose() {
         return;
     }
     DetailsScene::open(
-        app, std::make_shared<const history::Run>(shown()[static_cast<std::size_t>(row)]), true);
+        app, std::make_shared<const history::Run>(shown()[static_cast<std::size_t>(row)]));
 }
 
 void RecordsScene::leave() {

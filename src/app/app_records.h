@@ -26,9 +26,9 @@ class DetailsScene : public Scene {
     static constexpr int BUTTONS_Y = 486;  // the top of the buttons
     static constexpr int BUTTON_W = 260, BUTTON_H = 32;
 
-    // Shows `run` over the current screen, which it keeps to return to; `from_records` offers
-    // to watch the run's replay when it is still kept.
-    static void open(App& app, std::shared_ptr<const history::Run> run, bool from_records);
+    // Shows `run` over the current screen, which it keeps to return to, offering to watch the
+    // run's replay when it is still kept.
+    static void open(App& app, std::shared_ptr<const history::Run> run);
 
     DetailsScene(App& app, std::shared_ptr<const history::Run> run,
                  std::shared_ptr<const Replay> watchable, bool downloadable);
