@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/replay_recorder.h"
 #include "app/screen_gate.h"
 #include "match.h"
 #include "names.h"
+#include "rules/replay.h"
 #include "view/muted_mark.h"
 #include "view/ui.h"
 
@@ -287,6 +289,72 @@ TEST_F(ScreenInput, MutedShowsInTheCornerAndOnTheVolumeRows) {
         app->frame(0);
         EXPECT_EQ(on<SettingsScene>()->menu.items[0].second, music);
     }
+}
+
+TEST_F(ScreenInput, TheArrowsAtTheEndsOfAHighlightedRowStepItsValueByClick) {
+    struct Case {
+        bool accessibility;
+        int row;
+        int step;  // which arrow: -1 the left one, +1 the right one
+    };
+    for (const Case& c : {Case{false, 0, -1}, Case{false, 1, 1}, Case{true, 0, 1}}) {
+        SCOPED_TRACE(c.row);
+        if (c.accessibility)
+            app->set_scene(std::make_unique<AccessibilityScene>(*app));
+        else
+            app->set_scene(std::make_unique<SettingsScene>(*app));
+        Menu& menu = c.accessibility ? on<AccessibilityScene>()->menu : on<SettingsScene>()->menu;
+        const Rect row = menu.rects()[static_cast<std::size_t>(c.row)];
+        const save::Data before = app->data;
+        app->current_scene().handle(
+            click_at({c.step < 0 ? row.left() + 6 : row.right() - 6, row.centery()}));
+        EXPECT_EQ(menu.index, c.row);
+        if (c.accessibility) {
+            EXPECT_EQ(static_cast<int>(app->data.shake), static_cast<int>(before.shake) + 1);
+        } else {
+            const double was = c.row == 0 ? before.music : before.sounds;
+            const double now = c.row == 0 ? app->data.music : app->data.sounds;
+            EXPECT_NEAR(now, was + c.step * SettingsScene::VOLUME_STEP, 1e-9);
+        }
+    }
+}
+
+TEST_F(ScreenInput, AReplayShowsItsKeysAtTheStartThenFadesThem) {
+    for (int i = 0; i < 10; ++i) app->frame(FRAME);
+    ASSERT_TRUE(app->recording);
+    const std::optional<Replay> recorded = app->recording->finish(g(), true, 0);
+    ASSERT_TRUE(recorded);
+    auto owned =
+        std::make_unique<ReplayScene>(*app, std::make_shared<const Replay>(*recorded), false);
+    ReplayScene& replay = *owned;
+    app->set_scene(std::move(owned));
+    // The band of the keys' line, drawn over a black screen.
+    const Rect band(SCREEN_W / 2 - 300, ReplayScene::KEYS_Y, 600, 24);
+    auto band_lit = [&] {
+        app->screen.fill(Color{});
+        replay.draw_ui(app->screen);
+        int lit = 0, brightest = 0;
+        for (int y = band.top(); y < band.bottom(); ++y) {
+            for (int x = band.left(); x < band.right(); ++x) {
+                const Color c = app->screen.get_at(x, y);
+                lit += c != Color{} ? 1 : 0;
+                brightest = std::max({brightest, int(c.r), int(c.g), int(c.b)});
+            }
+        }
+        return std::pair{lit, brightest};
+    };
+    EXPECT_EQ(replay.keys_alpha(), 255);
+    const auto [lit_at_start, bright_at_start] = band_lit();
+    EXPECT_GT(lit_at_start, 200) << "the keys show as the replay starts";
+
+    replay.update(ReplayScene::KEYS_SHOWN + ReplayScene::KEYS_FADE / 2);
+    EXPECT_GT(replay.keys_alpha(), 0);
+    EXPECT_LT(replay.keys_alpha(), 255);
+    EXPECT_LT(band_lit().second, bright_at_start) << "fading";
+
+    replay.update(ReplayScene::KEYS_FADE);
+    EXPECT_EQ(replay.keys_alpha(), 0);
+    EXPECT_EQ(band_lit().first, 0) << "and gone";
 }
 
 TEST_F(ScreenInput, MAtTheKeyPromptIsRefusedLikeTheOtherKeysTheGameKeeps) {

@@ -120,6 +120,10 @@ struct Replay;
 class ReplayScene : public Scene {
   public:
     static constexpr int MAX_SPEED = 8;
+    // The viewer's keys show at the top as the replay starts, then fade away.
+    static constexpr double KEYS_SHOWN = 4.0;  // seconds at full strength
+    static constexpr double KEYS_FADE = 1.0;   // seconds of fading after that
+    static constexpr int KEYS_Y = 64;
 
     // Shows `replay`; with `close_at_end` the program ends with the replay.
     ReplayScene(App& app, std::shared_ptr<const Replay> replay, bool close_at_end);
@@ -136,6 +140,9 @@ class ReplayScene : public Scene {
     bool paused = false;
     // Where Escape returns, when the replay was opened from a screen; else it ends the program.
     std::unique_ptr<Scene> back;
+    double shown = 0;  // seconds on screen so far
+    // How strongly the viewer's keys show now: 255 at first, down to 0 once they have faded.
+    int keys_alpha() const;
 
   private:
     bool close_at_end_;

@@ -51,6 +51,7 @@ class RecordsScene : public Scene {
     static constexpr int PITCH = 30;
     static constexpr int ROW_X = 100, ROW_W = 760, ROW_H = 26;
     static constexpr int BACK_Y = 484;
+    static constexpr int HINT_Y = 467;  // the centre of the keys' hint, between rows and back
 
     enum class Tab { best, latest };
 
