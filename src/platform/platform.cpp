@@ -291,9 +291,17 @@ std::optional<std::pair<int, int>> pointer_seen;
 // Whether the pointer has moved on the desktop since its last move was passed on. A window that
 // switches to fullscreen, changes size or scaling reports a pointer that stayed put at a new
 // place in it; that is no move, and must not take a menu's highlight to another row.
+// The place on the desktop is the pointer's place in the window under it plus the window's own
+// place, both as SDL keeps them once the frame's events are in.
 bool pointer_moved() {
     std::pair<int, int> now;
-    SDL_GetGlobalMouseState(&now.first, &now.second);
+    SDL_GetMouseState(&now.first, &now.second);
+    if (SDL_Window* under = SDL_GetMouseFocus()) {
+        std::pair<int, int> corner;
+        SDL_GetWindowPosition(under, &corner.first, &corner.second);
+        now.first += corner.first;
+        now.second += corner.second;
+    }
     const bool moved = now != pointer_seen;
     pointer_seen = now;
     return moved;
