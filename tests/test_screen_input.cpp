@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/app_records.h"
 #include "app/replay_recorder.h"
 #include "app/screen_gate.h"
 #include "match.h"
@@ -355,6 +356,24 @@ TEST_F(ScreenInput, AReplayShowsItsKeysAtTheStartThenFadesThem) {
     replay.update(ReplayScene::KEYS_FADE);
     EXPECT_EQ(replay.keys_alpha(), 0);
     EXPECT_EQ(band_lit().first, 0) << "and gone";
+}
+
+TEST_F(ScreenInput, TheRecordsShownTabAndTheHighlightedRowLookApart) {
+    app->set_scene(std::make_unique<RecordsScene>(*app));
+    auto* records = on<RecordsScene>();
+    history::Run run;
+    run.date = "2026-12-16T10:42:07Z";
+    records->best = {run, run};
+    records->row = 0;
+    app->screen.fill(Color{});
+    records->draw_ui(app->screen);
+    // A point inside each box, clear of its text: near the left end, halfway down.
+    auto fill_of = [&](const Rect& r) { return app->screen.get_at(r.left() + 4, r.centery()); };
+    const Rect tab = records->tab_rect(RecordsScene::Tab::best);
+    const Rect highlighted = records->row_rect(0), other = records->row_rect(1);
+    EXPECT_NE(fill_of(tab), fill_of(highlighted)) << "the shown tab is not a highlighted row";
+    EXPECT_NE(fill_of(highlighted), fill_of(other));
+    EXPECT_EQ(fill_of(tab), fill_of(other)) << "the tab is marked by its bar and its words";
 }
 
 TEST_F(ScreenInput, MAtTheKeyPromptIsRefusedLikeTheOtherKeysTheGameKeeps) {
