@@ -78,6 +78,8 @@ class MatchTest : public AppTest {
         screen.update(0);
     }
     static Event key(Key k) { return key_press(k); }
+    // Lets the pause menu or the cards that just came up settle, so that they take presses.
+    void settle() { play().update(SCREEN_SETTLE); }
 
     Rng rng{7};
     std::shared_ptr<Game> game;

@@ -558,8 +558,6 @@ void push_finger(SDL_Window* window, Uint32 type, SDL_FingerID finger, Vector at
 
 TEST_F(Screens, MMutesAndUnmutesEverywhereLeavingTheVolumesAndBindingsAlone) {
     KeysScene& s = keys_at(Action::attack, 0);
-    press(Key::enter);
-    ASSERT_TRUE(s.waiting);
     const double music = app->data.music, sounds = app->data.sounds;
     for (bool muted : {true, false}) {
         push_key(SDL_SCANCODE_M);
@@ -570,8 +568,8 @@ TEST_F(Screens, MMutesAndUnmutesEverywhereLeavingTheVolumesAndBindingsAlone) {
         EXPECT_EQ(stored()->mute, muted);
         EXPECT_EQ(stored()->music, music);
         EXPECT_EQ(stored()->sounds, sounds);
-        // The application takes M before any screen: the slot still waits for its key.
-        EXPECT_TRUE(s.waiting);
+        // The application takes M before the screen: no slot starts waiting for a key.
+        EXPECT_FALSE(s.waiting);
         EXPECT_EQ(app->data.keys, save::default_keys());
     }
 }
@@ -621,6 +619,7 @@ TEST_F(Screens, FingersWalkAndStrikeInAMatchAndTapElsewhere) {
     app->frame(FRAME);
     EXPECT_TRUE(play->game->paused);
     EXPECT_FALSE(play->touch_drawn());
+    for (double t = 0; t < SCREEN_SETTLE; t += FRAME) app->frame(FRAME);  // the menu is seen
     const Rect resume = play->pause_menu.rects().front();
     push_finger(w, SDL_FINGERDOWN, 5, Vector(resume.center()));
     push_finger(w, SDL_FINGERUP, 5, Vector(resume.center()));
@@ -648,15 +647,19 @@ TEST_F(Screens, FixedKeysAreRefusedAndResetBringsBackTheTable) {
         EXPECT_EQ(app->data.keys, save::default_keys()) << fixed;
         EXPECT_NE(s.message.find("занята"), std::string::npos) << fixed;
     }
-    // F11 never even reaches a screen: the application takes it.
+    // Through the application too: a slot waiting for its key hears the keys the whole game
+    // answers and refuses them, neither switching the window nor the sound.
+    for (const SDL_Scancode fixed : {SDL_SCANCODE_F11, SDL_SCANCODE_M}) {
+        press(Key::enter);
+        const save::Data before = app->data;
+        push_key(fixed);
+        app->frame(FRAME);
+        EXPECT_FALSE(s.waiting);
+        EXPECT_EQ(app->data, before) << SDL_GetScancodeName(fixed);
+        EXPECT_NE(s.message.find("занята"), std::string::npos) << SDL_GetScancodeName(fixed);
+    }
+
     press(Key::enter);
-    SDL_Event f11{};
-    f11.type = SDL_KEYDOWN;
-    f11.key.keysym.sym = SDLK_F11;
-    f11.key.keysym.scancode = SDL_SCANCODE_F11;
-    SDL_PushEvent(&f11);
-    app->frame(FRAME);
-    EXPECT_TRUE(s.waiting);
 
     press("Escape");
     EXPECT_FALSE(s.waiting);
@@ -699,14 +702,16 @@ TEST_F(Screens, ThePointerPicksSlotsAndButtons) {
 TEST_F(Screens, TheControlsScreenShowsTheBindingsInBothLanguages) {
     const Lang ru("ru"), en("en");
     const std::vector<std::string> lines = controls_lines(ru, app->data.keys);
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 11u);
     EXPECT_EQ(lines[0], "WASD / стрелки — движение");
     EXPECT_EQ(lines[1], "ЛКМ / пробел / J — удар");
     EXPECT_EQ(lines[2], "Q / Tab / колесо / 1-3 — сменить оружие");
     EXPECT_EQ(lines[4], "Esc / P — пауза");
-    EXPECT_EQ(lines[6], "");
+    EXPECT_EQ(lines[6], "M — выключить или включить звук");
+    EXPECT_EQ(lines[7], "");
     EXPECT_EQ(controls_lines(en, app->data.keys)[0], "WASD / arrows — move");
-    EXPECT_EQ(controls_lines(en, app->data.keys)[9], "and you pick an upgrade between waves.");
+    EXPECT_EQ(controls_lines(en, app->data.keys)[6], "M — mute or unmute");
+    EXPECT_EQ(controls_lines(en, app->data.keys)[10], "and you pick an upgrade between waves.");
 
     Keymap keys = app->data.keys;
     for (Action a : {Action::up, Action::down, Action::left, Action::right}) keys.clear(a, 0);
@@ -716,7 +721,7 @@ TEST_F(Screens, TheControlsScreenShowsTheBindingsInBothLanguages) {
     keys.bind(Action::slot_1, 0, code("Z"), save::fixed_key);
     keys.clear(Action::pause, 0);
     const std::vector<std::string> changed = controls_lines(en, keys);
-    ASSERT_EQ(changed.size(), 11u);
+    ASSERT_EQ(changed.size(), 12u);
     EXPECT_EQ(changed[0], "arrows — move");
     EXPECT_EQ(changed[1], "LMB / K — attack");
     EXPECT_EQ(changed[2], "Q / Tab / wheel / Z 2 3 — switch weapon");

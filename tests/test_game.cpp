@@ -228,7 +228,12 @@ TEST_F(MatchTest, OrdersWaitWhilePausedAndWeaponsWaitWhileTheCardsAreUp) {
 
 TEST_F(MatchTest, PauseMenuLeavesForTheMainMenuWithoutResults) {
     press(key(Key::escape));
+    settle();
     press(key(Key::down));
+    press(key(Key::enter));
+    ASSERT_TRUE(play().asking) << "leaving asks first";
+    settle();
+    press(key(Key::right));
     press(key(Key::enter));
     EXPECT_EQ(app->game, nullptr);
     EXPECT_FALSE(dynamic_cast<PlayScene*>(app->scene.get()));

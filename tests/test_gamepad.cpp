@@ -149,9 +149,20 @@ TEST_F(Gamepad, ShouldersSwitchWeaponsAndStartPausesAndResumes) {
     press(SDL_CONTROLLER_BUTTON_B);
     EXPECT_FALSE(g().paused) << "east goes back out of the pause menu";
 
-    // The pause menu answers the d-pad and the south button: its second row leaves.
+    // The pause menu answers the d-pad and the south button once it has been seen: its second
+    // row asks whether to leave, east steps back from the question, and its second answer leaves.
     press(SDL_CONTROLLER_BUTTON_START);
+    for (double t = 0; t < SCREEN_SETTLE; t += FRAME) frame();
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(play().asking);
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(play().asking);
+    EXPECT_TRUE(g().paused) << "back on the pause menu";
+    press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_TRUE(play().asking);
+    for (double t = 0; t < SCREEN_SETTLE; t += FRAME) frame();
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_TRUE(on<MenuScene>());
 }

@@ -363,6 +363,7 @@ TEST_F(HistoryApp, TheResultsKeepTheirRowsAndTextsWithDetailsBelowTheRecordLine)
 
     // Details, and back to the very same results screen by the row and by Escape.
     const std::uint64_t serial = r->serial;
+    r->update(SCREEN_SETTLE);  // the results take presses once they have been seen
     press(Key::up);
     press(Key::enter);
     ASSERT_TRUE(on<DetailsScene>());
@@ -374,6 +375,34 @@ TEST_F(HistoryApp, TheResultsKeepTheirRowsAndTextsWithDetailsBelowTheRecordLine)
     press(Key::enter);
     press(Key::enter);  // "back", the first button
     EXPECT_EQ(on<ResultsScene>(), r);
+}
+
+TEST_F(HistoryApp, TheDetailsOpenedFromTheResultsOfferTheReplayAsTheRecordsDo) {
+    finish(Outcome::dead);
+    auto* results = on<ResultsScene>();
+    ASSERT_TRUE(results);
+    results->update(SCREEN_SETTLE);
+    results->menu.index = 2;
+    press(Key::enter);
+    auto* details = on<DetailsScene>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(details->replay) << "the match just played is kept";
+    std::vector<std::string> buttons;
+    for (const Menu::Item& b : details->buttons.items) buttons.push_back(b.first);
+    EXPECT_EQ(buttons, (std::vector<std::string>{"back", "watch"}));
+
+    // Watched, the replay returns to the same details, and they to the same results.
+    press(Key::right);
+    press(Key::enter);
+    ASSERT_TRUE(on<ReplayScene>());
+    app->frame(FRAME);
+    press(Key::escape);
+    ASSERT_EQ(on<DetailsScene>(), details);
+    press(Key::escape);
+    ASSERT_EQ(on<ResultsScene>(), results);
+    results->menu.index = 0;
+    press(Key::enter);
+    EXPECT_TRUE(on<PlayScene>()) << "and a new match starts from there as ever";
 }
 
 TEST_F(HistoryApp, TheScreensLabelsFitInBothLanguages) {

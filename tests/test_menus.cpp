@@ -272,6 +272,8 @@ TEST_F(Results, AnEqualScoreIsNoRecord) {
 
 TEST_F(Results, EscapeWaitsAndTheRowsLeadToANewMatchOrTheMenu) {
     app->show_results(*match);
+    // The results take presses once they have been seen.
+    app->current_scene().update(SCREEN_SETTLE);
     press(Key::escape);
     ASSERT_TRUE(on<ResultsScene>());
     press(Key::enter);
@@ -280,6 +282,7 @@ TEST_F(Results, EscapeWaitsAndTheRowsLeadToANewMatchOrTheMenu) {
     EXPECT_EQ(app->game->wave, 1);
 
     app->show_results(*app->game);
+    app->current_scene().update(SCREEN_SETTLE);
     press(Key::down);
     press(Key::enter);
     EXPECT_TRUE(on<MenuScene>());

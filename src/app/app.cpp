@@ -13,6 +13,7 @@
 #include "rules/bot.h"
 #include "rules/game.h"
 #include "rules/replay.h"
+#include "view/muted_mark.h"
 #include "view/ui.h"
 
 namespace vontrel {
@@ -207,7 +208,9 @@ void App::frame(std::optional<double> dt) {
                 break;
             case Event::Type::key_down:
                 touch_shown = false;
-                if (event.key == Key::f11) {
+                if (scene->takes_every_key()) {
+                    scene->handle(event);
+                } else if (event.key == Key::f11) {
                     toggle_fullscreen();
                     save::store(data);
                 } else if (event.scancode != 0 && event.scancode == mute_key) {
@@ -252,6 +255,7 @@ void App::frame(std::optional<double> dt) {
     scene->draw_world(view, step);
     view.scale_into(screen);
     scene->draw_ui(screen);
+    if (data.mute) draw_muted_mark(screen);
     // A phone held upright shows the picture too small to play: it asks to be turned.
     if (platform::upright()) {
         dim(screen, 210);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/save.h"
+#include "app/screen_gate.h"
 #include "platform/platform.h"
 #include "rules/geometry.h"
 #include "rules/match_input.h"
@@ -54,6 +55,8 @@ class Scene {
         (void)event;
         return false;
     }
+    // Whether every key press goes to the screen, those the whole game answers (F11, M) too.
+    virtual bool takes_every_key() const { return false; }
 
     App& app;
 };
@@ -84,9 +87,20 @@ class PlayScene : public Scene {
     std::shared_ptr<Game> game;
     MatchView view;
     Menu pause_menu;
+    // Over the pause menu once its leaving row is chosen: stay (the first, as it opens) or leave.
+    Menu leave_menu;
+    bool asking = false;  // whether the leaving question is up
     TouchPad touch;
+    // The cards, the pause menu and the leaving question open in the middle of play: each
+    // takes no press meant for the fight.
+    ScreenGate gate;
 
   private:
+    enum class Overlay { none, cards, pause, question };
+    // What stands over the fight this frame.
+    Overlay overlay() const;
+    // The pause menu's events, and the leaving question's while it is up.
+    void handle_paused(const Event& event);
     // Whether the fight is on the screen: not paused, over or between waves. Only then do
     // fingers play and the touch controls show.
     bool fighting() const;
@@ -107,6 +121,10 @@ struct Replay;
 class ReplayScene : public Scene {
   public:
     static constexpr int MAX_SPEED = 8;
+    // The viewer's keys show at the top as the replay starts, then fade away.
+    static constexpr double KEYS_SHOWN = 4.0;  // seconds at full strength
+    static constexpr double KEYS_FADE = 1.0;   // seconds of fading after that
+    static constexpr int KEYS_Y = 64;
 
     // Shows `replay`; with `close_at_end` the program ends with the replay.
     ReplayScene(App& app, std::shared_ptr<const Replay> replay, bool close_at_end);
@@ -123,6 +141,9 @@ class ReplayScene : public Scene {
     bool paused = false;
     // Where Escape returns, when the replay was opened from a screen; else it ends the program.
     std::unique_ptr<Scene> back;
+    double shown = 0;  // seconds on screen so far
+    // How strongly the viewer's keys show now: 255 at first, down to 0 once they have faded.
+    int keys_alpha() const;
 
   private:
     bool close_at_end_;
@@ -170,6 +191,8 @@ class SettingsScene : public Scene {
     // Moves the row `key` by `step` (-1 or +1) and stores the record.
     void change(const std::string& key, int step);
     void handle(const Event& event) override;
+    // Relabels the rows that a key changed from outside the screen (F11, M).
+    void update(double dt) override;
     void draw_ui(Surface& screen) override;
 
     Menu menu;
@@ -217,6 +240,8 @@ class KeysScene : public Scene {
     explicit KeysScene(App& app);
     void handle(const Event& event) override;
     void draw_ui(Surface& screen) override;
+    // A slot waiting for its key hears F11 and M too, and refuses them as the game's own.
+    bool takes_every_key() const override { return waiting; }
 
     // Where the cell of `row` and `column` lies: a slot, or on the last row "reset" (0) and
     // "back" (1).
@@ -247,6 +272,7 @@ class ResultsScene : public Scene {
     // `run` is what the details show: the match's history line; made here when none is given.
     ResultsScene(App& app, const Game& match, std::shared_ptr<const history::Run> run = nullptr);
     void handle(const Event& event) override;
+    void update(double dt) override;
     void draw_ui(Surface& screen) override;
 
     const std::uint64_t serial;  // a number no other results screen of the run has
@@ -255,6 +281,8 @@ class ResultsScene : public Scene {
     std::vector<std::pair<std::string, std::string>> rows;  // label, value
     Menu menu;
     std::shared_ptr<const history::Run> run;
+    // The screen opens as the match ends, maybe with the attack key still being pressed.
+    ScreenGate gate;
 };
 
 // The slowly drifting, dimmed arena behind the menu screens; one for the whole run, so its

@@ -165,6 +165,8 @@ std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
     for (const std::string& label : labels(Action::pause)) pause.push_back(label);
     lines.push_back(lang("controls_pause", {{"keys", joined(pause, " / ")}}));
     lines.push_back(lang("controls_fullscreen"));
+    lines.push_back(
+        lang("controls_mute", {{"key", key_text(lang, platform::scancode_from_name("M"))}}));
     lines.emplace_back();
     for (const std::string& tip : lang.lines("controls_tips")) lines.push_back(tip);
     return lines;
@@ -190,6 +192,43 @@ int row_of(const std::vector<Menu::Item>& rows, const std::string& id) {
     return 0;
 }
 
+// The rows of the settings and the accessibility page that hold a value rather than lead on.
+bool has_value(const std::string& id) {
+    return id != "back" && id != "accessibility" && id != "keys";
+}
+
+// A row with a value shows an arrow at each end while highlighted: a click on one steps the
+// value down or up, as Left and Right do.
+constexpr int STEP_W = 36;
+
+Rect step_rect(const Rect& row, int step) {
+    return Rect(step < 0 ? row.left() : row.right() - STEP_W, row.top(), STEP_W, row.height());
+}
+
+void draw_steps(Surface& screen, const Menu& menu) {
+    const std::size_t i = static_cast<std::size_t>(menu.index);
+    if (i >= menu.items.size() || !has_value(menu.items[i].first)) return;
+    const Rect row = menu.rects()[i];
+    for (int step : {-1, 1})
+        text(screen, step < 0 ? "<" : ">", Vector(step_rect(row, step).center()), SMALL, GOLD,
+             Anchor::center);
+}
+
+// The row and the step of a click on an arrow of a row with a value, if it was one.
+std::optional<std::pair<std::string, int>> step_clicked(Menu& menu, const Event& event) {
+    if (event.type != Event::Type::mouse_down || event.button != 1) return std::nullopt;
+    const std::vector<Rect> rows = menu.rects();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!has_value(menu.items[i].first)) continue;
+        for (int step : {-1, 1}) {
+            if (!step_rect(rows[i], step).collidepoint(event.pos)) continue;
+            menu.index = static_cast<int>(i);
+            return std::pair{menu.items[i].first, step};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 SettingsScene::SettingsScene(App& app_, const std::string& selected)
@@ -202,12 +241,21 @@ void SettingsScene::build(int index) {
     menu.index = index;
 }
 
+void SettingsScene::update(double) {
+    if (menu.items != rows()) build(menu.index);
+}
+
 std::vector<Menu::Item> SettingsScene::rows() const {
     const Lang& lang = app.lang;
     const save::Data& data = app.data;
+    // The volumes stay as they were set while the sound is off, and say so.
+    auto volume_row = [&](const char* key, double value) {
+        const std::string row = lang(key, {{"value", round_int(value * 100)}});
+        return data.mute ? lang("muted_row", {{"row", row}}) : row;
+    };
     std::vector<Menu::Item> rows = {
-        {"music", lang("music", {{"value", round_int(data.music * 100)}})},
-        {"sounds", lang("sounds", {{"value", round_int(data.sounds * 100)}})},
+        {"music", volume_row("music", data.music)},
+        {"sounds", volume_row("sounds", data.sounds)},
         {"lang", lang("language")},
     };
     if (!WEB)
@@ -242,7 +290,11 @@ void SettingsScene::handle(const Event& event) {
                                                 event.key == Key::right || event.key == Key::d)) {
         const int step = event.key == Key::left || event.key == Key::a ? -1 : 1;
         // The rows that lead to another screen have no value to move.
-        if (selected != "back" && selected != "accessibility") change(selected, step);
+        if (has_value(selected)) change(selected, step);
+        return;
+    }
+    if (const auto clicked = step_clicked(menu, event)) {
+        change(clicked->first, clicked->second);
         return;
     }
     if (is_back(event)) {
@@ -270,7 +322,7 @@ void SettingsScene::handle(const Event& event) {
 void SettingsScene::draw_ui(Surface& screen) {
     text(screen, app.lang("settings"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
     menu.draw(screen);
-    text(screen, "<  >", {MIDDLE, 480}, SMALL, GREY, Anchor::center);
+    draw_steps(screen, menu);
 }
 
 // ---- Accessibility ----------------------------------------------------------------------
@@ -340,6 +392,10 @@ void AccessibilityScene::handle(const Event& event) {
         change(selected, event.key == Key::left || event.key == Key::a ? -1 : 1);
         return;
     }
+    if (const auto clicked = step_clicked(menu, event)) {
+        change(clicked->first, clicked->second);
+        return;
+    }
     const std::optional<std::string> chosen = menu.handle(event, *app.audio);
     if (is_back(event) || chosen == "back") {
         app.set_scene(std::make_unique<SettingsScene>(app, "accessibility"));
@@ -353,7 +409,7 @@ void AccessibilityScene::handle(const Event& event) {
 void AccessibilityScene::draw_ui(Surface& screen) {
     text(screen, app.lang("accessibility"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
     menu.draw(screen);
-    text(screen, "<  >", {MIDDLE, 480}, SMALL, GREY, Anchor::center);
+    draw_steps(screen, menu);
 }
 
 // ---- Keys -------------------------------------------------------------------------------
@@ -558,16 +614,22 @@ ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const h
         {lang("stat_score"), grouped(match.score)},
     };
     app.audio->music("menu");
+    gate.open(held_now());
 }
 
 void ResultsScene::handle(const Event& event) {
+    if (!gate.admits(event)) return;
     const std::optional<std::string> chosen = menu.handle(event, *app.audio);
     if (chosen == "again")
         app.new_game();
     else if (chosen == "to_menu")
         app.to_menu();
     else if (chosen == "details")
-        DetailsScene::open(app, run, false);
+        DetailsScene::open(app, run);
+}
+
+void ResultsScene::update(double dt) {
+    gate.update(dt, held_now());
 }
 
 void ResultsScene::draw_ui(Surface& screen) {

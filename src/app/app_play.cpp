@@ -14,11 +14,14 @@ PlayScene::PlayScene(App& app_, std::shared_ptr<Game> match)
       game(std::move(match)),
       view(*game, app_.lang),
       pause_menu({{"resume", app_.lang("resume")}, {"to_menu", app_.lang("to_menu")}},
-                 {SCREEN_W / 2, 300}) {
+                 {SCREEN_W / 2, 300}),
+      leave_menu({{"stay", app_.lang("leave_no")}, {"leave", app_.lang("leave_yes")}},
+                 {SCREEN_W / 2, 320}, 200, 40, Menu::Layout::row) {
     // The hint beside the weapon slots names the player's own key; the auto-player keeps Q.
     if (!app.bot) {
         const std::vector<int> next = app.data.keys.keys(Action::next_weapon);
         view.switch_key = next.empty() ? "" : key_text(app.lang, next.front());
+        view.enter_key = key_text(app.lang, platform::scancode_of(Key::enter));
     }
 }
 
@@ -71,27 +74,61 @@ std::optional<Command> PlayScene::order_for(const Event& event) const {
     return std::nullopt;
 }
 
+PlayScene::Overlay PlayScene::overlay() const {
+    if (game->paused) return asking ? Overlay::question : Overlay::pause;
+    if (game->state == MatchState::upgrade && !game->result) return Overlay::cards;
+    return Overlay::none;
+}
+
+void PlayScene::handle_paused(const Event& event) {
+    // The keys that pause resume, or step back from the question; they choose nothing.
+    const bool back = is_key(event, {Key::escape, Key::pad_start, Key::pad_back}) || pauses(event);
+    if (asking) {
+        std::optional<std::string> chosen;
+        if (back) {
+            app.audio->play("menu_back");
+            chosen = "stay";
+        } else if (gate.admits(event)) {
+            chosen = leave_menu.handle(event, *app.audio);
+        }
+        if (chosen == "stay") {
+            // Back to the pause menu, on its leaving row: a menu seen before, taking presses.
+            asking = false;
+            gate = ScreenGate();
+        }
+        if (chosen == "leave") send({Command::Type::leave});
+        return;
+    }
+    if (back) {
+        send({Command::Type::resume});
+        return;
+    }
+    if (!gate.admits(event)) return;
+    const std::optional<std::string> chosen = pause_menu.handle(event, *app.audio);
+    if (chosen == "resume") {
+        send({Command::Type::resume});
+    } else if (chosen == "to_menu") {
+        asking = true;
+        leave_menu.index = 0;
+        gate.open(held_now());
+    }
+}
+
 void PlayScene::handle(const Event& event) {
     if (game->paused) {
-        const std::optional<std::string> chosen = pause_menu.handle(event, *app.audio);
-        if (chosen == "resume" || is_key(event, {Key::escape, Key::pad_start, Key::pad_back}) ||
-            pauses(event)) {
-            send({Command::Type::resume});
-        } else if (chosen == "to_menu") {
-            send({Command::Type::leave});
-        }
+        handle_paused(event);
         return;
     }
     const std::optional<Command> order = order_for(event);
     // On the cards their own keys keep their roles, whatever else they are bound to.
-    const bool card_key = game->state == MatchState::upgrade && order;
-    if ((is_key(event, {Key::escape, Key::pad_start}) || (pauses(event) && !card_key)) &&
+    const bool cards = game->state == MatchState::upgrade;
+    if ((is_key(event, {Key::escape, Key::pad_start}) || (pauses(event) && !(cards && order))) &&
         !game->result) {
         pause_menu.index = 0;
         send({Command::Type::pause});
         return;
     }
-    if (order) send(*order);
+    if (order && (!cards || gate.admits(event))) send(*order);
 }
 
 bool PlayScene::pauses(const Event& event) const {
@@ -125,9 +162,21 @@ void PlayScene::update(double dt) {
     // The auto-player's controls replace only the devices; events still arrive.
     const std::vector<Command> orders = std::move(orders_);
     orders_.clear();
+    const Overlay before = overlay();
     play_frame(
         *game, orders,
         [this](const Game&) { return app.bot ? app.bot->controls(*game) : read_controls(); }, dt);
+    if (!game->paused) asking = false;
+    // The auto-player hands its orders in directly and needs no gate.
+    if (!app.bot) {
+        const Overlay now = overlay();
+        if (now == before)
+            gate.update(dt, held_now());
+        else if (now == Overlay::none || (now == Overlay::cards && before == Overlay::pause))
+            gate = ScreenGate();  // back to the fight, or to cards already seen before the pause
+        else
+            gate.open(held_now());
+    }
     view.take_cues(*game, app.audio.get());
     if (game->leave) {
         app.to_menu();
@@ -177,7 +226,12 @@ void PlayScene::draw_ui(Surface& screen) {
     if (!game->paused) return;
     dim(screen, 150);
     text(screen, app.lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);
-    pause_menu.draw(screen);
+    if (!asking) {
+        pause_menu.draw(screen);
+        return;
+    }
+    text(screen, app.lang("leave_question"), {SCREEN_W / 2, 262}, SMALL, WHITE, Anchor::center);
+    leave_menu.draw(screen);
 }
 
 bool PlayScene::pause_for_focus_loss() {

@@ -93,10 +93,11 @@ std::shared_ptr<const Replay> kept_replay(const history::Run& run) {
 
 // ---- Details ----------------------------------------------------------------------------
 
-void DetailsScene::open(App& app, std::shared_ptr<const history::Run> run, bool from_records) {
+void DetailsScene::open(App& app, std::shared_ptr<const history::Run> run) {
     std::shared_ptr<const Replay> kept = kept_replay(*run);
-    auto details = std::make_unique<DetailsScene>(app, std::move(run),
-                                                  from_records ? kept : nullptr, WEB && kept);
+    const bool downloadable = WEB && kept;
+    auto details =
+        std::make_unique<DetailsScene>(app, std::move(run), std::move(kept), downloadable);
     DetailsScene& shown = *details;
     shown.back = app.swap_scene(std::move(details));
 }
@@ -270,7 +271,7 @@ void RecordsScene::choose() {
         return;
     }
     DetailsScene::open(
-        app, std::make_shared<const history::Run>(shown()[static_cast<std::size_t>(row)]), true);
+        app, std::make_shared<const history::Run>(shown()[static_cast<std::size_t>(row)]));
 }
 
 void RecordsScene::leave() {
@@ -334,12 +335,19 @@ void RecordsScene::handle(const Event& event) {
 void RecordsScene::draw_ui(Surface& screen) {
     const Lang& lang = app.lang;
     text(screen, lang("records"), {MIDDLE, 36}, LARGE, GOLD, Anchor::center);
+    // The tab shown is marked by a bar under it; the highlight, as on every menu, is the row
+    // (or the back button) that Enter opens.
     for (Tab t : {Tab::best, Tab::latest}) {
         const Rect r = tab_rect(t);
-        panel(screen, r, t == tab ? ACTIVE : PANEL);
+        panel(screen, r);
         text(screen, lang(t == Tab::best ? "records_best" : "records_latest"), Vector(r.center()),
-             SMALL, t == tab ? GOLD : WHITE, Anchor::center);
+             SMALL, t == tab ? GOLD : GREY, Anchor::center);
+        if (t == tab) screen.fill_rect(Rect(r.left() + 8, r.bottom() + 3, r.width() - 16, 4), GOLD);
     }
+    auto marker = [&](const Rect& r) {
+        text(screen, ">", {double(r.left() - 12), double(r.centery())}, SMALL, GOLD,
+             Anchor::midright);
+    };
     const std::vector<history::Run>& runs = shown();
     const double date_x = ROW_X + 16, result_x = ROW_X + 250, wave_x = ROW_X + 400;
     const double score_x = ROW_X + 610, time_x = ROW_X + ROW_W - 16;
@@ -363,6 +371,7 @@ void RecordsScene::draw_ui(Surface& screen) {
         const Rect box = row_rect(static_cast<int>(i));
         const bool active = static_cast<int>(i) == row;
         panel(screen, box, active ? ACTIVE : PANEL);
+        if (active) marker(box);
         const double y = box.centery();
         const Color color = active ? GOLD : WHITE;
         text(screen, short_date(r.date), {date_x, y}, SMALL, color, Anchor::midleft);
@@ -376,7 +385,12 @@ void RecordsScene::draw_ui(Surface& screen) {
     const Rect b = back_rect();
     const bool on_back = row >= static_cast<int>(runs.size());
     panel(screen, b, on_back ? ACTIVE : PANEL);
+    if (on_back) marker(b);
     text(screen, lang("back"), Vector(b.center()), SMALL, on_back ? GOLD : WHITE, Anchor::center);
+    text(screen,
+         lang("records_hint", {{"arrows", lang("controls_arrows")},
+                               {"enter", key_text(lang, platform::scancode_of(Key::enter))}}),
+         {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
 }
 
 }  // namespace vontrel

@@ -33,9 +33,9 @@ class DetailsScene : public Scene {
     static constexpr int BUTTON_W = 260, BUTTON_H = 32;
     static constexpr int SEEDS_Y = SCREEN_H - 2;  // the foot of the seeds' small line
 
-    // Shows `run` over the current screen, which it keeps to return to; `from_records` offers
-    // to watch the run's replay when it is still kept.
-    static void open(App& app, std::shared_ptr<const history::Run> run, bool from_records);
+    // Shows `run` over the current screen, which it keeps to return to, offering to watch the
+    // run's replay when it is still kept.
+    static void open(App& app, std::shared_ptr<const history::Run> run);
 
     DetailsScene(App& app, std::shared_ptr<const history::Run> run,
                  std::shared_ptr<const Replay> watchable, bool downloadable);
@@ -60,6 +60,7 @@ class RecordsScene : public Scene {
     static constexpr int PITCH = 30;
     static constexpr int ROW_X = 100, ROW_W = 760, ROW_H = 26;
     static constexpr int BACK_Y = 484;
+    static constexpr int HINT_Y = 467;  // the centre of the keys' hint, between rows and back
 
     enum class Tab { best, latest };
 

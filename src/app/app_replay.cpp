@@ -1,5 +1,7 @@
 // The replay screen: a recorded match played again in the window, at the speed the viewer
 // picks.
+#include <algorithm>
+
 #include "app/app.h"
 #include "rules/game.h"
 #include "rules/replay_play.h"
@@ -40,7 +42,13 @@ void ReplayScene::handle(const Event& event) {
     }
 }
 
-void ReplayScene::update(double) {
+int ReplayScene::keys_alpha() const {
+    const double left = std::clamp((KEYS_SHOWN + KEYS_FADE - shown) / KEYS_FADE, 0.0, 1.0);
+    return round_int(255 * left);
+}
+
+void ReplayScene::update(double dt) {
+    shown += dt;
     // Each shown frame plays recorded frames with their own steps, however long it took.
     for (int i = 0; i < speed && !paused && playback->step(); ++i) {
     }
@@ -72,6 +80,18 @@ void ReplayScene::draw_ui(Surface& screen) {
         marker = app.lang(paused ? "replay_paused" : "replay_marker", {{"speed", speed}});
     text(screen, marker, {SCREEN_W - 12, SCREEN_H - 12}, SMALL, playback->failure ? RED : GOLD,
          Anchor::bottomright);
+    if (const int alpha = keys_alpha(); alpha > 0) {
+        const Lang& lang = app.lang;
+        Surface keys =
+            outlined(
+                lang("replay_keys", {{"pause", key_text(lang, platform::scancode_of(Key::space))},
+                                     {"arrows", lang("controls_arrows")},
+                                     {"back", key_text(lang, platform::scancode_of(Key::escape))}}),
+                SMALL, WHITE)
+                .copy();
+        keys.set_alpha(alpha);
+        screen.blit(keys, keys.get_rect_at(Anchor::midtop, SCREEN_W / 2, KEYS_Y));
+    }
 }
 
 }  // namespace vontrel

@@ -283,9 +283,36 @@ PadState pad_state() {
     return state;
 }
 
+namespace {
+
+// Where the pointer stood on the desktop when its last move was passed on.
+std::optional<std::pair<int, int>> pointer_seen;
+
+// Whether the pointer has moved on the desktop since its last move was passed on. A window that
+// switches to fullscreen, changes size or scaling reports a pointer that stayed put at a new
+// place in it; that is no move, and must not take a menu's highlight to another row.
+// The place on the desktop is the pointer's place in the window under it plus the window's own
+// place, both as SDL keeps them once the frame's events are in.
+bool pointer_moved() {
+    std::pair<int, int> now;
+    SDL_GetMouseState(&now.first, &now.second);
+    if (SDL_Window* under = SDL_GetMouseFocus()) {
+        std::pair<int, int> corner;
+        SDL_GetWindowPosition(under, &corner.first, &corner.second);
+        now.first += corner.first;
+        now.second += corner.second;
+    }
+    const bool moved = now != pointer_seen;
+    pointer_seen = now;
+    return moved;
+}
+
+}  // namespace
+
 std::vector<Event> poll_events() {
     std::vector<Event> events;
     SDL_Event e;
+    std::optional<bool> moved;  // asked once, at the first move of the frame
     while (SDL_PollEvent(&e)) {
         Event ev;
         switch (e.type) {
@@ -300,6 +327,8 @@ std::vector<Event> poll_events() {
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) continue;  // a finger, seen as a mouse
+                if (!moved) moved = pointer_moved();
+                if (!*moved) continue;
                 // SDL already maps pointer events of a window with a logical size onto it.
                 ev.type = Event::Type::mouse_motion;
                 ev.pos = Vector(e.motion.x, e.motion.y);
@@ -402,6 +431,15 @@ std::string key_label(int scancode) {
 bool scancode_held(int scancode) {
     if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return false;
     return SDL_GetKeyboardState(nullptr)[scancode] != 0;
+}
+
+std::vector<int> held_scancodes() {
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    std::vector<int> held;
+    for (int k = SDL_SCANCODE_UNKNOWN + 1; k < count; ++k)
+        if (keys[k]) held.push_back(k);
+    return held;
 }
 
 int scancode_of(Key key) {

@@ -94,6 +94,8 @@ int scancode_from_name(std::string_view name);
 // French keyboard, "Ц" on a Russian one).
 std::string key_label(int scancode);
 bool scancode_held(int scancode);
+// Every key down at this moment, by its place.
+std::vector<int> held_scancodes();
 // Where `key` lies in the layout in use, as a press of it reports; 0 for gamepad keys.
 int scancode_of(Key key);
 // Pointer position in drawing-surface coordinates and whether each button is held.

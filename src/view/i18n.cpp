@@ -24,7 +24,7 @@ constexpr std::string_view TIPS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 163> TEXTS = {{
+const std::array<TextRow, 170> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -50,7 +50,8 @@ const std::array<TextRow, 163> TEXTS = {{
     {"enemies_left", "Врагов: {n}", "Enemies: {n}"},
     {"wave_clear", "Волна пройдена!", "Wave cleared!"},
     {"choose", "Выбери улучшение", "Choose an upgrade"},
-    {"choose_hint", "1, 2, 3 или клик", "1, 2, 3 or click"},
+    {"choose_hint", "1, 2, 3, {arrows} и {enter} или клик",
+     "1, 2, 3, {arrows} and {enter} or click"},
     {"level", "Ур. {n}", "Lv {n}"},
     {"level_up", "Новый уровень!", "Level up!"},
     {"game_over", "Вы погибли", "You died"},
@@ -202,6 +203,18 @@ const std::array<TextRow, 163> TEXTS = {{
     {"details_hearts", "Сердечек: {n}", "Hearts: {n}"},
     {"details_healed", "Вылечено:", "Healed:"},
     {"details_peak", "Больше всего врагов: {n}", "Most foes at once: {n}"},
+    // Leaving a match from the pause menu, the sound switched off, and the hints of the screens
+    // that had none.
+    {"leave_question", "Выйти из матча? Прогресс будет потерян",
+     "Leave the match? Progress is lost"},
+    {"leave_no", "Нет", "No"},
+    {"leave_yes", "Да, выйти", "Yes, leave"},
+    {"muted_row", "{row} (без звука)", "{row} (muted)"},
+    {"controls_mute", "{key} — выключить или включить звук", "{key} — mute or unmute"},
+    {"records_hint", "{arrows} — вкладки и забеги, {enter} или клик — подробности",
+     "{arrows} — tabs and runs, {enter} or a click — details"},
+    {"replay_keys", "{pause} — пауза, {arrows} — скорость, {back} — выход",
+     "{pause} — pause, {arrows} — speed, {back} — leave"},
 }};
 
 const std::array<UpgradeRow, 11> UPGRADES = {{

@@ -390,8 +390,9 @@ void MatchView::draw_ui(Surface& screen, const Game& game) {
         dim(screen, 140);
         text(screen, lang_("choose"), {SCREEN_W / 2, 80}, LARGE, GOLD, Anchor::center);
         draw_cards(screen, game.offer, lang_, game.card);
-        text(screen, lang_("choose_hint"), {SCREEN_W / 2, SCREEN_H - 52}, SMALL, GREY,
-             Anchor::center);
+        text(screen,
+             lang_("choose_hint", {{"arrows", lang_("controls_arrows")}, {"enter", enter_key}}),
+             {SCREEN_W / 2, SCREEN_H - 52}, SMALL, GREY, Anchor::center);
     }
     if (game.result) {
         const bool won = *game.result == Outcome::victory;

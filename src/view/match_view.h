@@ -84,7 +84,8 @@ class MatchView {
     // Where `where` in the arena lies across the screen, for placing its sound (see pan_at).
     static double pan_of(const Game& game, const Vector& where);
 
-    std::string switch_key = "Q";  // shown beside the weapon slots: the key that switches
+    std::string switch_key = "Q";     // shown beside the weapon slots: the key that switches
+    std::string enter_key = "Enter";  // named under the cards: the key that takes the highlighted
     std::vector<std::shared_ptr<Transient>> effects;  // in the order they were made
     std::vector<FloatText> texts;
 
