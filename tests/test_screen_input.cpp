@@ -78,7 +78,7 @@ class ScreenInput : public MatchTest {
     }
     int cards_taken() const {
         int n = 0;
-        for (const std::string& card : game->tally.cards) n += card.empty() ? 0 : 1;
+        for (const std::optional<UpgradeId>& card : game->tally.cards) n += card ? 1 : 0;
         return n;
     }
 };
@@ -165,7 +165,7 @@ TEST_F(ScreenInput, TheCardsTakeNoPressUntilTheyHaveBeenSeen) {
     for (const CardPress& c : card_presses()) {
         SCOPED_TRACE(c.label);
         to_cards();
-        const std::vector<std::string> offer = g().offer;
+        const std::vector<UpgradeId> offer = g().offer;
         press(c.event);
         EXPECT_EQ(g().state, MatchState::upgrade) << "no card taken as the cards come up";
         EXPECT_EQ(g().card, 0) << "the highlight stays on the first card";

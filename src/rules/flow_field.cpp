@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <queue>
 #include <utility>
 
 namespace vontrel {
@@ -26,10 +25,11 @@ FlowField::FlowField(int cols, int rows, int tile, int clearance)
       clearance_(clearance),
       open_(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 1),
       distance_(open_.size(), NO_WAY),
-      sees_(open_.size(), 0) {}
+      sees_(open_.size(), UNSEEN) {}
 
 void FlowField::close(const Obstacles& obstacles) {
     std::fill(open_.begin(), open_.end(), std::uint8_t{1});
+    std::fill(sees_.begin(), sees_.end(), UNSEEN);
     for (const Rect& ob : obstacles) {
         // Tiles whose middle a walker may not stand in: those the grown obstacle overlaps.
         const int left = ob.left() - clearance_, top = ob.top() - clearance_;
@@ -49,13 +49,18 @@ bool FlowField::aim_at(const Vector& goal) {
     const Tile t = tile_of(goal);
     if (goal_tile_ && *goal_tile_ == t) return false;
     goal_tile_ = t;
+    sight_goal_ = goal;
     spread();
-    for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < cols_; ++c) {
-            const Tile at{c, r};
-            sees_[index(at)] = distance(at) != NO_WAY && clear_line(centre(at), goal) ? 1 : 0;
-        }
+    std::fill(sees_.begin(), sees_.end(), UNSEEN);
     return true;
+}
+
+bool FlowField::sees(Tile t) const {
+    if (!goal_tile_) return false;
+    std::uint8_t& known = sees_[index(t)];
+    if (known == UNSEEN)
+        known = distance(t) != NO_WAY && clear_line(centre(t), sight_goal_) ? SEEN : HIDDEN;
+    return known == SEEN;
 }
 
 FlowField::Tile FlowField::tile_of(const Vector& p) const {
@@ -73,13 +78,19 @@ Vector FlowField::centre(Tile t) const {
 void FlowField::spread() {
     std::fill(distance_.begin(), distance_.end(), NO_WAY);
     // Cheapest first; equal costs in tile order, so that every build walks alike.
-    using Entry = std::pair<int, std::size_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> frontier;
+    // A heap kept between spreads, worked as std::priority_queue works its own: the same order.
+    std::vector<Entry>& frontier = frontier_;
+    frontier.clear();
+    const auto push = [&frontier](Entry e) {
+        frontier.push_back(e);
+        std::push_heap(frontier.begin(), frontier.end(), std::greater<>());
+    };
     distance_[index(*goal_tile_)] = 0;
-    frontier.push({0, index(*goal_tile_)});
+    push({0, index(*goal_tile_)});
     while (!frontier.empty()) {
-        const auto [d, i] = frontier.top();
-        frontier.pop();
+        std::pop_heap(frontier.begin(), frontier.end(), std::greater<>());
+        const auto [d, i] = frontier.back();
+        frontier.pop_back();
         if (d != distance_[i]) continue;  // reached more cheaply since
         const int col = static_cast<int>(i % static_cast<std::size_t>(cols_));
         const int row = static_cast<int>(i / static_cast<std::size_t>(cols_));
@@ -92,7 +103,7 @@ void FlowField::spread() {
             const std::size_t j = index({c, r});
             if (cost < distance_[j]) {
                 distance_[j] = cost;
-                frontier.push({cost, j});
+                push({cost, j});
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "rules/geometry.h"
@@ -41,9 +42,10 @@ class FlowField {
     bool open(Tile t) const { return open_[index(t)] != 0; }
     // The cost of the cheapest walk from `t` to the goal's tile, NO_WAY where none leads.
     int distance(Tile t) const { return distance_[index(t)]; }
-    // Whether a walker in the middle of `t` sees the goal: the straight line crosses no closed
-    // tile.
-    bool sees(Tile t) const { return sees_[index(t)] != 0; }
+    // Whether a walker in the middle of `t` sees the goal where it stood when the field was last
+    // made: the straight line crosses no closed tile. Worked out the first time a tile is asked
+    // about after the field was made, and kept: a frame asks about the tiles its foes stand in.
+    bool sees(Tile t) const;
 
     // The way to walk from `p`, as a unit vector: straight at the goal when `p`'s tile sees it,
     // else toward the middle of the neighbouring tile nearest the goal (a corner only when both
@@ -64,12 +66,19 @@ class FlowField {
     void spread();
     bool clear_line(const Vector& from, const Vector& to) const;
 
+    using Entry = std::pair<int, std::size_t>;  // cost so far, tile index
+
     int cols_, rows_, tile_, clearance_;
+    std::vector<Entry> frontier_;
     std::vector<std::uint8_t> open_;
     std::vector<int> distance_;
-    std::vector<std::uint8_t> sees_;
+    // By tile: UNSEEN until asked about since the field was made, then SEEN or HIDDEN. A cache of
+    // what the field already holds, so kept even by a const read.
+    enum : std::uint8_t { UNSEEN, SEEN, HIDDEN };
+    mutable std::vector<std::uint8_t> sees_;
     std::optional<Tile> goal_tile_;
     Vector goal_;
+    Vector sight_goal_;  // the goal when the field was made: the far end of every sight line
 };
 
 }  // namespace vontrel
