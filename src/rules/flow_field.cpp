@@ -77,35 +77,39 @@ Vector FlowField::centre(Tile t) const {
 
 void FlowField::spread() {
     std::fill(distance_.begin(), distance_.end(), NO_WAY);
-    // Cheapest first; equal costs in tile order, so that every build walks alike.
-    // A heap kept between spreads, worked as std::priority_queue works its own: the same order.
-    std::vector<Entry>& frontier = frontier_;
-    frontier.clear();
-    const auto push = [&frontier](Entry e) {
-        frontier.push_back(e);
-        std::push_heap(frontier.begin(), frontier.end(), std::greater<>());
+    // Cheapest first, by a ring of buckets one per cost: a step costs less than the ring holds,
+    // so while the tiles at cost d are taken, every tile waiting costs d to d + DIAGONAL and
+    // the ring never wraps onto itself. Each tile's cost is the cheapest walk whatever the
+    // order, so every build agrees.
+    for (std::vector<std::size_t>& bucket : ring_) bucket.clear();
+    std::size_t waiting = 0;
+    const auto wait = [this, &waiting](int cost, std::size_t i) {
+        ring_[static_cast<std::size_t>(cost) % ring_.size()].push_back(i);
+        ++waiting;
     };
     distance_[index(*goal_tile_)] = 0;
-    push({0, index(*goal_tile_)});
-    while (!frontier.empty()) {
-        std::pop_heap(frontier.begin(), frontier.end(), std::greater<>());
-        const auto [d, i] = frontier.back();
-        frontier.pop_back();
-        if (d != distance_[i]) continue;  // reached more cheaply since
-        const int col = static_cast<int>(i % static_cast<std::size_t>(cols_));
-        const int row = static_cast<int>(i / static_cast<std::size_t>(cols_));
-        for (const auto& n : NEIGHBOURS) {
-            const int c = col + n.dc, r = row + n.dr;
-            if (!inside(c, r) || !open({c, r})) continue;
-            const bool corner = n.dc != 0 && n.dr != 0;
-            if (corner && !(open({col + n.dc, row}) && open({col, row + n.dr}))) continue;
-            const int cost = d + (corner ? DIAGONAL : STRAIGHT);
-            const std::size_t j = index({c, r});
-            if (cost < distance_[j]) {
-                distance_[j] = cost;
-                push({cost, j});
+    wait(0, index(*goal_tile_));
+    for (int d = 0; waiting > 0; ++d) {
+        std::vector<std::size_t>& bucket = ring_[static_cast<std::size_t>(d) % ring_.size()];
+        for (const std::size_t i : bucket) {
+            --waiting;
+            if (distance_[i] != d) continue;  // reached more cheaply since
+            const int col = static_cast<int>(i % static_cast<std::size_t>(cols_));
+            const int row = static_cast<int>(i / static_cast<std::size_t>(cols_));
+            for (const auto& n : NEIGHBOURS) {
+                const int c = col + n.dc, r = row + n.dr;
+                if (!inside(c, r) || !open({c, r})) continue;
+                const bool corner = n.dc != 0 && n.dr != 0;
+                if (corner && !(open({col + n.dc, row}) && open({col, row + n.dr}))) continue;
+                const int cost = d + (corner ? DIAGONAL : STRAIGHT);
+                const std::size_t j = index({c, r});
+                if (cost < distance_[j]) {
+                    distance_[j] = cost;
+                    wait(cost, j);
+                }
             }
         }
+        bucket.clear();
     }
 }
 

@@ -4,6 +4,7 @@
 // one foe as for a thousand.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -66,10 +67,9 @@ class FlowField {
     void spread();
     bool clear_line(const Vector& from, const Vector& to) const;
 
-    using Entry = std::pair<int, std::size_t>;  // cost so far, tile index
-
     int cols_, rows_, tile_, clearance_;
-    std::vector<Entry> frontier_;
+    // The tiles waiting to spread, by cost modulo the ring's size; kept between spreads.
+    std::array<std::vector<std::size_t>, DIAGONAL + 1> ring_;
     std::vector<std::uint8_t> open_;
     std::vector<int> distance_;
     // By tile: UNSEEN until asked about since the field was made, then SEEN or HIDDEN. A cache of
