@@ -31,16 +31,17 @@ trap 'rm -f "$out"' EXIT
 (cd "$build/bench" && SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=dummy \
     ./vontrel_bench --benchmark_filter='^BM_(ScaleAndPresent|Horde)' \
     --benchmark_repetitions="$reps" --benchmark_min_time="$min_time" \
-    --benchmark_report_aggregates_only=true --benchmark_format=json >"$out")
+    --benchmark_format=json >"$out")
 /usr/bin/python3 - "$out" <<'PY'
 import json, re, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-us = {}
+samples = {}
 for r in runs:
-    if r.get("aggregate_name") != "median":
+    if r.get("run_type", "iteration") != "iteration":
         continue
     factor = {"ns": 1e-3, "us": 1, "ms": 1e3, "s": 1e6}[r["time_unit"]]
-    us[r["run_name"]] = r["cpu_time"] * factor
+    samples.setdefault(r["run_name"], []).append(r["cpu_time"] * factor)
+us = {name: sorted(v)[len(v) // 2] for name, v in samples.items()}
 present = us["BM_ScaleAndPresent"]
 stages = ["Separate", "Contact", "Blows", "Shots", "Update", "Draw", "Frame"]
 cases = sorted({re.sub(r"^BM_Horde\w+/", "", k) for k in us if k.startswith("BM_Horde")},
