@@ -230,7 +230,8 @@ void PlayScene::draw_ui(Surface& screen) {
         pause_menu.draw(screen);
         return;
     }
-    text(screen, app.lang("leave_question"), {SCREEN_W / 2, 262}, SMALL, WHITE, Anchor::center);
+    plated_text(screen, app.lang("leave_question"), {SCREEN_W / 2, 262}, SMALL, WHITE,
+                Anchor::center);
     leave_menu.draw(screen);
 }
 

@@ -387,10 +387,11 @@ void RecordsScene::draw_ui(Surface& screen) {
     panel(screen, b, on_back ? ACTIVE : PANEL);
     if (on_back) marker(b);
     text(screen, lang("back"), Vector(b.center()), SMALL, on_back ? GOLD : WHITE, Anchor::center);
-    text(screen,
-         lang("records_hint", {{"arrows", lang("controls_arrows")},
-                               {"enter", key_text(lang, platform::scancode_of(Key::enter))}}),
-         {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
+    plated_text(
+        screen,
+        lang("records_hint", {{"arrows", lang("controls_arrows")},
+                              {"enter", key_text(lang, platform::scancode_of(Key::enter))}}),
+        {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
 }
 
 }  // namespace vontrel

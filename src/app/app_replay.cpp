@@ -78,8 +78,8 @@ void ReplayScene::draw_ui(Surface& screen) {
         marker = app.lang("replay_end");
     else
         marker = app.lang(paused ? "replay_paused" : "replay_marker", {{"speed", speed}});
-    text(screen, marker, {SCREEN_W - 12, SCREEN_H - 12}, SMALL, playback->failure ? RED : GOLD,
-         Anchor::bottomright);
+    plated_text(screen, marker, {SCREEN_W - 12, SCREEN_H - 12}, SMALL,
+                playback->failure ? RED : GOLD, Anchor::bottomright);
     if (const int alpha = keys_alpha(); alpha > 0) {
         const Lang& lang = app.lang;
         Surface keys =
