@@ -127,6 +127,9 @@ const url = `http://127.0.0.1:${server.address().port}/`;
 // ---- checks -------------------------------------------------------------------------------------
 
 const failures = [];
+// How long a screen that opens in play waits before it takes a choice, with room to spare.
+const SETTLE_MS = 600;
+
 function check(ok, what, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
   if (!ok) failures.push(what);
@@ -722,10 +725,17 @@ try {
   await page.keyboard.press('q');
   await waitFrames(20);
   check((await page.evaluate((k) => localStorage.getItem(k), `${KEY}.replay`)) === null, 'nothing kept while the match goes on');
-  for (const k of ['Escape', 'ArrowDown', 'Enter']) {
-    await page.keyboard.press(k);
-    await waitFrames(3);
-  }
+  // Leaving asks first; each screen that opens in play takes presses once it has been seen
+  // for a moment (0.3 s; a headless page's frames may come faster than 60 a second, so the
+  // wait is in time).
+  const settle = () => page.waitForTimeout(SETTLE_MS);
+  await go('Escape');
+  await settle();
+  await go('ArrowDown');
+  await go('Enter'); // the pause menu's second row: leave
+  await settle();
+  await go('ArrowRight');
+  await go('Enter'); // the question's second answer: yes, leave
   const kept = await page.evaluate((k) => localStorage.getItem(k), `${KEY}.replay`);
   const hooked = await page.evaluate(() => window.Module.ccall('vontrel_dev_last_replay', 'string', [], []));
   if (check(kept !== null && hooked === kept, 'the match left from the pause menu is kept in local storage', `${kept?.length ?? 0} characters`)) {
@@ -764,6 +774,7 @@ try {
     'a match a development hook changed ends with neither a run nor a replay kept',
     `ended: ${tamperedEnded}; history: ${String(historyTampered).slice(0, 300)}`,
   );
+  await settle();
   await go('Enter'); // the results' first row: again
   const line = await page
     .waitForFunction((k) => localStorage.getItem(k), `${KEY}.history`, { timeout: 120000 })
@@ -782,7 +793,7 @@ try {
     'a match played to its end adds its line to the history in local storage and its replay',
     shown(line ?? 'nothing'),
   );
-  await waitFrames(10);
+  await settle();
   await go('ArrowUp', 'Enter'); // the results' third row: details
   await picture('details-web');
   await go('Escape', 'ArrowUp', 'Enter'); // back to the results, then to the main menu
@@ -921,6 +932,7 @@ try {
     await tp.waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).state === 'upgrade', null, { timeout: 20000 }).catch(() => {});
     st = await gameState(tp);
     check(st.state === 'upgrade' && !st.touch, 'the cards come up without the touch controls', st.state);
+    await tp.waitForTimeout(SETTLE_MS); // the cards take a choice once they have been seen
     await tp.screenshot({ path: join(shots, 'touch-cards.png') });
     await tap([480, 300]);
     await tpWait(5);
