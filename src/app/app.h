@@ -163,6 +163,18 @@ class MenuScene : public Scene {
     Surface hero_face_, boss_face_;  // doubled portraits beside the title
 };
 
+// Which danger tier to play: one row per tier, those not yet won up to shown locked with what
+// opens them, and under the rows the rule the highlighted tier adds.
+class TierScene : public Scene {
+  public:
+    explicit TierScene(App& app);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    Menu menu;
+    std::string refused;  // why the last row chosen was not played, shown until another is
+};
+
 // The keys of the game, on a panel.
 class ControlsScene : public Scene {
   public:
@@ -267,6 +279,8 @@ class KeysScene : public Scene {
 // What a finished match came to, and whether it beat the best score.
 // The centre of its three menu rows: the rows span 404 to 516, clear of the record line at 384.
 inline constexpr int RESULTS_MENU_Y = 464;
+// With a fourth row (a victory's way on), the rows are this far apart: 404 to 532.
+inline constexpr int RESULTS_MENU_GAP_4 = 34;
 class ResultsScene : public Scene {
   public:
     // `run` is what the details show: the match's history line; made here when none is given.
@@ -278,6 +292,7 @@ class ResultsScene : public Scene {
     const std::uint64_t serial;  // a number no other results screen of the run has
     bool victory;
     bool record;
+    int tier;
     std::vector<std::pair<std::string, std::string>> rows;  // label, value
     Menu menu;
     std::shared_ptr<const history::Run> run;
@@ -352,6 +367,9 @@ class App {
     // The results of `match` on a new screen, its run added to the history when a person
     // played it or `save_history` asks; the match stays current.
     void show_results(Game& match);
+    // After a victory's results: the same match goes on into endless waves, recorded on the
+    // same replay.
+    void carry_on();
 
     // Switches between fullscreen and a window; the record's "fullscreen" follows a switch
     // that succeeds. Does not write the record.
@@ -374,7 +392,9 @@ class App {
     bool running = true;
     std::unique_ptr<Scene> scene;
     std::shared_ptr<Game> game;
+    int tier = 0;  // the danger tier of new matches: the one picked last
     Bot* bot = nullptr;
+    bool bot_goes_on = false;  // the auto-player takes a victory on into endless waves
     // Where every new match's ambient draws start, so that a match can be played again
     // exactly; none: from the platform's entropy.
     std::optional<std::uint64_t> ambient_seed;
@@ -385,6 +405,8 @@ class App {
     // matches are kept, in the replays folder.
     std::string replay_path;
     std::unique_ptr<ReplayRecorder> recording;
+    // The recording of a victory, kept while its results show, in case the match goes on.
+    std::unique_ptr<ReplayRecorder> victory_recording;
     std::optional<std::string> replay_failure;  // why a replay asked for was not written
     bool save_history = false;                  // the auto-player's matches go to the history too
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/config.h"
+#include "rules/tiers.h"
 
 namespace vontrel {
 
@@ -34,6 +35,8 @@ constexpr OptionSpec OPTIONS[] = {
     {"--save-replay", "PATH", Kind::path, "сохранить повтор матча в PATH"},
     {"--history", nullptr, Kind::flag, "показать историю забегов и выйти"},
     {"--save-history", nullptr, Kind::flag, "с --bot: записывать матчи автоигрока в историю"},
+    {"--tier", "N", Kind::integer, "уровень опасности N, от 0 до 5"},
+    {"--endless", nullptr, Kind::flag, "после победы волны идут дальше без конца"},
 };
 
 std::string label(const OptionSpec& o) {
@@ -91,7 +94,7 @@ std::string usage_error(const std::string& message, const std::string& prog) {
 
 ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog) {
     ParsedArgs result;
-    bool seed_given = false, wave_given = false;
+    bool seed_given = false, wave_given = false, tier_given = false;
     auto fail = [&](const std::string& message) {
         result.outcome = ParsedArgs::Outcome::error;
         result.text = usage_error(message, prog);
@@ -150,6 +153,8 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
                 result.options.history = true;
             else if (flag == "--save-history")
                 result.options.save_history = true;
+            else if (flag == "--endless")
+                result.options.endless = true;
             else
                 result.options.fast = true;
             continue;
@@ -184,20 +189,32 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
         } else if (option == "--seed") {
             result.options.seed = number;
             seed_given = true;
+        } else if (option == "--tier") {
+            if (number < 0 || number > TIER_TOP)
+                return fail("параметр --tier: уровни опасности от 0 до " +
+                            std::to_string(TIER_TOP) + ", а не " + value);
+            result.options.tier = number;
+            tier_given = true;
         } else {
             // A wave beyond the last names no wave at all: refused rather than guessed.
-            if (number > WAVES_TOTAL)
-                return fail("параметр --wave: волн всего " + std::to_string(WAVES_TOTAL) +
+            if (number > WAVE_LIMIT)
+                return fail("параметр --wave: волн не больше " + std::to_string(WAVE_LIMIT) +
                             ", а не " + value);
             result.options.wave = number;
             wave_given = true;
         }
     }
+    // Past the ten waves only endless waves are left.
+    if (result.options.wave > WAVES_TOTAL && !result.options.endless)
+        return fail("параметр --wave: волн всего " + std::to_string(WAVES_TOTAL) + ", а не " +
+                    std::to_string(result.options.wave) + " (дальше только с --endless)");
     // A replay brings its own player, seeds and wave.
     if (!result.options.replay.empty()) {
         if (result.options.bot) return fail("--replay и --bot вместе не бывают");
         if (seed_given) return fail("--replay и --seed вместе не бывают");
         if (wave_given) return fail("--replay и --wave вместе не бывают");
+        if (tier_given) return fail("--replay и --tier вместе не бывают");
+        if (result.options.endless) return fail("--replay и --endless вместе не бывают");
     } else if (result.options.verify) {
         return fail("--verify проверяет повтор: нужен --replay FILE");
     }

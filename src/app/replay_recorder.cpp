@@ -40,7 +40,7 @@ std::optional<Replay> ReplayRecorder::finish(const Game& match, bool abandoned,
     r.score = match.score;
     r.wave = match.wave;
     r.kills = match.kills;
-    r.result = match.result;
+    r.result = match.outcome();
     r.last = digest(match);
     return r;
 }

@@ -27,6 +27,7 @@
 #include "rules/random.h"
 #include "rules/sprite.h"
 #include "rules/stats.h"
+#include "rules/tiers.h"
 #include "rules/upgrades.h"
 #include "rules/waves.h"
 #include "rules/world.h"
@@ -74,8 +75,9 @@ class Game {
     // A match starting at `start_wave`, drawing its flow from `rng` (kept by reference for the
     // match's life) or, without one, from a generator of its own seeded from the platform; its
     // ambient draws start from `ambient_seed`, or from the platform's entropy.
+    // Its foes follow the rules of danger tier `tier` (0 to TIER_TOP).
     explicit Game(int start_wave = 1, Rng* rng = nullptr,
-                  std::optional<std::uint64_t> ambient_seed = std::nullopt);
+                  std::optional<std::uint64_t> ambient_seed = std::nullopt, int tier = 0);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -88,6 +90,12 @@ class Game {
     void choose(int index);
     // Fixes the outcome, the first time only.
     void end(Outcome outcome);
+    // After the victory of the last wave: the match goes on into endless waves, with the cards
+    // first. Nothing otherwise.
+    void carry_on();
+    // How the run went: a victory once the last of the ten waves fell, whatever came after in
+    // endless waves; else the outcome, once there is one.
+    std::optional<Outcome> outcome() const;
     // Carries out one of the player's orders; cards and weapons wait while the match is paused,
     // and weapons stay as they are while the cards are up.
     void command(const Command& order);
@@ -156,7 +164,11 @@ class Game {
     double time = 0;
     double wave_time = 0;
     std::shared_ptr<Boss> boss;
-    std::optional<Outcome> result;
+    std::optional<Outcome> result;  // how the match, or its endless part, ended
+    const int tier;
+    const Danger danger;
+    bool endless = false;                         // went on past the victory
+    std::optional<std::int64_t> ten_waves_score;  // the score when the ten waves were won
     double end_timer = 0;
     std::vector<UpgradeId> offer;
     int card = 0;

@@ -119,7 +119,7 @@ void Game::kill_enemy(Enemy& enemy) {
     if (player->vampire > 0 && rng.random() < player->vampire && player->heal(1))
         cues.text("life_steal", player->pos);
     tally.healed += player->hp - before;
-    if (rng.random() < stats(enemy.kind).heart)
+    if (rng.random() < stats(enemy.kind).heart * danger.hearts)
         hearts.add(std::make_shared<Heart>(enemy.pos, ambient));
 }
 
@@ -140,7 +140,8 @@ void Game::break_rock(Prop& prop) {
         debris.value = static_cast<double>(bit);
         cues.add(debris);
     }
-    if (rng.random() < info.heart) hearts.add(std::make_shared<Heart>(centre, ambient));
+    if (rng.random() < info.heart * danger.hearts)
+        hearts.add(std::make_shared<Heart>(centre, ambient));
 }
 
 void Game::separate() {

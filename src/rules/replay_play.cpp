@@ -112,7 +112,7 @@ void Playback::reach_end() {
         {WAVE, std::to_string(replay_.wave), std::to_string(game->wave)},
         {KILLS, std::to_string(replay_.kills), std::to_string(game->kills)},
         {RESULT, std::string(outcome_word(replay_.result)),
-         std::string(outcome_word(game->result))},
+         std::string(outcome_word(game->outcome()))},
     };
     for (const auto& s : stated)
         if (s.claimed != s.reached) return fail(differs(s.field, s.claimed, s.reached));
@@ -124,7 +124,7 @@ std::int64_t Playback::frames_counted() const {
 
 std::string Playback::summary() const {
     const std::string_view result =
-        game->finished && game->result ? name(*game->result) : std::string_view("running");
+        game->finished && game->outcome() ? name(*game->outcome()) : std::string_view("running");
     return summary_lines(frames_counted(), game.get(), result);
 }
 

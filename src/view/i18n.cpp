@@ -24,7 +24,7 @@ constexpr std::string_view TIPS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 170> TEXTS = {{
+const std::array<TextRow, 188> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -215,6 +215,26 @@ const std::array<TextRow, 170> TEXTS = {{
      "{arrows} — tabs and runs, {enter} or a click — details"},
     {"replay_keys", "{pause} — пауза, {arrows} — скорость, {back} — выход",
      "{pause} — pause, {arrows} — speed, {back} — leave"},
+    // Danger tiers: the picker, each tier's added rule, and endless waves after a victory.
+    {"tier_title", "Уровень опасности", "Danger tier"},
+    {"tier_row", "Уровень {n}", "Tier {n}"},
+    {"tier_row_locked", "Уровень {n} (закрыт)", "Tier {n} (locked)"},
+    {"tier_locked", "Откроется победой на уровне {n}", "Win tier {n} to unlock"},
+    {"tier_adds", "и всё, что ниже", "and everything below"},
+    {"tier_rule_0", "Десять волн, как всегда", "Ten waves, as ever"},
+    {"tier_rule_1", "Враги на 12% крепче", "Foes 12% tougher"},
+    {"tier_rule_2", "Враги на 8% быстрее", "Foes 8% faster"},
+    {"tier_rule_3", "Две карты вместо трёх", "Two cards, not three"},
+    {"tier_rule_4", "Сердечки выпадают вдвое реже", "Hearts drop half as often"},
+    {"tier_rule_5", "Удары сильнее на четверть сердца, босс крепче",
+     "Blows a quarter heart harder, a tougher boss"},
+    {"tier_line", "Уровень опасности {n}", "Danger tier {n}"},
+    {"carry_on", "Дальше, без конца", "Keep going: endless"},
+    {"wave_endless", "Волна {n} · без конца", "Wave {n} · endless"},
+    {"boss_returns", "Самурай вернулся", "The samurai returns"},
+    {"endless_word", "без конца", "endless"},
+    {"records_tiers", "Лучшие по уровням", "Best by tier"},
+    {"records_tier_none", "ещё не сыграно", "not played yet"},
 }};
 
 const std::array<UpgradeRow, 11> UPGRADES = {{

@@ -360,7 +360,9 @@ void MatchView::draw_ui(Surface& screen, const Game& game) {
             screen, switch_key,
             {weapon_slot_rect(static_cast<int>(hero.weapons.size())).left() + 4.0, SCREEN_H - 40},
             SMALL, GREY);
-    plated_text(screen, lang_("wave", {{"n", game.wave}, {"total", WAVES_TOTAL}}),
+    plated_text(screen,
+                game.endless ? lang_("wave_endless", {{"n", game.wave}})
+                             : lang_("wave", {{"n", game.wave}, {"total", WAVES_TOTAL}}),
                 {SCREEN_W / 2, 10}, SMALL, WHITE, Anchor::midtop);
     if (game.state == MatchState::fight && !game.boss) {
         const int left = static_cast<int>(game.spawner->queue.size() + game.enemies.size());
@@ -381,8 +383,9 @@ void MatchView::draw_ui(Surface& screen, const Game& game) {
 
     const Vector middle(SCREEN_W / 2, SCREEN_H / 2 - 60);
     if (game.state == MatchState::intro) {
-        const std::string banner =
-            game.wave == WAVES_TOTAL ? lang_("boss_wave") : lang_("wave_big", {{"n", game.wave}});
+        const std::string banner = game.wave == WAVES_TOTAL ? lang_("boss_wave")
+                                   : boss_wave(game.wave)   ? lang_("boss_returns")
+                                                            : lang_("wave_big", {{"n", game.wave}});
         text(screen, banner, middle, HUGE_SIZE, GOLD, Anchor::center);
     } else if (game.state == MatchState::clear) {
         text(screen, lang_("wave_clear"), middle, LARGE, GREEN, Anchor::center);
