@@ -49,7 +49,7 @@ inline constexpr std::array<TierRow, TIER_TOP + 1> TIERS = {{
     // name       health speed fewer hearts blow boss
     {"as ever",   1,     1,    0,    1,     0,   1},    // the ten waves as they always were
     {"tougher",   1.12,  1,    0,    1,     0,   1},    // every foe takes longer to fell
-    {"swifter",   1,     1.08, 0,    1,     0,   1},    // and walks faster: fewer free hits
+    {"swifter",   1,     1.1,  0,    1,     0,   1},    // and walks faster: fewer free hits
     {"fewer",     1,     1,    1,    1,     0,   1},    // two cards to choose from, not three
     {"leaner",    1,     1,    0,    0.5,   0,   1},    // hearts drop half as often
     {"fiercer",   1,     1,    0,    1,     1,   1.3},  // every blow a quarter more; a stronger boss
