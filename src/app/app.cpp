@@ -124,9 +124,11 @@ void App::new_game_at(int wave, Rng* rng) {
 }
 
 void App::record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
-                        std::optional<std::int64_t> start_frame, std::uint16_t format) {
+                        std::optional<std::int64_t> start_frame,
+                        std::optional<std::uint16_t> format) {
     recording = std::make_unique<ReplayRecorder>(match, by_bot, seed_draws, start_wave,
-                                                 start_frame.value_or(frames), format);
+                                                 start_frame.value_or(frames),
+                                                 format.value_or(replay::FORMAT));
     match.listener = recording.get();
 }
 

@@ -12,7 +12,6 @@
 #include "platform/platform.h"
 #include "rules/geometry.h"
 #include "rules/match_input.h"
-#include "rules/replay.h"
 #include "rules/ticks.h"
 #include "rules/world.h"
 #include "view/assets.h"
@@ -347,10 +346,11 @@ class App {
     // its generator had gone before it was made.
     // `start_frame` stands in for the frames shown so far: a replay recorded afresh keeps the
     // count of the run that made it.
-    // `format` is the replay's: a replay of steps watched is recorded afresh in steps.
+    // `format` is the replay's, by default the newest, in ticks: a replay of steps watched is
+    // recorded afresh in steps.
     void record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
                        std::optional<std::int64_t> start_frame = std::nullopt,
-                       std::uint16_t format = replay::FORMAT);
+                       std::optional<std::uint16_t> format = std::nullopt);
     // Writes the replay being recorded, if any: to `replay_path` when set, else where a
     // person's replays go. The file name written, when one was.
     std::optional<std::string> end_replay(bool abandoned);
