@@ -63,15 +63,20 @@ TEST(TickClock, ASecondOfFramesIsSixtyTicksAtEveryRate) {
     }
 }
 
-// The controls of a scripted person: walking in turns, striking in bursts at points near the
-// hero, a change every quarter of a second; orders at whole seconds.
+// The controls of a scripted person: walking in turns toward the first foe on the field and
+// striking at it in bursts, a change of course every quarter of a second; orders at whole
+// seconds.
 Controls scripted_controls(double t, const Game& game) {
     const int quarter = static_cast<int>(std::floor(t * 4 + 1e-9));
     const double a = quarter * 0.7;
+    const Vector hero = game.player->pos;
+    const auto foe = game.enemies.find([](const auto& e) { return e->active(); });
+    const Vector toward = foe ? (foe->pos - hero).normalize() : Vector();
     Controls c;
-    c.move = replay::quantise_move({maths::cos(a), maths::sin(a)});
+    c.move =
+        replay::quantise_move(quarter % 3 == 2 ? Vector(maths::cos(a), maths::sin(a)) : toward);
     c.attack = quarter % 4 != 3;
-    if (quarter % 3 == 0) c.target = replay::quantise_point(game.player->pos + Vector(30, -12.5));
+    if (foe && quarter % 2 == 0) c.target = replay::quantise_point(foe->pos);
     return c;
 }
 
@@ -131,7 +136,7 @@ Played play_at(int rate, int seconds) {
 // A person's controls are read once a frame and held through its ticks: at any rate that runs
 // at most one tick a frame, the match is the one of 60 frames a second.
 TEST(MatchTicks, TheSameMatchAt144And60FramesASecond) {
-    constexpr int SECONDS = 12;
+    constexpr int SECONDS = 20;
     const Played at60 = play_at(60, SECONDS);
     ASSERT_EQ(at60.ticks, 60 * SECONDS);
     EXPECT_EQ(at60.frames_with[1], 60 * SECONDS) << "one tick in every frame";
@@ -276,8 +281,12 @@ TEST_F(DrawnBetweenTicks, TheHeroAndTheCameraStandThatShareOfTheWay) {
         const Rect drawn = only_drawn();
         EXPECT_EQ(drawn.left() - hero_before.left(), c.hero_x);
         EXPECT_EQ(drawn.top(), now.top());
-        if (c.alpha == 0) EXPECT_EQ(view().drawn_offset(), offset_before);
-        if (c.alpha == 1) EXPECT_EQ(view().drawn_offset(), offset_now);
+        if (c.alpha == 0) {
+            EXPECT_EQ(view().drawn_offset(), offset_before);
+        }
+        if (c.alpha == 1) {
+            EXPECT_EQ(view().drawn_offset(), offset_now);
+        }
     }
 }
 
