@@ -318,5 +318,41 @@ TEST_F(DrawnBetweenTicks, AThingNewInTheLastTickShowsWhereItIs) {
     EXPECT_EQ(moved, 1) << "the hero is drawn back where it was, the shot where it is";
 }
 
+// A replay in ticks is watched in the viewer's time, a tick for each one due (times the speed);
+// one of steps, a recorded frame for each frame shown (times the speed), as it always was.
+TEST_F(PlayScreenTicks, AReplayIsWatchedInTicksOrInItsOwnFrames) {
+    const struct {
+        std::uint16_t format;
+        int speed;
+        bool paused;
+        std::vector<double> frames;  // seconds each
+        std::int64_t played;         // recorded frames after them
+    } cases[] = {
+        {replay::FORMAT, 1, false, {TICK, TICK / 2, TICK / 2}, 2},
+        {replay::FORMAT, 1, false, {0.2}, MAX_TICKS_PER_FRAME},
+        {replay::FORMAT, 4, false, {TICK, TICK}, 8},
+        {replay::FORMAT, 1, true, {TICK, TICK}, 0},
+        {replay::STEP_FORMAT, 1, false, {TICK, TICK / 2, 0.2}, 3},
+        {replay::STEP_FORMAT, 2, false, {TICK}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << " ×" << c.speed);
+        // Two hundred idle frames of the match, recorded in the format.
+        Rng rng(9);
+        Game match(1, &rng, 9);
+        ReplayRecorder recorder(match, false, 0, 1, 0, c.format);
+        match.listener = &recorder;
+        for (int i = 0; i < 200; ++i) match.update(TICK, Controls{});
+        const std::optional<Replay> kept = recorder.finish(match, true, 0);
+        ASSERT_TRUE(kept);
+        ReplayScene watched(*app, std::make_shared<const Replay>(*kept), false);
+        watched.speed = c.speed;
+        watched.paused = c.paused;
+        for (const double dt : c.frames) watched.update(dt);
+        EXPECT_EQ(watched.playback->played(), c.played);
+        EXPECT_FALSE(watched.playback->failure);
+    }
+}
+
 }  // namespace
 }  // namespace vontrel
