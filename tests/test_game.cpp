@@ -101,19 +101,26 @@ TEST_F(MatchTest, TheOutcomeIsFixedOnce) {
     EXPECT_FALSE(g().damage_player(1, {0, 0}, Hurt::slime));
 }
 
+// The match goes in ticks: two real seconds are the ticks that use them up, one a frame here.
 TEST_F(MatchTest, AfterTheOutcomeTheWorldRunsSlowlyForTwoRealSecondsThenShowsResults) {
     g().end(Outcome::dead);
-    for (int i = 0; i < 7; ++i) {
-        play().update(0.25);
+    int ticks = 0;  // the last of them ends the two seconds
+    for (double left = Game::END_TIME; left > 0; left -= TICK) ++ticks;
+    ASSERT_NEAR(ticks * TICK, Game::END_TIME, TICK);
+    double world = 0;
+    for (int i = 0; i + 1 < ticks; ++i) {
+        play().update(TICK);
         ASSERT_FALSE(g().finished) << i;
+        world += TICK * Game::END_SLOWDOWN;
     }
-    EXPECT_DOUBLE_EQ(g().time, 7 * 0.25 * Game::END_SLOWDOWN);
-    EXPECT_DOUBLE_EQ(g().wave_time, 7 * 0.25 * Game::END_SLOWDOWN);
-    play().update(0.25);
+    EXPECT_DOUBLE_EQ(g().time, world);
+    EXPECT_DOUBLE_EQ(g().wave_time, world);
+    EXPECT_NEAR(world, Game::END_TIME * Game::END_SLOWDOWN, TICK);
+    play().update(TICK);
     EXPECT_TRUE(g().finished);
     EXPECT_TRUE(dynamic_cast<ResultsScene*>(app->scene.get()));
     EXPECT_EQ(app->game, game);  // the results read the match
-    EXPECT_DOUBLE_EQ(g().time, 7 * 0.25 * Game::END_SLOWDOWN);
+    EXPECT_DOUBLE_EQ(g().time, world);
 }
 
 TEST_F(MatchTest, ADeadHeroDoesNotFinishTheWave) {

@@ -125,9 +125,11 @@ void App::new_game_at(int wave, Rng* rng) {
 }
 
 void App::record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
-                        std::optional<std::int64_t> start_frame) {
+                        std::optional<std::int64_t> start_frame,
+                        std::optional<std::uint16_t> format) {
     recording = std::make_unique<ReplayRecorder>(match, by_bot, seed_draws, start_wave,
-                                                 start_frame.value_or(frames));
+                                                 start_frame.value_or(frames),
+                                                 format.value_or(replay::FORMAT));
     match.listener = recording.get();
 }
 
@@ -214,6 +216,7 @@ void App::toggle_mute() {
 
 void App::frame(std::optional<double> dt) {
     const double step = dt ? *dt : frame_dt(clock.tick(FPS));
+    time_given = dt.has_value();
     static const int mute_key = platform::scancode_from_name("M");
 
     for (const Event& event : platform::poll_events()) {

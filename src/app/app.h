@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "rules/geometry.h"
 #include "rules/match_input.h"
+#include "rules/ticks.h"
 #include "rules/world.h"
 #include "view/assets.h"
 #include "view/audio.h"
@@ -94,6 +95,11 @@ class PlayScene : public Scene {
     // The cards, the pause menu and the leaving question open in the middle of play: each
     // takes no press meant for the fight.
     ScreenGate gate;
+    // The match's ticks: the time the frames took, turned into ticks as they fall due.
+    TickClock ticks;
+    // How far between its last two ticks the match is drawn this frame: 1, the last as it is.
+    double alpha = 1;
+    int last_ticks = 0;  // the ticks the last frame ran
 
   private:
     enum class Overlay { none, cards, pause, question };
@@ -137,6 +143,8 @@ class ReplayScene : public Scene {
     std::shared_ptr<const Replay> replay;
     std::unique_ptr<Playback> playback;
     std::unique_ptr<MatchView> view;
+    TickClock ticks;  // for a replay in ticks: the viewer's time turned into ticks
+    double alpha = 1;
     int speed = 1;
     bool paused = false;
     // Where Escape returns, when the replay was opened from a screen; else it ends the program.
@@ -353,8 +361,11 @@ class App {
     // its generator had gone before it was made.
     // `start_frame` stands in for the frames shown so far: a replay recorded afresh keeps the
     // count of the run that made it.
+    // `format` is the replay's, by default the newest, in ticks: a replay of steps watched is
+    // recorded afresh in steps.
     void record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
-                       std::optional<std::int64_t> start_frame = std::nullopt);
+                       std::optional<std::int64_t> start_frame = std::nullopt,
+                       std::optional<std::uint16_t> format = std::nullopt);
     // Writes the replay being recorded, if any: to `replay_path` when set, else where a
     // person's replays go. The file name written, when one was.
     std::optional<std::string> end_replay(bool abandoned);
@@ -377,7 +388,9 @@ class App {
     // Silences the game or lets it be heard again, and stores the record.
     void toggle_mute();
 
-    // One frame; `dt` in seconds, or nothing to measure it.
+    // One frame; `dt` in seconds, or nothing to measure it. A frame given its time (an
+    // unattended run's, a test's) shows the newest tick as it stands; a measured one, the
+    // picture between the last two ticks that the time asks for.
     void frame(std::optional<double> dt = std::nullopt);
 
     platform::Window& window() { return *window_; }
@@ -399,6 +412,7 @@ class App {
     // exactly; none: from the platform's entropy.
     std::optional<std::uint64_t> ambient_seed;
     std::int64_t frames = 0;  // frames shown so far
+    bool time_given = false;  // this frame's time was given, not measured
     // From the first finger on the screen until a key press or a mouse movement.
     bool touch_shown = false;
     // Where the replay of every match goes, the auto-player's too; empty: only a person's

@@ -5,6 +5,7 @@
 #include "app/runner.h"
 #include "rules/bot.h"
 #include "rules/game.h"
+#include "rules/ticks.h"
 
 namespace vontrel {
 
@@ -16,6 +17,7 @@ void play_bot_headless(const Options& options, std::optional<std::uint64_t> ambi
     game.skip_to(std::max(static_cast<int>(options.wave), 1));
     std::int64_t frames = 0;
     bool results_seen = false;
+    TickClock clock;
     while (true) {
         // One frame as the play screen runs it: the orders first, then the update; once the
         // match has finished, the frame that shows its results.
@@ -29,9 +31,10 @@ void play_bot_headless(const Options& options, std::optional<std::uint64_t> ambi
         } else if (game.finished) {
             results_seen = true;
         } else {
+            // A frame of FIXED_STEP: exactly one tick, as in the drawn run.
             const std::vector<Command> orders = Bot::orders(game);
-            play_frame(
-                game, orders, [&bot](const Game& g) { return bot.controls(g); }, FIXED_STEP);
+            play_ticks(game, clock.advance(FIXED_STEP), orders,
+                       [&bot](const Game& g) { return bot.controls(g); });
             game.cues.clear();  // nobody sees or hears this match
         }
         ++frames;

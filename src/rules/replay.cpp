@@ -170,8 +170,9 @@ enum class NoFrame {
     order_list,
     unknown_order,
     cut_short,
+    tick_step,
 };
-constexpr std::array<std::string_view, 13> NO_FRAME = {{
+constexpr std::array<std::string_view, 14> NO_FRAME = {{
     // reason, in NoFrame order
     "неизвестный кадр",
     "управление в записи автоигрока",
@@ -186,8 +187,9 @@ constexpr std::array<std::string_view, 13> NO_FRAME = {{
     "неверный список приказов",
     "неизвестный приказ",
     "кадр обрезан",
+    "шаг кадра в записи по тактам",
 }};
-static_assert(NO_FRAME.size() == static_cast<std::size_t>(NoFrame::cut_short) + 1);
+static_assert(NO_FRAME.size() == static_cast<std::size_t>(NoFrame::tick_step) + 1);
 static_assert(MAX_STEP == 0.05, "the reason for a longer step names the longest");
 
 // Why a step is none the game takes, if it is not. A clock that measured no whole millisecond
@@ -218,7 +220,7 @@ void TapeWriter::frame(double dt, const Controls* controls, std::span<const Comm
     std::string body;
     Out out(body);
     std::uint8_t flags = 0;
-    if (bit_cast<std::uint64_t>(dt) != bit_cast<std::uint64_t>(dt_)) {
+    if (!ticks_ && bit_cast<std::uint64_t>(dt) != bit_cast<std::uint64_t>(dt_)) {
         flags |= NEW_STEP;
         std::size_t index = 0;
         while (index < steps_.size() &&
@@ -275,6 +277,8 @@ bool TapeReader::next(Frame& frame, std::string& error) {
     if (!controls_ && (flags & (NEW_MOVE | ATTACK | TARGET | NEW_TARGET)))
         return fail(NoFrame::bot_controls);
     if ((flags & NEW_TARGET) && !(flags & TARGET)) return fail(NoFrame::unknown);
+    if (ticks_ && (flags & NEW_STEP)) return fail(NoFrame::tick_step);
+    if (ticks_) dt_ = TICK_STEP;
     if (flags & NEW_STEP) {
         const std::uint8_t code = in.u8();
         if (code == LITERAL_STEP) {
@@ -456,7 +460,9 @@ std::optional<std::string_view> read_head(In& in, Replay& r) {
     const std::uint8_t flags = in.u8();
     r.bot = flags & BOT;
     r.abandoned = flags & ABANDONED;
-    r.bot_revision = r.format >= 2 ? static_cast<std::uint16_t>(in.uint(2)) : r.bot ? 1 : 0;
+    r.bot_revision = r.format >= STEP_FORMAT ? static_cast<std::uint16_t>(in.uint(2))
+                     : r.bot                 ? 1
+                                             : 0;
     r.seed = in.uint(8);
     r.seed_draws = in.uint(8);
     r.ambient_seed = in.uint(8);
@@ -559,7 +565,7 @@ std::string encode(const Replay& r) {
     Out out(body);
     out.text(r.version);
     out.u8((r.bot ? BOT : 0) | (r.abandoned ? ABANDONED : 0));
-    if (r.format >= 2) out.uint(r.bot_revision, 2);
+    if (r.format >= STEP_FORMAT) out.uint(r.bot_revision, 2);
     out.uint(r.seed, 8);
     out.uint(r.seed_draws, 8);
     out.uint(r.ambient_seed, 8);

@@ -7,8 +7,11 @@
 #include <string_view>
 
 #include "rules/summary.h"
+#include "rules/ticks.h"
 
 namespace vontrel {
+
+static_assert(replay::TICK_STEP == TICK, "a tape in ticks holds the match's own ticks");
 
 namespace {
 
@@ -42,7 +45,7 @@ std::string_view outcome_word(const std::optional<Outcome>& outcome) {
 
 Playback::Playback(const Replay& replay)
     : replay_(replay),
-      tape_(replay.tape, !replay.bot),
+      tape_(replay.tape, !replay.bot, replay.format),
       rng_(Rng::at(replay.seed, replay.seed_draws)) {
     // The auto-player's own draws start from the match's seed: it plays again as it did.
     if (replay.bot) bot_ = std::make_unique<Bot>(replay.seed);
@@ -77,9 +80,15 @@ bool Playback::step() {
                  : at_frame(played_ + 1, error));
         return false;
     }
-    play_frame(
-        *game, frame_.commands,
-        [this](const Game& g) { return bot_ ? bot_->controls(g) : frame_.controls; }, frame_.dt);
+    const auto player = [this](const Game& g) {
+        return bot_ ? bot_->controls(g) : frame_.controls;
+    };
+    // A tape in ticks runs a tick a frame, as the match ran them; an older one, each frame with
+    // the step it took.
+    if (replay::in_ticks(replay_.format))
+        play_ticks(*game, 1, frame_.commands, player);
+    else
+        play_frame(*game, frame_.commands, player, frame_.dt);
     ++played_;
     const std::int64_t n = played_ / replay::CHECK_EVERY;
     if (played_ % replay::CHECK_EVERY == 0 &&
