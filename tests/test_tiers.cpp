@@ -184,6 +184,39 @@ TEST_F(TierTest, TheResultsOpenTheNextTierAndOfferToGoOn) {
     EXPECT_NE(dynamic_cast<PlayScene*>(&app->current_scene()), nullptr);
 }
 
+TEST_F(TierTest, PlayGoesStraightInUntilASecondTierIsOpenThenThePickerAsks) {
+    app->set_scene(std::make_unique<MenuScene>(*app));
+    app->current_scene().handle(key(Key::enter));
+    ASSERT_NE(dynamic_cast<PlayScene*>(&app->current_scene()), nullptr) << "only tier 0 is open";
+    EXPECT_EQ(app->game->tier, 0);
+
+    app->data.tier_won = 1;  // tiers 0 to 2 open
+    app->set_scene(std::make_unique<MenuScene>(*app));
+    app->current_scene().handle(key(Key::enter));
+    auto* picker = dynamic_cast<TierScene*>(&app->current_scene());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->menu.items.size(), static_cast<std::size_t>(TIER_TOP + 2)) << "and back";
+    for (const Rect& r : picker->menu.rects()) EXPECT_LE(r.bottom(), SCREEN_H);
+    // Down to tier 3, locked: it says what opens it and plays nothing.
+    for (int i = 0; i < 3; ++i) picker->handle(key(Key::down));
+    picker->handle(key(Key::enter));
+    ASSERT_EQ(&app->current_scene(), picker);
+    EXPECT_EQ(picker->refused, app->lang("tier_locked", {{"n", 2}}));
+    // Up to tier 2, open: a match at tier 2, and the next one there too.
+    picker->handle(key(Key::up));
+    EXPECT_TRUE(picker->refused.empty());
+    picker->handle(key(Key::enter));
+    ASSERT_NE(dynamic_cast<PlayScene*>(&app->current_scene()), nullptr);
+    EXPECT_EQ(app->game->tier, 2);
+    app->set_scene(std::make_unique<MenuScene>(*app));
+    app->current_scene().handle(key(Key::enter));
+    picker = dynamic_cast<TierScene*>(&app->current_scene());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->menu.index, 2) << "the tier picked last";
+    picker->handle(key(Key::escape));
+    EXPECT_NE(dynamic_cast<MenuScene*>(&app->current_scene()), nullptr);
+}
+
 TEST(TierRecords, TheSaveKeepsTheHighestTierWonAndMendsAWrongOne) {
     EXPECT_EQ(save::from_text("{\"best\": 5}").tier_won, -1) << "an old record";
     EXPECT_EQ(save::from_text("{\"tier_won\": 3}").tier_won, 3);

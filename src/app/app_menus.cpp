@@ -61,9 +61,15 @@ MenuScene::MenuScene(App& app_)
 
 void MenuScene::handle(const Event& event) {
     const std::optional<std::string> chosen = menu.handle(event, *app.audio);
-    if (chosen == "play")
-        app.set_scene(std::make_unique<TierScene>(app));
-    else if (chosen == "records")
+    if (chosen == "play") {
+        // Until a victory opens a second tier there is nothing to pick: straight into a match.
+        if (app.data.tier_open() == 0) {
+            app.tier = 0;
+            app.new_game();
+        } else {
+            app.set_scene(std::make_unique<TierScene>(app));
+        }
+    } else if (chosen == "records")
         app.set_scene(std::make_unique<RecordsScene>(app));
     else if (chosen == "controls")
         app.set_scene(std::make_unique<ControlsScene>(app));

@@ -25,8 +25,8 @@ void play_bot_headless(const Options& options, std::optional<std::uint64_t> ambi
             // The results screen's way on into endless waves, as the drawn run takes it: the
             // play screen is back for this frame, before the auto-player has given orders.
             game.command({Command::Type::carry_on});
-            play_frame(
-                game, {}, [&bot](const Game& g) { return bot.controls(g); }, FIXED_STEP);
+            play_ticks(game, clock.advance(FIXED_STEP), {},
+                       [&bot](const Game& g) { return bot.controls(g); });
             game.cues.clear();
         } else if (game.finished) {
             results_seen = true;

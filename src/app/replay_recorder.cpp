@@ -47,6 +47,8 @@ std::optional<Replay> ReplayRecorder::finish(const Game& match, bool abandoned,
     r.wave = match.wave;
     r.kills = match.kills;
     r.result = match.outcome();
+    r.tier = match.tier;
+    r.endless = match.endless;
     r.last = digest(match);
     return r;
 }

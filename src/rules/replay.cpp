@@ -15,6 +15,7 @@
 #include "rules/bits.h"
 #include "rules/bot.h"
 #include "rules/constants.h"
+#include "rules/tiers.h"
 
 namespace vontrel {
 
@@ -202,7 +203,7 @@ std::optional<NoFrame> bad_step(double dt) {
 }
 
 constexpr int MOVE_BYTES = 2, POINT_BYTES = 4;
-constexpr auto LAST_COMMAND = static_cast<std::uint8_t>(Command::Type::previous_weapon);
+constexpr auto LAST_COMMAND = static_cast<std::uint8_t>(Command::Type::carry_on);
 
 }  // namespace
 
@@ -333,7 +334,7 @@ namespace {
 using namespace replay;
 
 constexpr std::size_t PREFIX_BYTES = sizeof(MAGIC) + 2 + 4;
-constexpr std::uint8_t BOT = 0x01, ABANDONED = 0x02;
+constexpr std::uint8_t BOT = 0x01, ABANDONED = 0x02, ENDLESS = 0x04;
 
 void put_digest(Out& out, const MatchDigest& d) {
     for (std::uint32_t v : d) out.uint(v, 4);
@@ -418,7 +419,7 @@ std::optional<std::string> inflate_bounded(std::string_view packed, std::size_t 
 }
 
 // The longest header: the fields before the tape, with a version of 255 bytes.
-constexpr std::size_t MAX_HEAD_BYTES = 1 + 255 + 1 + 2 + 3 * 8 + 1 + 4 * 8 + 1 + 4 + 1;
+constexpr std::size_t MAX_HEAD_BYTES = 1 + 255 + 1 + 2 + 3 * 8 + 1 + 4 * 8 + 1 + 4 + 1 + 1;
 
 // The magic, the format and the rules revision before the packed body, into `r`; false with the
 // cause when they are not those of a replay this build reads.
@@ -474,12 +475,18 @@ std::optional<std::string_view> read_head(In& in, Replay& r) {
     r.wave = in.u8();
     r.kills = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.uint(4)));
     const std::uint8_t result = in.u8();
+    const bool ticks = r.format >= FORMAT;
+    r.tier = ticks ? in.u8() : 0;
+    r.endless = flags & ENDLESS;
     if (!in.ok) return "заголовок обрезан";
-    if (flags & ~(BOT | ABANDONED)) return "неизвестные признаки";
+    if (flags & ~(BOT | ABANDONED | (ticks ? ENDLESS : 0))) return "неизвестные признаки";
+    if (r.tier > TIER_TOP) return "нет такого уровня опасности";
     if (r.bot != (r.bot_revision != 0)) return "неверная редакция автоигрока";
     if (r.seed_draws > MAX_SEED_DRAWS) return "генератор слишком далеко от начала";
-    if (r.start_wave < 1 || r.start_wave > WAVES_TOTAL) return "нет такой волны";
-    if (r.start_frame < 0 || r.frames < 0 || r.wave < 1 || r.wave > WAVES_TOTAL || r.kills < 0)
+    // Past the ten waves only a match that went on into endless waves goes.
+    const int last_wave = r.endless ? WAVE_LIMIT : WAVES_TOTAL;
+    if (r.start_wave < 1 || r.start_wave > last_wave) return "нет такой волны";
+    if (r.start_frame < 0 || r.frames < 0 || r.wave < 1 || r.wave > last_wave || r.kills < 0)
         return "неверный итог";
     if (result > 2) return "неверный исход";
     if (result) r.result = static_cast<Outcome>(result - 1);
@@ -564,7 +571,8 @@ std::string encode(const Replay& r) {
     std::string body;
     Out out(body);
     out.text(r.version);
-    out.u8((r.bot ? BOT : 0) | (r.abandoned ? ABANDONED : 0));
+    out.u8((r.bot ? BOT : 0) | (r.abandoned ? ABANDONED : 0) |
+           (r.format >= FORMAT && r.endless ? ENDLESS : 0));
     if (r.format >= STEP_FORMAT) out.uint(r.bot_revision, 2);
     out.uint(r.seed, 8);
     out.uint(r.seed_draws, 8);
@@ -577,6 +585,7 @@ std::string encode(const Replay& r) {
     out.u8(static_cast<std::uint8_t>(r.wave));
     out.uint(static_cast<std::uint32_t>(r.kills), 4);
     out.u8(r.result ? static_cast<std::uint8_t>(*r.result) + 1 : 0);
+    if (r.format >= FORMAT) out.u8(static_cast<std::uint8_t>(r.tier));
     out.uint(r.tape.size(), 4);
     body += r.tape;
     out.uint(r.checks.size(), 4);

@@ -17,7 +17,9 @@
 //   offset        size  type    field
 //   0             1     u8      n, at most 255
 //   1             n     bytes   version of the game that made it, UTF-8, for information only
-//   1+n           1     u8      flags: 0x01 the auto-player played, 0x02 abandoned; no other bit
+//   1+n           1     u8      flags: 0x01 the auto-player played, 0x02 abandoned, 0x04 (format
+//                               3 only) the match went on past its victory into endless waves;
+//                               no other bit
 //   2+n           2     u16     the auto-player's BOT_REVISION when it played, else 0. Formats 2
 //                               and 3 only: in format 1 the field is absent, and the
 //                               auto-player's replays are those of its revision 1; p = 2 in
@@ -25,19 +27,22 @@
 //   2+n+p         8     u64     seed of the match generator
 //   10+n+p        8     u64     seed_draws: raw draws taken from it before the match, <= 2^24
 //   18+n+p        8     u64     ambient_seed
-//   26+n+p        1     u8      start_wave, 1 to WAVES_TOTAL
+//   26+n+p        1     u8      start_wave, 1 to WAVES_TOTAL (to WAVE_LIMIT when endless)
 //   27+n+p        8     i64     start_frame: application frames before the match's first, >= 0
 //   35+n+p        8     i64     date it ended, seconds since 1970 UTC
 //   43+n+p        8     i64     frames on the tape (ticks in format 3), >= 0
 //   51+n+p        8     i64     score at the end
-//   59+n+p        1     u8      wave at the end, 1 to WAVES_TOTAL
+//   59+n+p        1     u8      wave at the end, 1 to WAVES_TOTAL (to WAVE_LIMIT when endless)
 //   60+n+p        4     i32     kills at the end, >= 0
-//   64+n+p        1     u8      result: 0 none yet (left or cut short first), 1 victory, 2 dead
-//   65+n+p        4     u32     T: the tape's bytes, at least `frames` (a frame takes one or more)
-//   69+n+p        T     bytes   the tape: `frames` frames, below
-//   69+n+p+T      4     u32     C = frames / CHECK_EVERY (whole part)
-//   73+n+p+T      24*C  digest  checks: the k-th after frame k * CHECK_EVERY
-//   73+n+p+T+24C  24    digest  last: after the last frame
+//   64+n+p        1     u8      result: 0 none yet (left or cut short first), 1 victory (also a
+//                               victory that went on and fell in an endless wave), 2 dead
+//   65+n+p        q     u8      the danger tier, 0 to TIER_TOP. Format 3 only: q = 1 in format 3,
+//                               else 0, and the older formats' matches are tier 0
+//   65+n+p+q      4     u32     T: the tape's bytes, at least `frames` (a frame takes one or more)
+//   69+n+p+q      T     bytes   the tape: `frames` frames, below
+//   69+n+p+q+T    4     u32     C = frames / CHECK_EVERY (whole part)
+//   73+n+p+q+T    24*C  digest  checks: the k-th after frame k * CHECK_EVERY
+//   73+n+p+q+T+24C 24   digest  last: after the last frame
 //   nothing follows. A digest is six u32, one per MatchPart in order: hero, foes, shots and
 //   pickups, score-kills-wave-state, match generator, ambient generator.
 //
@@ -62,7 +67,8 @@
 //                     pixels. Only with TARGET.
 //   0x20  COMMANDS    u16 count (1 or more), then per order u8 Command::Type (0 pause,
 //                     1 focus_pause, 2 resume, 3 leave, 4 take_card, 5 point_card, 6 next_card,
-//                     7 previous_card, 8 weapon_slot, 9 next_weapon, 10 previous_weapon) and
+//                     7 previous_card, 8 weapon_slot, 9 next_weapon, 10 previous_weapon,
+//                     11 carry_on) and
 //                     i32 index: the orders given before the frame, in order.
 //   0xc0  -           never set.
 //
@@ -76,8 +82,8 @@
 //      whole number of units fitting the pair's width
 //
 // Reading checks every bound above, the file at most MAX_FILE_BYTES and the body at most
-// MAX_BODY_BYTES; the header (the body up to its result, 65+n+p bytes) can be read alone. Playing
-// it again then checks that the tape holds exactly `frames` frames, that the match's digest
+// MAX_BODY_BYTES; the header (the body up to its result or tier, 65+n+p+q bytes) can be read alone.
+// Playing it again then checks that the tape holds exactly `frames` frames, that the match's digest
 // after frame k * CHECK_EVERY is the k-th check and after the last frame `last`, and that the
 // match ends with the score, wave, kills and result the header states.
 #pragma once
@@ -204,6 +210,8 @@ struct Replay {
     int wave = 1;
     int kills = 0;
     std::optional<Outcome> result;    // none while the outcome was not yet shown
+    int tier = 0;                     // the danger tier it was played at
+    bool endless = false;             // it went on past its victory into endless waves
     std::string tape;                 // the frames, as TapeWriter writes them in `format`
     std::vector<MatchDigest> checks;  // after frame CHECK_EVERY, 2 × CHECK_EVERY, …
     MatchDigest last{};               // after the last frame
