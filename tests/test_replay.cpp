@@ -572,6 +572,11 @@ void expect_layout(std::uint16_t format) {
     r.ambient_seed = 77;
     r.start_wave = 3;
     r.start_frame = 42;
+    const bool ticks = replay::in_ticks(format);
+    if (ticks) {
+        r.tier = 4;
+        r.endless = true;
+    }
     const std::string file = encode(r);
     const auto at = [](std::string_view bytes, std::size_t offset, int size) {
         std::uint64_t v = 0;
@@ -591,8 +596,9 @@ void expect_layout(std::uint16_t format) {
 
     const std::size_t n = at(body, 0, 1);
     EXPECT_EQ(body.substr(1, n), r.version);
-    EXPECT_EQ(at(body, 1 + n, 1), 0x02u);  // abandoned, not the auto-player's
-    EXPECT_EQ(at(body, 2 + n, 2), 0u);     // so no revision of it
+    // Abandoned, not the auto-player's; in ticks, gone on into endless waves.
+    EXPECT_EQ(at(body, 1 + n, 1), ticks ? 0x06u : 0x02u);
+    EXPECT_EQ(at(body, 2 + n, 2), 0u);  // so no revision of it
     const std::size_t p = 2;
     EXPECT_EQ(at(body, 2 + n + p, 8), r.seed);
     EXPECT_EQ(at(body, 10 + n + p, 8), r.seed_draws);
@@ -605,21 +611,26 @@ void expect_layout(std::uint16_t format) {
     EXPECT_EQ(at(body, 59 + n + p, 1), static_cast<std::uint64_t>(r.wave));
     EXPECT_EQ(at(body, 60 + n + p, 4), static_cast<std::uint64_t>(r.kills));
     EXPECT_EQ(at(body, 64 + n + p, 1), 2u);  // dead
-    const std::size_t tape = at(body, 65 + n + p, 4);
-    EXPECT_EQ(body.substr(69 + n + p, tape), r.tape);
-    const std::size_t checks = at(body, 69 + n + p + tape, 4);
+    const std::size_t q = ticks ? 1 : 0;
+    EXPECT_EQ(ticks ? at(body, 65 + n + p, 1) : 4u, 4u);  // the tier, in ticks
+    const std::size_t tape = at(body, 65 + n + p + q, 4);
+    EXPECT_EQ(body.substr(69 + n + p + q, tape), r.tape);
+    const std::size_t checks = at(body, 69 + n + p + q + tape, 4);
     ASSERT_EQ(checks, static_cast<std::size_t>(r.frames / replay::CHECK_EVERY));
     for (std::size_t k = 0; k < checks; ++k)
         for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
-            EXPECT_EQ(at(body, 73 + n + p + tape + 24 * k + 4 * part, 4), r.checks[k][part]);
+            EXPECT_EQ(at(body, 73 + n + p + q + tape + 24 * k + 4 * part, 4), r.checks[k][part]);
     for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
-        EXPECT_EQ(at(body, 73 + n + p + tape + 24 * checks + 4 * part, 4), r.last[part]);
-    EXPECT_EQ(body.size(), 73 + n + p + tape + 24 * checks + 24);
+        EXPECT_EQ(at(body, 73 + n + p + q + tape + 24 * checks + 4 * part, 4), r.last[part]);
+    EXPECT_EQ(body.size(), 73 + n + p + q + tape + 24 * checks + 24);
+    std::string error;
+    const std::optional<Replay> back = decode(file, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, r);
 
     // The first frame: in steps a new step as its double; the attack held, a new aim point as
     // doubles. In ticks no frame has a step.
     const std::string_view frame(r.tape);
-    const bool ticks = replay::in_ticks(format);
     const std::size_t step = ticks ? 0 : 9;
     EXPECT_EQ(at(frame, 0, 1), (ticks ? 0u : 0x01u) | 0x04u | 0x08u | 0x10u);
     if (!ticks) {
@@ -629,7 +640,6 @@ void expect_layout(std::uint16_t format) {
     EXPECT_EQ(at(frame, 1 + step, 1), 1u);  // a pair as doubles
     replay::TapeReader reader(r.tape, true, format);
     replay::Frame first;
-    std::string error;
     ASSERT_TRUE(reader.next(first, error)) << error;
     ASSERT_TRUE(first.controls.target);
     EXPECT_EQ(at(frame, 2 + step, 8), std::bit_cast<std::uint64_t>(first.controls.target->x));

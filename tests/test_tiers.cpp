@@ -282,7 +282,9 @@ TEST(TierCommandLine, TiersAndEndlessWavesAreCheckedLikeEveryOption) {
     for (const Case& c : cases) {
         const ParsedArgs parsed = parse_args(c.args);
         EXPECT_EQ(parsed.outcome == ParsedArgs::Outcome::run, c.ok) << parsed.text;
-        if (!c.ok) EXPECT_EQ(parsed.exit_status(), 2);
+        if (!c.ok) {
+            EXPECT_EQ(parsed.exit_status(), 2);
+        }
     }
     const ParsedArgs parsed = parse_args({"--bot", "--tier=2", "--endless"});
     EXPECT_EQ(parsed.options.tier, 2);
