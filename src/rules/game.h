@@ -204,13 +204,15 @@ class Game {
     FlowField paths_{World::COLS, World::ROWS, TILE, FOE_CLEARANCE};
     FlowField boss_paths_{World::COLS, World::ROWS, TILE, BOSS_CLEARANCE};
     std::vector<Rect> paths_closed_by_;  // the obstacles the fields were closed for
-    // Cells of two crowd distances: a pair of the crowd is found in the cells round one foe.
+    // Cells of two crowd distances: a foe's partners in the crowd lie in the cells round it.
     CrowdGrid grid_{World::COLS * TILE, World::ROWS* TILE, 24};
     std::vector<Enemy*> crowd_;
     std::vector<std::shared_ptr<Enemy>> held_;
     std::vector<Vector> crowd_positions_;
     std::vector<Rect> crowd_boxes_;
     std::vector<int> near_;
+    std::vector<std::pair<int, int>> crowd_pairs_;
+    std::vector<Vector> pushes_;  // by foe of the crowd: the sum of its pushes this frame
     // Where the shots of both sides are made: a fight fires and drops them by the hundred.
     std::shared_ptr<BlockPool> shot_pool_ = std::make_shared<BlockPool>();
 };

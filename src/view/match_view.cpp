@@ -157,9 +157,13 @@ MatchView::MatchView(const Game& game, const Lang& lang)
     // The cached shadow stays opaque; the match draws see-through copies.
     arrival_ = assets::image("chars/shadow.png");
     heart_ = assets::image("items/heart.png");
-    shadow_ = see_through(arrival_, SHADOW_ALPHA);
-    big_shadow_ = shadow_.scale_by(2);
-    big_shadow_.set_alpha(SHADOW_ALPHA);
+    // Cast under every body in sight: the see-through is folded into the pixels, the same
+    // picture at a fraction of the blending.
+    const Surface shadow = see_through(arrival_, SHADOW_ALPHA);
+    Surface big_shadow = shadow.scale_by(2);
+    big_shadow.set_alpha(SHADOW_ALPHA);
+    shadow_ = shadow.alpha_folded();
+    big_shadow_ = big_shadow.alpha_folded();
     auto kind = [this](EnemyKind k) -> FrameSet& { return kinds_[static_cast<std::size_t>(k)]; };
     kind(EnemyKind::slime) = walk_set(assets::monster("slime.png"));
     kind(EnemyKind::bat) = walk_set(assets::monster("bat.png"));
