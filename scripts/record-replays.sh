@@ -55,7 +55,7 @@ bots=(
     "auto_victory 11 1 victory"
     "auto_boss 4 10 any"
     "auto_tier 3 1 any --tier 3"
-    "auto_endless 4 10 victory --endless"
+    "auto_endless 3 1 victory --endless"
 )
 for row in "${bots[@]}"; do
     read -r name seed wave ending options <<<"$row"
