@@ -800,7 +800,7 @@ try {
   try {
     run = JSON.parse(lines[0]);
   } catch (e) {}
-  const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay';
+  const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay,tier,endless';
   const keptNow = await storedItem('replay');
   check(
     lines.length === 1 && run !== null && Object.keys(run).join(',') === keys && run.result === 'dead' && /^\d{4}-\d\d-\d\dT[\d-]{8}\.vrp$/.test(run.replay) &&
