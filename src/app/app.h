@@ -171,7 +171,7 @@ class MenuScene : public Scene {
     Surface hero_face_, boss_face_;  // doubled portraits beside the title
 };
 
-// Which danger tier to play: one row per tier, those not yet won up to shown locked with what
+// Which danger tier to play: one row per tier, those above the highest open shown locked with what
 // opens them, and under the rows the rule the highlighted tier adds.
 class TierScene : public Scene {
   public:

@@ -369,19 +369,13 @@ void RecordsScene::draw_ui(Surface& screen) {
              t == tab ? GOLD : GREY, Anchor::center);
         if (t == tab) screen.fill_rect(Rect(r.left() + 8, r.bottom() + 3, r.width() - 16, 4), GOLD);
     }
-    auto marker = [&](const Rect& r) {
-        text(screen, ">", {double(r.left() - 12), double(r.centery())}, SMALL, GOLD,
-             Anchor::midright);
-    };
     if (tab == Tab::tiers) {
-        draw_tiers(screen, marker);
+        draw_tiers(screen);
     } else {
-        draw_runs(screen, marker);
+        draw_runs(screen);
     }
     const Rect b = back_rect();
-    const bool on_back = row >= count();
-    panel(screen, b, on_back ? ACTIVE : PANEL);
-    if (on_back) marker(b);
+    const bool on_back = row_box(screen, b, row >= count());
     text(screen, lang("back"), Vector(b.center()), SMALL, on_back ? GOLD : WHITE, Anchor::center);
     plated_text(
         screen,
@@ -401,8 +395,15 @@ void RecordsScene::column_names(Surface& screen, std::initializer_list<Column> c
              c.right ? Anchor::topright : Anchor::topleft);
 }
 
-void RecordsScene::draw_tiers(Surface& screen,
-                              const std::function<void(const Rect&)>& marker) const {
+bool RecordsScene::row_box(Surface& screen, const Rect& box, bool active) const {
+    panel(screen, box, active ? ACTIVE : PANEL);
+    if (active)
+        text(screen, ">", {double(box.left() - 12), double(box.centery())}, SMALL, GOLD,
+             Anchor::midright);
+    return active;
+}
+
+void RecordsScene::draw_tiers(Surface& screen) const {
     const Lang& lang = app.lang;
     const double tier_x = ROW_X + 16, ten_x = ROW_X + 340, wave_x = ROW_X + 420;
     const double endless_x = ROW_X + ROW_W - 16;
@@ -412,9 +413,7 @@ void RecordsScene::draw_tiers(Surface& screen,
     for (std::size_t i = 0; i < tiers.size(); ++i) {
         const TierBest& t = tiers[i];
         const Rect box = row_rect(static_cast<int>(i));
-        const bool active = static_cast<int>(i) == row;
-        panel(screen, box, active ? ACTIVE : PANEL);
-        if (active) marker(box);
+        const bool active = row_box(screen, box, static_cast<int>(i) == row);
         const double y = box.centery();
         const Color color = active ? GOLD : WHITE;
         text(screen, lang("tier_row", {{"n", static_cast<int>(i)}}), {tier_x, y}, SMALL, color,
@@ -432,8 +431,7 @@ void RecordsScene::draw_tiers(Surface& screen,
     }
 }
 
-void RecordsScene::draw_runs(Surface& screen,
-                             const std::function<void(const Rect&)>& marker) const {
+void RecordsScene::draw_runs(Surface& screen) const {
     const Lang& lang = app.lang;
     const std::vector<history::Run>& runs = tab == Tab::best ? best : latest;
     const double date_x = ROW_X + 16, result_x = ROW_X + 250, wave_x = ROW_X + 400;
@@ -450,9 +448,7 @@ void RecordsScene::draw_runs(Surface& screen,
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const history::Run& r = runs[i];
         const Rect box = row_rect(static_cast<int>(i));
-        const bool active = static_cast<int>(i) == row;
-        panel(screen, box, active ? ACTIVE : PANEL);
-        if (active) marker(box);
+        const bool active = row_box(screen, box, static_cast<int>(i) == row);
         const double y = box.centery();
         const Color color = active ? GOLD : WHITE;
         text(screen, short_date(r.date), {date_x, y}, SMALL, color, Anchor::midleft);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -102,8 +101,10 @@ class RecordsScene : public Scene {
     void leave();
     void select(int next);
     void column_names(Surface& screen, std::initializer_list<Column> columns) const;
-    void draw_runs(Surface& screen, const std::function<void(const Rect&)>& marker) const;
-    void draw_tiers(Surface& screen, const std::function<void(const Rect&)>& marker) const;
+    // A row's panel, marked when `active`, which it hands back.
+    bool row_box(Surface& screen, const Rect& box, bool active) const;
+    void draw_runs(Surface& screen) const;
+    void draw_tiers(Surface& screen) const;
 };
 
 // A run's date as the records show it: "2026-12-16 10:42".
