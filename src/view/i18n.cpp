@@ -224,7 +224,7 @@ const std::array<TextRow, 188> TEXTS = {{
     {"tier_rule_0", "Десять волн, как всегда", "Ten waves, as ever"},
     {"tier_rule_1", "Враги на 12% крепче", "Foes 12% tougher"},
     {"tier_rule_2", "Враги на 10% быстрее", "Foes 10% faster"},
-    {"tier_rule_3", "Две карты вместо трёх", "Two cards, not three"},
+    {"tier_rule_3", "Врагов на четверть больше", "A quarter more foes"},
     {"tier_rule_4", "Сердечки выпадают вдвое реже", "Hearts drop half as often"},
     {"tier_rule_5", "Удары сильнее на четверть сердца, босс крепче",
      "Blows a quarter heart harder, a tougher boss"},
