@@ -105,7 +105,7 @@ namespace vontrel {
 
 // Raised by hand with every change that alters how matches play: a replay made under another
 // revision would not play the same, and is refused by name.
-inline constexpr std::uint32_t RULES_REVISION = 3;
+inline constexpr std::uint32_t RULES_REVISION = 4;
 
 namespace replay {
 
