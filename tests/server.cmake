@@ -1,0 +1,22 @@
+# The daily run's server: unit tests of its parts, and the API suite against a real
+# vontrel-server on a free port with a data folder of its own.
+if(TARGET vontrel-server)
+  # Writes replays for the API suite: a match from given seeds, kept as a person's.
+  add_executable(daily_player ${CMAKE_CURRENT_SOURCE_DIR}/server/daily_player.cpp)
+  target_link_libraries(daily_player PRIVATE vontrel_core)
+
+  file(GLOB VONTREL_SERVER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/server/test_*.cpp)
+  add_executable(vontrel_server_tests ${VONTREL_SERVER_TESTS})
+  target_link_libraries(vontrel_server_tests PRIVATE vontrel_server_core vontrel_core
+                        GTest::gtest GTest::gtest_main)
+  target_compile_definitions(vontrel_server_tests PRIVATE
+    VONTREL_SERVER_EXE="$<TARGET_FILE:vontrel-server>")
+  add_dependencies(vontrel_server_tests vontrel-server)
+  gtest_discover_tests(vontrel_server_tests TEST_PREFIX "server."
+    PROPERTIES LABELS server DISCOVERY_TIMEOUT 60)
+
+  add_test(NAME server_api
+           COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/server/api_test.py
+                   $<TARGET_FILE:vontrel-server> $<TARGET_FILE:daily_player>)
+  set_tests_properties(server_api PROPERTIES LABELS server TIMEOUT 600)
+endif()
