@@ -28,7 +28,8 @@ constexpr std::string_view BAD_DATE = "The date must be a day written YYYY-MM-DD
 constexpr std::string_view NO_DAY = "No daily run was held on that day.";
 constexpr std::string_view NOT_CLOSED = "A replay is served once its day has closed.";
 constexpr std::string_view BAD_REGISTRATION = "The body must be {\"name\": \"...\"}.";
-constexpr std::string_view TOO_MANY_PLAYERS = "Too many players registered from this address today.";
+constexpr std::string_view TOO_MANY_PLAYERS =
+    "Too many players registered from this address today.";
 constexpr std::string_view OTHER_ERROR = "The request could not be served.";
 constexpr std::string_view INTERNAL = "The server failed; the request was not carried out.";
 
@@ -182,7 +183,8 @@ void Api::delete_player(const httplib::Request& req, httplib::Response& res) {
     const std::optional<Player> player = bearer(req);
     if (!player) return send_error(res, 401, BAD_TOKEN);
     store_.delete_player(player->id);
-    send_json(res, 200, json::ObjectWriter().integer("id", player->id).boolean("deleted", true).str());
+    send_json(res, 200,
+              json::ObjectWriter().integer("id", player->id).boolean("deleted", true).str());
 }
 
 void Api::submit(const httplib::Request& req, httplib::Response& res) {
@@ -219,8 +221,9 @@ void Api::submit(const httplib::Request& req, httplib::Response& res) {
     run.date = day->date;
     run.body = req.body;
     unsigned char digest[32];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(req.body.data()),
-                       req.body.size(), nullptr, 0);
+    crypto_generichash(digest, sizeof digest,
+                       reinterpret_cast<const unsigned char*>(req.body.data()), req.body.size(),
+                       nullptr, 0);
     run.body_hash = hex(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
     run.address = address;
     run.now = now;
@@ -275,10 +278,7 @@ void Api::board(const httplib::Request& req, httplib::Response& res) {
     }
     const std::optional<Day> day = store_.day(date);
     const bool closed = day && options_.now() >= submissions_close(*day);
-    std::string out = json::ObjectWriter()
-                          .text("date", date)
-                          .boolean("replays", closed)
-                          .str();
+    std::string out = json::ObjectWriter().text("date", date).boolean("replays", closed).str();
     out.pop_back();
     out += ", \"entries\": [" + entries + "]}";
     {
@@ -300,7 +300,7 @@ void Api::install(httplib::Server& server) {
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         send_error(res, res.status,
-                   res.status == 413 ? TOO_LARGE
+                   res.status == 413   ? TOO_LARGE
                    : res.status == 404 ? NOT_FOUND
                                        : OTHER_ERROR);
     });
@@ -321,7 +321,8 @@ void Api::install(httplib::Server& server) {
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content(std::string(BOARD_PAGE), "text/html; charset=utf-8");
     });
-    server.Get("/api/daily", [this](const httplib::Request&, httplib::Response& res) { daily(res); });
+    server.Get("/api/daily",
+               [this](const httplib::Request&, httplib::Response& res) { daily(res); });
     server.Get("/api/key", [this](const httplib::Request&, httplib::Response& res) { key(res); });
     server.Post("/api/players", [this](const httplib::Request& req, httplib::Response& res) {
         register_player(req, res);
@@ -329,19 +330,18 @@ void Api::install(httplib::Server& server) {
     server.Delete("/api/players/me", [this](const httplib::Request& req, httplib::Response& res) {
         delete_player(req, res);
     });
-    server.Post("/api/runs", [this](const httplib::Request& req, httplib::Response& res) {
-        submit(req, res);
-    });
-    server.Get(R"(/api/runs/(\d{1,18}))", [this](const httplib::Request& req, httplib::Response& res) {
-        run(id_of(req.matches[1]).value_or(0), res);
-    });
+    server.Post("/api/runs",
+                [this](const httplib::Request& req, httplib::Response& res) { submit(req, res); });
+    server.Get(R"(/api/runs/(\d{1,18}))",
+               [this](const httplib::Request& req, httplib::Response& res) {
+                   run(id_of(req.matches[1]).value_or(0), res);
+               });
     server.Get(R"(/api/runs/(\d{1,18})/replay)",
                [this](const httplib::Request& req, httplib::Response& res) {
                    replay(id_of(req.matches[1]).value_or(0), res);
                });
-    server.Get("/api/board", [this](const httplib::Request& req, httplib::Response& res) {
-        board(req, res);
-    });
+    server.Get("/api/board",
+               [this](const httplib::Request& req, httplib::Response& res) { board(req, res); });
     // The web edition's files; httplib refuses paths that climb out of the folder.
     if (!options_.web.empty()) server.set_mount_point("/play", options_.web);
 }

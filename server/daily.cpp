@@ -66,7 +66,8 @@ std::optional<std::int64_t> day_start(std::string_view date) {
     if (date.size() != 10 || date[4] != '-' || date[7] != '-') return std::nullopt;
     const int y = digits(date, 0, 4), m = digits(date, 5, 2), d = digits(date, 8, 2);
     if (y < 1970 || m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
-    const std::int64_t days = days_from_civil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
+    const std::int64_t days =
+        days_from_civil(y, static_cast<unsigned>(m), static_cast<unsigned>(d));
     // 31 February comes back as 3 March: only a date that reads back the same is one.
     if (utc_date(days * DAY_SECONDS) != date) return std::nullopt;
     return days * DAY_SECONDS;
@@ -109,12 +110,23 @@ DaySeeds draw_seeds() {
 
 std::string canonical(const Day& day) {
     return "vontrel-daily-1\n"
-           "date=" + day.date + "\n"
-           "seed=" + std::to_string(day.seeds.seed) + "\n"
-           "ambient_seed=" + std::to_string(day.seeds.ambient_seed) + "\n"
-           "rules=" + std::to_string(day.seeds.rules) + "\n"
-           "tier=" + std::to_string(day.seeds.tier) + "\n"
-           "closes=" + utc_time(day_closes(day)) + "\n";
+           "date=" +
+           day.date +
+           "\n"
+           "seed=" +
+           std::to_string(day.seeds.seed) +
+           "\n"
+           "ambient_seed=" +
+           std::to_string(day.seeds.ambient_seed) +
+           "\n"
+           "rules=" +
+           std::to_string(day.seeds.rules) +
+           "\n"
+           "tier=" +
+           std::to_string(day.seeds.tier) +
+           "\n"
+           "closes=" +
+           utc_time(day_closes(day)) + "\n";
 }
 
 }  // namespace vontrel::server

@@ -30,8 +30,7 @@ class Signer {
     // The public key, in hex.
     std::string public_key() const { return hex(public_); }
     // Whether `signature` (hex) signs `message` under the public key `key` (hex).
-    static bool verify(std::string_view message, std::string_view signature,
-                       std::string_view key);
+    static bool verify(std::string_view message, std::string_view signature, std::string_view key);
 
   private:
     std::string secret_, public_;

@@ -16,11 +16,11 @@ struct BucketRule {
 };
 
 struct LimitTable {
-    BucketRule reads;      // per address: GET of the API
-    BucketRule writes;     // per address: POST and DELETE
-    BucketRule runs;       // per token: runs sent
-    int players_per_day;   // registrations from one address in 24 hours
-    int ranked_per_day;    // ranked entries from one address in a day
+    BucketRule reads;     // per address: GET of the API
+    BucketRule writes;    // per address: POST and DELETE
+    BucketRule runs;      // per token: runs sent
+    int players_per_day;  // registrations from one address in 24 hours
+    int ranked_per_day;   // ranked entries from one address in a day
 };
 
 // clang-format off

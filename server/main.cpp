@@ -44,8 +44,8 @@ int admin(Store& store, const Options& o) {
     const Command commands[] = {
         {o.hide_run, &Store::hide_run, "run %lld hidden\n", "no run %lld\n"},
         {o.hide_name, &Store::hide_name, "name of player %lld hidden\n", "no player %lld\n"},
-        {o.delete_player, &Store::delete_player, "player %lld deleted; their runs stay as anonymous\n",
-         "no player %lld\n"},
+        {o.delete_player, &Store::delete_player,
+         "player %lld deleted; their runs stay as anonymous\n", "no player %lld\n"},
     };
     int status = 0;
     for (const Command& c : commands) {

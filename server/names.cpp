@@ -58,8 +58,8 @@ std::variant<std::string, std::string> check_name(std::string_view utf8) {
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return refuse("Names cannot be checked on this server.");
     icu::UnicodeString name =
-        nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(),
-                                                                     static_cast<std::int32_t>(utf8.size()))),
+        nfc->normalize(icu::UnicodeString::fromUTF8(
+                           icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size()))),
                        status);
     if (U_FAILURE(status)) return refuse("Names cannot be checked on this server.");
     name.trim();

@@ -34,7 +34,8 @@ struct Options {
 inline constexpr std::string_view USAGE =
     "usage: vontrel-server --data DIR [--listen HOST:PORT] [--web DIR] [--trusted-proxy ADDR]...\n"
     "                      [--workers N] [--threads N] [--check-cpu SECONDS] [--check-memory MIB]\n"
-    "       vontrel-server --data DIR (--hide-run ID | --hide-name PLAYER | --delete-player PLAYER)\n"
+    "       vontrel-server --data DIR (--hide-run ID | --hide-name PLAYER | --delete-player "
+    "PLAYER)\n"
     "\n"
     "  --data DIR            the database and keys (made on the first start)\n"
     "  --listen HOST:PORT    where to take connections (default 127.0.0.1:8080; port 0: any)\n"

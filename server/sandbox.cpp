@@ -42,11 +42,11 @@ constexpr int WALL_PER_CPU_SECOND = 4;
 // The system calls a checker makes once its input is open: reading it, writing its result,
 // memory, its own end. Everything else fails with EPERM: no socket, no file opened.
 constexpr std::array<int, 14> ALLOWED = {
-    SCMP_SYS(brk),          SCMP_SYS(mmap),         SCMP_SYS(munmap),
-    SCMP_SYS(mremap),       SCMP_SYS(madvise),      SCMP_SYS(mprotect),
-    SCMP_SYS(futex),        SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
-    SCMP_SYS(exit),         SCMP_SYS(exit_group),   SCMP_SYS(clock_gettime),
-    SCMP_SYS(fstat),        SCMP_SYS(newfstatat),
+    SCMP_SYS(brk),    SCMP_SYS(mmap),         SCMP_SYS(munmap),
+    SCMP_SYS(mremap), SCMP_SYS(madvise),      SCMP_SYS(mprotect),
+    SCMP_SYS(futex),  SCMP_SYS(rt_sigreturn), SCMP_SYS(rt_sigprocmask),
+    SCMP_SYS(exit),   SCMP_SYS(exit_group),   SCMP_SYS(clock_gettime),
+    SCMP_SYS(fstat),  SCMP_SYS(newfstatat),
 };
 
 bool load_filter() {
@@ -115,7 +115,8 @@ Checked check_in_child(std::string_view file, const DaySeeds& day, const CheckLi
     posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     const std::string exe(limits.executable), cpu = std::to_string(limits.cpu_seconds),
-        memory = std::to_string(limits.memory_mib), flag(CHECK_ONE);
+                                              memory = std::to_string(limits.memory_mib),
+                                              flag(CHECK_ONE);
     char* argv[] = {const_cast<char*>("vontrel-server"), const_cast<char*>(flag.c_str()),
                     const_cast<char*>(cpu.c_str()), const_cast<char*>(memory.c_str()), nullptr};
     pid_t pid = -1;
@@ -151,8 +152,9 @@ Checked check_in_child(std::string_view file, const DaySeeds& day, const CheckLi
     if (!timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0)
         if (std::optional<Checked> c = parse_result_line(line)) return *c;
     // Past the soft limit comes SIGXCPU, past the hard one (a second later) SIGKILL.
-    const bool out_of_time = timed_out || (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU ||
-                                                                   WTERMSIG(status) == SIGKILL));
+    const bool out_of_time =
+        timed_out ||
+        (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL));
     if (out_of_time) return refused(Reason::cpu_limit);
     return refused(Reason::checker_failed);
 }

@@ -10,8 +10,8 @@
 namespace vontrel::server {
 
 struct CheckLimits {
-    int cpu_seconds = 10;          // processor time for one check
-    int memory_mib = 512;          // address space of the child (not under AddressSanitizer)
+    int cpu_seconds = 10;  // processor time for one check
+    int memory_mib = 512;  // address space of the child (not under AddressSanitizer)
     std::string_view executable = "/proc/self/exe";
 };
 

@@ -230,8 +230,8 @@ class SqliteStore final : public Store {
         } else {
             Statement first(db_, "SELECT 1 FROM runs WHERE player = ? AND date = ? AND ranked = 1");
             added.ranked = run.may_rank && !first.bind(1, run.player).bind(2, run.date).step();
-            added.id = insert_run(run.player, run.date, RunState::queued, added.ranked,
-                                  run.address, run.now, std::nullopt, &run.body_hash);
+            added.id = insert_run(run.player, run.date, RunState::queued, added.ranked, run.address,
+                                  run.now, std::nullopt, &run.body_hash);
             Statement(db_, "INSERT INTO replays(run, body) VALUES (?, ?)")
                 .bind(1, added.id)
                 .blob(2, run.body)
@@ -340,8 +340,8 @@ class SqliteStore final : public Store {
             e.score = s.integer(2);
             e.wave = static_cast<int>(s.integer(3));
             e.ticks = s.integer(4);
-            const bool tie = !out.empty() && out.back().score == e.score &&
-                             out.back().ticks == e.ticks;
+            const bool tie =
+                !out.empty() && out.back().score == e.score && out.back().ticks == e.ticks;
             e.rank = tie ? out.back().rank : static_cast<int>(out.size()) + 1;
             out.push_back(std::move(e));
         }

@@ -115,10 +115,18 @@ TEST(ServerCheck, PlaysTheRunAgainAndHoldsItToItsEnd) {
     Replay claims_more = r;
     claims_more.score += 100;
     EXPECT_EQ(check_run(encode(claims_more), DAY).refused, Reason::does_not_verify);
+    // Other hands from tick 300 on: the hero walks right all the way.
     Replay other_hands = r;
-    other_hands.tape[other_hands.tape.size() / 2] ^= 0x04;  // an attack held or let go
-    const Checked moved = check_run(encode(other_hands), DAY);
-    EXPECT_TRUE(moved.refused == Reason::does_not_verify || moved.refused == Reason::not_a_replay);
+    replay::TapeReader reader(r.tape, true);
+    replay::TapeWriter writer;
+    replay::Frame frame;
+    std::string error;
+    for (int tick = 0; reader.next(frame, error); ++tick) {
+        if (tick >= 300) frame.controls.move = {1, 0};
+        writer.frame(frame.dt, &frame.controls, frame.commands);
+    }
+    other_hands.tape = writer.bytes();
+    EXPECT_EQ(check_run(encode(other_hands), DAY).refused, Reason::does_not_verify);
 }
 
 TEST(ServerCheck, ResultLinesReadBackAndNothingElseReads) {
@@ -127,9 +135,9 @@ TEST(ServerCheck, ResultLinesReadBackAndNothingElseReads) {
     verified.result = "dead";
     for (const Checked& c : {verified, refused(Reason::cpu_limit), refused(Reason::duplicate)})
         EXPECT_EQ(parse_result_line(result_line(c)), c);
-    for (const char* junk : {"", "verified 1 2 3 4 dead", "verified 1 2 3 4 won\n",
-                             "verified 1 2 3 dead\n", "rejected no_such_code\n",
-                             "verified 1 2 3 4 dead extra\n", "verified x 2 3 4 dead\n"})
+    for (const char* junk :
+         {"", "verified 1 2 3 4 dead", "verified 1 2 3 4 won\n", "verified 1 2 3 dead\n",
+          "rejected no_such_code\n", "verified 1 2 3 4 dead extra\n", "verified x 2 3 4 dead\n"})
         EXPECT_EQ(parse_result_line(junk), std::nullopt) << junk;
     const std::string request = check_request("bytes\nmore", DAY);
     const auto back = parse_check_request(request);
@@ -202,7 +210,9 @@ TEST(ServerNames, TakesNamesInNfcAndRefusesLookAlikes) {
         {"abcdefghijklmnopq", nullptr},
         {"Al\x07ice", nullptr},
         {"Al\xe2\x80\x8bice", nullptr},  // zero-width space
-        {"\xd0\xb0" "dmin", nullptr},      // Cyrillic a, then Latin
+        {"\xd0\xb0"
+         "dmin",
+         nullptr},  // Cyrillic a, then Latin
         {"Ali  ce", nullptr},
         {"Ali\xff", nullptr},
     };
@@ -227,16 +237,16 @@ TEST(ServerDaily, DatesReadOnlyAsRealDays) {
 }
 
 TEST(ServerDaily, SignatureCoversTheCanonicalFields) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("vontrel-keys-" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vontrel-keys-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     start_crypto();
     const Signer signer(folder.string());
     const Day day{"2026-12-18", DAY};
     EXPECT_EQ(canonical(day),
               "vontrel-daily-1\ndate=2026-12-18\nseed=987654321987654321\nambient_seed=1234567\n"
-              "rules=" + std::to_string(RULES_REVISION) +
-                  "\ntier=2\ncloses=2026-12-19T00:00:00Z\n");
+              "rules=" +
+                  std::to_string(RULES_REVISION) + "\ntier=2\ncloses=2026-12-19T00:00:00Z\n");
     const std::string signature = signer.sign(canonical(day));
     EXPECT_TRUE(Signer::verify(canonical(day), signature, signer.public_key()));
     Day other = day;
@@ -244,9 +254,9 @@ TEST(ServerDaily, SignatureCoversTheCanonicalFields) {
     EXPECT_FALSE(Signer::verify(canonical(other), signature, signer.public_key()));
     // Kept: the same key on the next start, and the secret readable by its owner alone.
     EXPECT_EQ(Signer(folder.string()).public_key(), signer.public_key());
-    EXPECT_EQ(std::filesystem::status(folder / "daily-key").permissions() &
-                  std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(
+        std::filesystem::status(folder / "daily-key").permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     std::filesystem::permissions(folder / "daily-key", std::filesystem::perms::group_read,
                                  std::filesystem::perm_options::add);
     EXPECT_THROW(Signer{folder.string()}, KeyError);
@@ -258,7 +268,7 @@ TEST(ServerRequest, TakesOnlyWellFormedTokensAndNames) {
     const std::string token = new_token();
     EXPECT_EQ(parse_bearer("Bearer " + token), token);
     for (const std::string& bad : {token, "Bearer " + token + "x", "bearer " + token,
-                                  "Bearer " + token.substr(1) + "/", std::string("Bearer ")})
+                                   "Bearer " + token.substr(1) + "/", std::string("Bearer ")})
         EXPECT_EQ(parse_bearer(bad), std::nullopt) << bad;
     EXPECT_EQ(parse_registration(R"({"name": "Alice"})"), "Alice");
     for (const char* bad : {"", "[]", R"({"name": 3})", R"({"nom": "x"})", R"({"name": "x")"})
@@ -287,8 +297,7 @@ class ServerStore : public ::testing::Test {
     }
     void TearDown() override {
         store_.reset();
-        for (const char* end : {"", "-wal", "-shm"})
-            std::filesystem::remove(path_.string() + end);
+        for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path_.string() + end);
     }
     NewRun run_of(std::int64_t player, const std::string& bytes) {
         return {player, "2026-12-18", bytes, bytes, "addr", 1, true};
