@@ -45,15 +45,15 @@ struct SpoofCloser {
 }  // namespace
 
 std::variant<std::string, std::string> check_name(std::string_view utf8) {
-    // Refuse broken UTF-8 rather than read it with replacement characters.
-    for (std::size_t i = 0; i < utf8.size();) {
-        UChar32 c;
-        U8_NEXT(reinterpret_cast<const std::uint8_t*>(utf8.data()), i,
-                static_cast<std::int32_t>(utf8.size()), c);
-        if (c < 0) return refuse("The name is not valid UTF-8.");
-    }
     // No name needs more bytes than this; longer text is refused before ICU sees it.
     if (utf8.size() > 4 * 4 * NAME_LONGEST) return refuse("The name is longer than 16 characters.");
+    // Refuse broken UTF-8 rather than read it with replacement characters.
+    const std::int32_t size = static_cast<std::int32_t>(utf8.size());
+    for (std::int32_t i = 0; i < size;) {
+        UChar32 c;
+        U8_NEXT(reinterpret_cast<const std::uint8_t*>(utf8.data()), i, size, c);
+        if (c < 0) return refuse("The name is not valid UTF-8.");
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return refuse("Names cannot be checked on this server.");

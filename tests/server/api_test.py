@@ -6,6 +6,7 @@ that daily_player records from those seeds.
     api_test.py VONTREL_SERVER DAILY_PLAYER
 """
 import json
+import re
 import os
 import subprocess
 import sys
@@ -114,7 +115,7 @@ def main():
         check(status == 200 and body == b"ok", "healthz")
         status, page, _ = s.request("GET", "/")
         check(status == 200 and b"not that a person played it in real time" in b" ".join(page.split()) and
-              b"http" not in page.split(b"<script>")[0].replace(b"http-equiv", b""),
+              not re.search(rb"https?:|(src|href|url)\s*[=(]\s*[\"']?//", page),
               "the board page, with its line on what a check proves and nothing fetched elsewhere")
         status, key = s.json("GET", "/api/key")
         check(status == 200 and len(key["public_key"]) == 64, f"key: {key}")
