@@ -17,8 +17,7 @@ ctest --test-dir build-check --output-on-failure -j"$(nproc)"
 bash scripts/fma-check.sh
 
 # The save-file reader, the command-line parser, the replay reader and the server's intake
-# under libFuzzer, about
-# 30 s each.
+# under libFuzzer, about 30 s each.
 bash tests/fuzz/run.sh 30
 
 # The Debian package as a user meets it: built, checked by lintian, installed, played, removed.
