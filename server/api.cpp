@@ -23,6 +23,7 @@ constexpr std::string_view NOT_FOUND = "Nothing is here.";
 constexpr std::string_view BAD_TOKEN = "A valid token is needed (Authorization: Bearer TOKEN).";
 constexpr std::string_view TOO_MANY = "Too many requests; try again after Retry-After seconds.";
 constexpr std::string_view TOO_LARGE = "The body is larger than 262144 bytes.";
+constexpr std::string_view UNREADABLE_BODY = "The body could not be read whole.";
 constexpr std::string_view BIG_HEADERS = "The request's headers are too large.";
 constexpr std::string_view BAD_DATE = "The date must be a day written YYYY-MM-DD.";
 constexpr std::string_view NO_DAY = "No daily run was held on that day.";
@@ -187,16 +188,15 @@ void Api::delete_player(const httplib::Request& req, httplib::Response& res) {
               json::ObjectWriter().integer("id", player->id).boolean("deleted", true).str());
 }
 
-void Api::submit(const httplib::Request& req, httplib::Response& res) {
+void Api::submit(const httplib::Request& req, const std::string& body, httplib::Response& res) {
     const std::optional<Player> player = bearer(req);
     if (!player) return send_error(res, 401, BAD_TOKEN);
-    if (req.body.size() > MAX_UPLOAD) return send_error(res, 413, TOO_LARGE);
     const std::string address = addresses_(client(req));
     const std::int64_t now = options_.now();
     const auto answer = [&](const Added& added) {
         if (const auto run = store_.run(added.id)) send_json(res, 202, checked_fields(*run));
     };
-    std::variant<Replay, Reason> header = read_header(req.body);
+    std::variant<Replay, Reason> header = read_header(body);
     if (const Reason* reason = std::get_if<Reason>(&header))
         return answer({store_.add_refused(player->id, "", *reason, address, now), false, *reason});
     // An open day the seeds are of: today's, or yesterday's in its hour of grace.
@@ -219,11 +219,10 @@ void Api::submit(const httplib::Request& req, httplib::Response& res) {
     NewRun run;
     run.player = player->id;
     run.date = day->date;
-    run.body = req.body;
+    run.body = body;
     unsigned char digest[32];
-    crypto_generichash(digest, sizeof digest,
-                       reinterpret_cast<const unsigned char*>(req.body.data()), req.body.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(body.data()),
+                       body.size(), nullptr, 0);
     run.body_hash = hex(std::string_view(reinterpret_cast<const char*>(digest), sizeof digest));
     run.address = address;
     run.now = now;
@@ -330,8 +329,22 @@ void Api::install(httplib::Server& server) {
     server.Delete("/api/players/me", [this](const httplib::Request& req, httplib::Response& res) {
         delete_player(req, res);
     });
-    server.Post("/api/runs",
-                [this](const httplib::Request& req, httplib::Response& res) { submit(req, res); });
+    // The replay is read here rather than by httplib, which would hold a body sent without a
+    // type (as a form) to 8 KiB: a replay is bytes, whatever the type the client gives it.
+    server.Post("/api/runs", [this](const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& read) {
+        std::string body;
+        bool too_large = false;
+        const bool whole = read([&](const char* data, std::size_t size) {
+            too_large = body.size() + size > MAX_UPLOAD;
+            if (!too_large) body.append(data, size);
+            return !too_large;
+        });
+        // httplib refuses a Content-Length past the bound before reading (its status is 413).
+        if (too_large || res.status == 413) return send_error(res, 413, TOO_LARGE);
+        if (!whole) return send_error(res, 400, UNREADABLE_BODY);
+        submit(req, body, res);
+    });
     server.Get(R"(/api/runs/(\d{1,18}))",
                [this](const httplib::Request& req, httplib::Response& res) {
                    run(id_of(req.matches[1]).value_or(0), res);

@@ -55,7 +55,7 @@ class Api {
     void key(httplib::Response& res);
     void register_player(const httplib::Request& req, httplib::Response& res);
     void delete_player(const httplib::Request& req, httplib::Response& res);
-    void submit(const httplib::Request& req, httplib::Response& res);
+    void submit(const httplib::Request& req, const std::string& body, httplib::Response& res);
     void run(std::int64_t id, httplib::Response& res);
     void replay(std::int64_t id, httplib::Response& res);
     void board(const httplib::Request& req, httplib::Response& res);

@@ -103,7 +103,8 @@ def main():
     os.mkdir(data)
     open(os.path.join(data, "test-only"), "w").close()
     good, good_score = record(work, "good")
-    second, _ = record(work, "second", ticks=1200)
+    # Past 8 KiB, sent as urllib sends a body by default (as a form): still a replay.
+    second, _ = record(work, "second", ticks=3000)
     third, _ = record(work, "third", ticks=600)
     other_tier, _ = record(work, "tier", tier=TIER + 1)
     other_day, _ = record(work, "day", seed=SEED + 1)
