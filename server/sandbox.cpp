@@ -49,18 +49,38 @@ constexpr std::array<int, 14> ALLOWED = {
     SCMP_SYS(fstat),  SCMP_SYS(newfstatat),
 };
 
+#ifdef VONTREL_SANITIZED
+// The sanitizers' own run time: it probes memory through a pipe of its own (writing to it),
+// keeps an alternate signal stack and names the executable in its reports. Still no file is
+// opened and no socket made.
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+constexpr std::array<int, 13> SANITIZER_ALLOWED = {
+    SCMP_SYS(pipe),        SCMP_SYS(pipe2),    SCMP_SYS(close),       SCMP_SYS(write),
+    SCMP_SYS(sigaltstack), SCMP_SYS(readlink), SCMP_SYS(readlinkat),  SCMP_SYS(getpid),
+    SCMP_SYS(gettid),      SCMP_SYS(tgkill),   SCMP_SYS(sched_yield), SCMP_SYS(rt_sigaction),
+    SCMP_SYS(prlimit64),
+};
+
 bool load_filter() {
     scmp_filter_ctx ctx = seccomp_init(SCMP_ACT_ERRNO(EPERM));
     if (!ctx) return false;
     bool ok = true;
     for (const int call : ALLOWED) ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, call, 0) == 0;
+    if (SANITIZED)
+        for (const int call : SANITIZER_ALLOWED)
+            ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, call, 0) == 0;
     // Standard input only for reading, standard output and error only for writing.
     ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(read), 1,
                                 SCMP_A0(SCMP_CMP_EQ, STDIN_FILENO)) == 0;
-    ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(write), 1,
-                                SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO)) == 0;
-    ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(write), 1,
-                                SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)) == 0;
+    if (!SANITIZED) {
+        ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(write), 1,
+                                    SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO)) == 0;
+        ok = ok && seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(write), 1,
+                                    SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO)) == 0;
+    }
     ok = ok && seccomp_load(ctx) == 0;
     seccomp_release(ctx);
     return ok;
