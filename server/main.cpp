@@ -57,6 +57,43 @@ int admin(Store& store, const Options& o) {
     return status;
 }
 
+std::unique_ptr<Store> open_store(const Options& o) {
+    if (!o.db.empty()) return open_postgres(o.db, lease_seconds(o.check_cpu));
+    return open_sqlite(o.data + "/vontrel.sqlite");
+}
+
+// The signals that stop the program gracefully, blocked in every thread so that one can wait.
+sigset_t block_stop_signals() {
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    return stop_signals;
+}
+
+CheckLimits limits_of(const Options& o) {
+    CheckLimits limits;
+    limits.cpu_seconds = o.check_cpu;
+    limits.memory_mib = o.check_memory;
+    return limits;
+}
+
+// --worker: checks the runs queued in the database until SIGTERM or SIGINT; a run being checked
+// then is finished first.
+int work(const Options& o) {
+    std::unique_ptr<Store> store = open_store(o);
+    const sigset_t stop_signals = block_stop_signals();
+    {
+        Workers workers(*store, o.workers, limits_of(o));
+        std::printf("vontrel-server: %d workers checking runs\n", o.workers);
+        std::fflush(stdout);
+        int signal = 0;
+        sigwait(&stop_signals, &signal);
+    }
+    return 0;
+}
+
 int serve(const Options& o) {
     if (mkdir(o.data.c_str(), 0700) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "vontrel-server: cannot make %s: %s\n", o.data.c_str(),
@@ -71,7 +108,7 @@ int serve(const Options& o) {
         return 2;
     }
     start_crypto();
-    std::unique_ptr<Store> store = open_sqlite(o.data + "/vontrel.sqlite");
+    std::unique_ptr<Store> store = open_store(o);
     if (o.hide_run || o.hide_name || o.delete_player) return admin(*store, o);
     const Signer signer(o.data);
     const AddressHasher addresses(o.data);
@@ -79,16 +116,8 @@ int serve(const Options& o) {
         std::printf("vontrel-server: %d runs cut short are queued again\n", requeued);
 
     // SIGTERM and SIGINT stop the server gracefully: one thread waits for them.
-    sigset_t stop_signals;
-    sigemptyset(&stop_signals);
-    sigaddset(&stop_signals, SIGTERM);
-    sigaddset(&stop_signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-
-    CheckLimits limits;
-    limits.cpu_seconds = o.check_cpu;
-    limits.memory_mib = o.check_memory;
-    Workers workers(*store, o.workers, limits);
+    const sigset_t stop_signals = block_stop_signals();
+    Workers workers(*store, o.workers, limits_of(o));
 
     ApiOptions api_options;
     api_options.trusted_proxies = o.trusted_proxies;
@@ -146,7 +175,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return serve(o);
+        return o.worker ? work(o) : serve(o);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vontrel-server: %s\n", e.what());
         return 1;

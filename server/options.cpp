@@ -44,12 +44,47 @@ bool test_day(std::string_view text, Options& o) {
 
 }  // namespace
 
+std::optional<std::string> refuse_db(std::string_view url) {
+    std::string_view rest;
+    for (const std::string_view scheme : {"postgresql://", "postgres://"})
+        if (url.substr(0, scheme.size()) == scheme) rest = url.substr(scheme.size());
+    if (rest.empty() && url.find("://") == std::string_view::npos)
+        return std::string("--db takes a postgresql:// URL (SQLite needs no --db)");
+    if (rest.empty()) return std::string("--db takes a postgresql:// URL");
+    // user:password@host: the authority ends at the path or the query.
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
+    const std::size_t at = authority.rfind('@');
+    const bool in_authority =
+        at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos;
+    // ...?password=... (libpq reads any of its settings from the query).
+    bool in_query = false;
+    if (const std::size_t q = rest.find('?'); q != std::string_view::npos) {
+        std::string_view query = rest.substr(q + 1);
+        while (!query.empty() && !in_query) {
+            const std::size_t amp = query.find('&');
+            std::string_view pair = query.substr(0, amp);
+            while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+            in_query = pair.substr(0, 9) == "password=" || pair == "password";
+            query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        }
+    }
+    if (in_authority || in_query)
+        return std::string(
+            "--db must not carry a password: the command line is visible to every user of the "
+            "machine; put it in PGPASSWORD or a password file (~/.pgpass, or PGPASSFILE)");
+    return std::nullopt;
+}
+
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args) {
     Options o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "-h" || a == "--help") {
             o.help = true;
+            continue;
+        }
+        if (a == "--worker") {
+            o.worker = true;
             continue;
         }
         if (i + 1 >= args.size()) return "unknown option or missing value: " + a;
@@ -63,6 +98,10 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         bool ok = true;
         if (a == "--data")
             o.data = v, ok = !v.empty();
+        else if (a == "--db") {
+            if (const std::optional<std::string> why = refuse_db(v)) return *why;
+            o.db = v;
+        }
         else if (a == "--listen")
             ok = listen_on(v, o);
         else if (a == "--web")
@@ -91,7 +130,14 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
             return "unknown option: " + a;
         if (!ok) return "bad value for " + a + ": " + v;
     }
-    if (!o.help && o.data.empty()) return std::string("--data DIR is needed");
+    if (o.help) return o;
+    if (o.worker) {
+        if (o.db.empty()) return std::string("--worker needs the PostgreSQL database: --db URL");
+        if (o.hide_run || o.hide_name || o.delete_player || o.test_day || o.test_now)
+            return std::string("--worker only checks runs; start the admin commands without it");
+        return o;
+    }
+    if (o.data.empty()) return std::string("--data DIR is needed");
     return o;
 }
 

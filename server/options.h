@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -16,6 +17,8 @@ inline constexpr std::string_view TEST_MARK = "test-only";
 
 struct Options {
     std::string data;
+    std::string db;       // a postgresql:// URL; empty: SQLite in the data folder
+    bool worker = false;  // only check runs from `db`, no HTTP
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string web;
@@ -34,10 +37,18 @@ struct Options {
 inline constexpr std::string_view USAGE =
     "usage: vontrel-server --data DIR [--listen HOST:PORT] [--web DIR] [--trusted-proxy ADDR]...\n"
     "                      [--workers N] [--threads N] [--check-cpu SECONDS] [--check-memory MIB]\n"
-    "       vontrel-server --data DIR (--hide-run ID | --hide-name PLAYER | --delete-player "
-    "PLAYER)\n"
+    "                      [--db postgresql://USER@HOST/DATABASE]\n"
+    "       vontrel-server --worker --db postgresql://USER@HOST/DATABASE [--workers N]\n"
+    "                      [--check-cpu SECONDS] [--check-memory MIB]\n"
+    "       vontrel-server --data DIR [--db URL] (--hide-run ID | --hide-name PLAYER |\n"
+    "                      --delete-player PLAYER)\n"
     "\n"
-    "  --data DIR            the database and keys (made on the first start)\n"
+    "  --data DIR            the keys, and the SQLite database unless --db names another\n"
+    "                        (made on the first start)\n"
+    "  --db URL              keep everything in this PostgreSQL database instead; the password\n"
+    "                        comes from PGPASSWORD or the password file (~/.pgpass, PGPASSFILE),\n"
+    "                        never from the command line\n"
+    "  --worker              only check the runs queued in --db, with --workers N at once\n"
     "  --listen HOST:PORT    where to take connections (default 127.0.0.1:8080; port 0: any)\n"
     "  --web DIR             serve the web edition from DIR at /play/\n"
     "  --trusted-proxy ADDR  believe X-Forwarded-For from this peer (repeatable)\n"
@@ -51,6 +62,17 @@ inline constexpr std::string_view USAGE =
     "  --test-day SEED,AMBIENT,TIER, --test-now YYYY-MM-DDTHH:MM:SSZ\n"
     "                        for tests: new days take these seeds, the clock starts there;\n"
     "                        only with a data folder holding a file named test-only\n";
+
+// Why `url` is refused as a --db, or nothing when it is taken: it must be a postgresql:// (or
+// postgres://) URL, and carry no password (command lines are seen by every user of the machine).
+std::optional<std::string> refuse_db(std::string_view url);
+
+// How long a worker keeps a run it took before others may take it again, for checks of
+// `check_cpu` seconds of processor time: room for a loaded machine's slower clock.
+inline constexpr int LEASE_BASE_SECONDS = 60, LEASE_PER_CPU_SECOND = 6;
+constexpr int lease_seconds(int check_cpu) {
+    return LEASE_BASE_SECONDS + LEASE_PER_CPU_SECOND * check_cpu;
+}
 
 // The options of `args` (without the program's name), or the reason they are refused.
 std::variant<Options, std::string> parse_options(const std::vector<std::string>& args);

@@ -1,6 +1,7 @@
 // What the server keeps: the days and their seeds, the players (a hash of each token, never the
 // token), the runs with their replay bytes, and the queue of runs waiting to be checked. One
-// interface, so that another database can stand behind it; SQLite is the one built here.
+// interface, so that another database can stand behind it: SQLite by default, PostgreSQL for a
+// server whose runs are checked on other machines.
 #pragma once
 
 #include <cstdint>
@@ -102,10 +103,12 @@ class Store {
     virtual std::optional<Run> run(std::int64_t id) = 0;
     virtual std::optional<std::string> run_body(std::int64_t id) = 0;
 
-    // The oldest queued run, now being checked; none when the queue is empty.
+    // The oldest queued run, now being checked; none when the queue is empty. In PostgreSQL a
+    // run whose worker's lease ran out counts as queued.
     virtual std::optional<Claim> claim() = 0;
     virtual void finish(std::int64_t id, const Checked& checked) = 0;
-    // Runs left being checked (by a server that stopped mid-way) go back to the queue.
+    // Runs left being checked (by a server that stopped mid-way) go back to the queue; in
+    // PostgreSQL, where workers elsewhere may be checking, only those whose lease ran out.
     virtual int requeue() = 0;
 
     // Changes whenever the day's board may have changed.
@@ -117,5 +120,9 @@ class Store {
 
 // The store in the SQLite file at `path`, made with its tables when missing. Throws StoreError.
 std::unique_ptr<Store> open_sqlite(const std::string& path);
+// The store in the PostgreSQL database at `url` (a postgresql:// URL without a password: libpq
+// takes it from PGPASSWORD or the password file), made with its tables when missing. A run taken
+// to be checked is the worker's for `lease_seconds`, then queued again. Throws StoreError.
+std::unique_ptr<Store> open_postgres(const std::string& url, int lease_seconds);
 
 }  // namespace vontrel::server

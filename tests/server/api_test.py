@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """The daily run server's API, over HTTP: a real vontrel-server on a free port with a data folder
 of its own (marked for tests, so that the day's seeds and the clock can be fixed), fed replays
-that daily_player records from those seeds.
+that daily_player records from those seeds. With --postgres the same suite runs on a throwaway
+PostgreSQL 15 cluster (tests/server/pgcluster.py): the server checks nothing itself, two
+`vontrel-server --worker` processes do.
 
-    api_test.py VONTREL_SERVER DAILY_PLAYER
+    api_test.py VONTREL_SERVER DAILY_PLAYER [--postgres]
 """
 import json
 import re
@@ -15,7 +17,13 @@ import time
 import urllib.error
 import urllib.request
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pgcluster  # noqa: E402
+
 SERVER, PLAYER = sys.argv[1], sys.argv[2]
+POSTGRES = sys.argv[3:] == ["--postgres"]
+PG = None  # the cluster, on PostgreSQL
+PG_WORKERS = 2
 SEED, AMBIENT, TIER = 424242, 77, 1
 NOON = "2026-12-18T12:00:00Z"
 AFTER_CLOSE = "2026-12-19T01:30:00Z"  # the day ended, and its hour of grace too
@@ -28,19 +36,36 @@ def check(ok, what):
         print("FAIL:", what, file=sys.stderr)
 
 
+def db_args():
+    return ["--db", PG.url] if PG else []
+
+
+def env():
+    return PG.env() if PG else None
+
+
+def started(args, ready):
+    """`args` started, once it has printed a line holding `ready`; the process and the line."""
+    proc = subprocess.Popen(args, stdout=subprocess.PIPE, text=True, env=env())
+    line = proc.stdout.readline()
+    while line and ready not in line:
+        line = proc.stdout.readline()
+    if not line:
+        raise SystemExit(f"{' '.join(args)} did not start")
+    return proc, line
+
+
 class Server:
+    """The server, and on PostgreSQL the worker processes: `workers` 0 starts none."""
+
     def __init__(self, data, now=NOON, workers=1, extra=()):
-        self.proc = subprocess.Popen(
+        self.proc, line = started(
             [SERVER, "--data", data, "--listen", "127.0.0.1:0", "--trusted-proxy", "127.0.0.1",
              "--test-day", f"{SEED},{AMBIENT},{TIER}", "--test-now", now,
-             "--workers", str(workers), *extra],
-            stdout=subprocess.PIPE, text=True)
-        line = self.proc.stdout.readline()
-        while line and "listening on" not in line:
-            line = self.proc.stdout.readline()
-        if not line:
-            raise SystemExit("vontrel-server did not start")
+             "--workers", str(0 if PG else workers), *db_args(), *extra], "listening on")
         self.port = int(line.rsplit(":", 1)[1])
+        self.workers = [started([SERVER, "--worker", *db_args()], "workers checking runs")[0]
+                        for _ in range(PG_WORKERS if PG and workers else 0)]
 
     def request(self, method, path, body=None, token=None, address="10.0.0.1", headers=None):
         req = urllib.request.Request(f"http://127.0.0.1:{self.port}{path}", data=body,
@@ -84,8 +109,10 @@ class Server:
         return body
 
     def stop(self, kill=False):
-        self.proc.kill() if kill else self.proc.terminate()
-        self.proc.wait(timeout=60)
+        for proc in [self.proc] + self.workers:
+            proc.kill() if kill else proc.terminate()
+        for proc in [self.proc] + self.workers:
+            proc.wait(timeout=60)
 
 
 def record(folder, name, seed=SEED, ambient=AMBIENT, tier=TIER, ticks=900, bot=False):
@@ -213,8 +240,8 @@ def main():
         s.stop()
 
         # An admin hides a run; after the close the replays are served.
-        subprocess.run([SERVER, "--data", data, "--hide-run", str(queued["id"])], check=True,
-                       capture_output=True)
+        subprocess.run([SERVER, "--data", data, *db_args(), "--hide-run", str(queued["id"])],
+                       check=True, capture_output=True, env=env())
         s = Server(data, now=AFTER_CLOSE)
         status, board = s.json("GET", "/api/board?date=2026-12-18")
         check([e["run"] for e in board["entries"]] == [first["id"]] and board["replays"] is True,
@@ -229,5 +256,20 @@ def main():
     return 1 if failures else 0
 
 
+def on_backend():
+    global PG
+    if not POSTGRES:
+        return main()
+    try:
+        PG = pgcluster.Cluster()
+    except pgcluster.ClusterError as e:
+        print(f"FAIL: {e}", file=sys.stderr)
+        return 1
+    try:
+        return main()
+    finally:
+        PG.stop()
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(on_backend())

@@ -7,8 +7,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
+#include <pqxx/pqxx>
+#include <thread>
 #include <functional>
 #include <variant>
 
@@ -19,6 +23,7 @@
 #include "server/keys.h"
 #include "server/limits.h"
 #include "server/names.h"
+#include "server/options.h"
 #include "server/request.h"
 #include "server/sandbox.h"
 #include "server/store.h"
@@ -286,18 +291,90 @@ TEST(ServerLimits, BucketsEmptyAndFillAgainAtTheirRate) {
     EXPECT_TRUE(limiter.take("a", 10.5));
 }
 
-class ServerStore : public ::testing::Test {
+TEST(ServerOptions, DatabaseUrlsCarryNoPassword) {
+    const struct {
+        const char* url;
+        bool taken;
+    } cases[] = {
+        {"postgresql://vontrel@db.example/vontrel", true},
+        {"postgres://db.example:5433/vontrel?sslmode=require", true},
+        {"postgresql://vontrel@%2Fvar%2Frun%2Fpostgresql/vontrel", true},
+        {"postgresql://vontrel@[::1]:5432/vontrel", true},
+        {"postgresql://vontrel:secret@db.example/vontrel", false},
+        {"postgresql://vontrel:@db.example/vontrel", false},
+        {"postgresql://db.example/vontrel?sslmode=require&password=secret", false},
+        {"postgresql://db.example/vontrel?password=secret", false},
+        {"/var/lib/vontrel/vontrel.sqlite", false},
+        {"mysql://vontrel@db.example/vontrel", false},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> why = refuse_db(c.url);
+        EXPECT_EQ(!why.has_value(), c.taken) << c.url;
+        const auto parsed = parse_options({"--data", "d", "--db", c.url});
+        EXPECT_EQ(std::holds_alternative<Options>(parsed), c.taken) << c.url;
+    }
+    const std::optional<std::string> why = refuse_db("postgresql://u:secret@h/d");
+    ASSERT_TRUE(why);
+    EXPECT_NE(why->find("PGPASSWORD"), std::string::npos) << *why;
+    EXPECT_EQ(why->find("secret"), std::string::npos) << "the refusal repeats the password";
+}
+
+TEST(ServerOptions, WorkersNeedTheSharedDatabaseAndNoDataFolder) {
+    const struct {
+        std::vector<std::string> args;
+        bool taken;
+    } cases[] = {
+        {{"--worker", "--db", "postgresql://h/d"}, true},
+        {{"--worker", "--db", "postgresql://h/d", "--workers", "3", "--check-cpu", "5"}, true},
+        {{"--worker", "--data", "d"}, false},
+        {{"--worker", "--db", "postgresql://h/d", "--hide-run", "4"}, false},
+        {{"--db", "postgresql://h/d"}, false},  // the HTTP server keeps its keys in --data
+        {{"--data", "d"}, true},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = parse_options(c.args);
+        EXPECT_EQ(std::holds_alternative<Options>(parsed), c.taken) << c.args.front();
+    }
+    EXPECT_TRUE(std::get<Options>(parse_options({"--worker", "--db", "postgresql://h/d"})).worker);
+}
+
+// The store tests run on SQLite, and on PostgreSQL when VONTREL_TEST_POSTGRES names an empty
+// database to use (tests/server/pgcluster.py starts one and sets it).
+std::vector<std::string> store_backends() {
+    std::vector<std::string> backends = {"sqlite"};
+    if (std::getenv("VONTREL_TEST_POSTGRES")) backends.push_back("postgresql");
+    return backends;
+}
+
+class ServerStore : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
-        path_ = std::filesystem::temp_directory_path() /
-                ("vontrel-store-" + std::to_string(getpid()) + ".sqlite");
-        std::filesystem::remove(path_);
-        store_ = open_sqlite(path_.string());
+        if (postgres()) {
+            // Every test starts from an empty database.
+            pqxx::connection c(std::getenv("VONTREL_TEST_POSTGRES"));
+            pqxx::work w(c);
+            w.exec0("SET LOCAL client_min_messages = warning");
+            w.exec0("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
+            w.commit();
+        } else {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("vontrel-store-" + std::to_string(getpid()) + ".sqlite");
+            std::filesystem::remove(path_);
+        }
+        store_ = open();
         store_->keep_day({"2026-12-18", DAY});
     }
     void TearDown() override {
         store_.reset();
-        for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(path_.string() + end);
+        if (!postgres())
+            for (const char* end : {"", "-wal", "-shm"})
+                std::filesystem::remove(path_.string() + end);
+    }
+    bool postgres() const { return GetParam() == "postgresql"; }
+    // Another connection to the same store; a run it takes is its own for `lease` seconds.
+    std::unique_ptr<Store> open(int lease = 3600) const {
+        return postgres() ? open_postgres(std::getenv("VONTREL_TEST_POSTGRES"), lease)
+                          : open_sqlite(path_.string());
     }
     NewRun run_of(std::int64_t player, const std::string& bytes) {
         return {player, "2026-12-18", bytes, bytes, "addr", 1, true};
@@ -311,7 +388,12 @@ class ServerStore : public ::testing::Test {
     std::unique_ptr<Store> store_;
 };
 
-TEST_F(ServerStore, FirstRunOfTheDayIsRankedAndTheSameBytesAreRefused) {
+INSTANTIATE_TEST_SUITE_P(Backends, ServerStore, ::testing::ValuesIn(store_backends()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+
+TEST_P(ServerStore, FirstRunOfTheDayIsRankedAndTheSameBytesAreRefused) {
     const std::int64_t p = store_->add_player("Alice", "h1", "addr", 1);
     const Added first = store_->add_run(run_of(p, "one"));
     const Added second = store_->add_run(run_of(p, "two"));
@@ -325,14 +407,16 @@ TEST_F(ServerStore, FirstRunOfTheDayIsRankedAndTheSameBytesAreRefused) {
     EXPECT_EQ(store_->keep_day({"2026-12-18", DaySeeds{1, 2, 3}}).seeds, DAY);
 }
 
-TEST_F(ServerStore, RunsCutShortAreQueuedAgainInOrder) {
+TEST_P(ServerStore, RunsCutShortAreQueuedAgainInOrder) {
     const std::int64_t p = store_->add_player("Alice", "h1", "addr", 1);
     const std::int64_t a = store_->add_run(run_of(p, "one")).id;
     const std::int64_t b = store_->add_run(run_of(p, "two")).id;
+    // Taken by a worker whose lease runs out at once (on SQLite: by the server itself).
+    store_ = open(0);
     EXPECT_EQ(store_->claim()->id, a);
-    // The server stopped mid-check: the run is taken up again, before the next.
+    // It stopped mid-check: the run is taken up again, before the next.
     store_.reset();
-    store_ = open_sqlite(path_.string());
+    store_ = open();
     EXPECT_EQ(store_->requeue(), 1);
     const std::optional<Claim> again = store_->claim();
     ASSERT_TRUE(again);
@@ -342,7 +426,7 @@ TEST_F(ServerStore, RunsCutShortAreQueuedAgainInOrder) {
     EXPECT_FALSE(store_->claim());
 }
 
-TEST_F(ServerStore, BoardRanksVerifiedRankedRunsAndKeepsDeletedPlayersAnonymous) {
+TEST_P(ServerStore, BoardRanksVerifiedRankedRunsAndKeepsDeletedPlayersAnonymous) {
     const struct {
         const char* name;
         std::int64_t score, ticks;
@@ -374,6 +458,58 @@ TEST_F(ServerStore, BoardRanksVerifiedRankedRunsAndKeepsDeletedPlayersAnonymous)
     EXPECT_TRUE(store_->hide_run(runs[2]));
     EXPECT_GT(store_->board_generation("2026-12-18"), generation);
     EXPECT_EQ(store_->board("2026-12-18").front().name, "Fast");
+}
+
+// A worker on another machine holds its run until its lease runs out; a run taken again after
+// that is stored once, by whichever worker finishes first.
+TEST_P(ServerStore, LeasesKeepARunFromOtherWorkersUntilTheyRunOut) {
+    if (!postgres()) GTEST_SKIP() << "SQLite is one server's alone: it has no leases";
+    const std::int64_t p = store_->add_player("Alice", "h1", "addr", 1);
+    const std::int64_t a = store_->add_run(run_of(p, "one")).id;
+    const std::int64_t b = store_->add_run(run_of(p, "two")).id;
+    const std::unique_ptr<Store> holder = open(3600), other = open(3600);
+    EXPECT_EQ(holder->claim()->id, a);
+    EXPECT_EQ(other->requeue(), 0);
+    EXPECT_EQ(other->claim()->id, b);
+    EXPECT_FALSE(other->claim());
+
+    const std::int64_t c = store_->add_run(run_of(p, "three")).id;
+    const std::unique_ptr<Store> dying = open(0);
+    EXPECT_EQ(dying->claim()->id, c);
+    const std::optional<Claim> again = other->claim();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->id, c);
+    EXPECT_EQ(again->body, "three");
+    const std::int64_t generation = store_->board_generation("2026-12-18");
+    holder->finish(a, scored(700, 900));  // the ranked run: the board changes
+    other->finish(c, scored(100, 50));
+    dying->finish(c, scored(999, 1));  // late: the run is no longer being checked
+    EXPECT_EQ(store_->run(c)->checked.score, 100);
+    EXPECT_EQ(store_->board_generation("2026-12-18"), generation + 1);
+}
+
+// Workers that take runs at the same moment never take the same one.
+TEST_P(ServerStore, WorkersTakingTogetherTakeEachRunOnce) {
+    if (!postgres()) GTEST_SKIP() << "SQLite's runs are taken under one lock of one server";
+    std::vector<std::int64_t> queued;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        queued.push_back(
+            store_->add_run(run_of(store_->add_player(name, name, "addr", 1), name)).id);
+    }
+    std::vector<std::unique_ptr<Store>> workers;
+    for (int i = 0; i < 4; ++i) workers.push_back(open());
+    std::vector<std::vector<std::int64_t>> taken(workers.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < workers.size(); ++i)
+        threads.emplace_back([&, i] {
+            while (const std::optional<Claim> c = workers[i]->claim()) taken[i].push_back(c->id);
+        });
+    for (std::thread& t : threads) t.join();
+    std::vector<std::int64_t> all;
+    for (const auto& t : taken) all.insert(all.end(), t.begin(), t.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, queued);
 }
 
 }  // namespace
