@@ -101,8 +101,7 @@ std::variant<Options, std::string> parse_options(const std::vector<std::string>&
         else if (a == "--db") {
             if (const std::optional<std::string> why = refuse_db(v)) return *why;
             o.db = v;
-        }
-        else if (a == "--listen")
+        } else if (a == "--listen")
             ok = listen_on(v, o);
         else if (a == "--web")
             o.web = v, ok = !v.empty();

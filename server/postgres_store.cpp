@@ -2,10 +2,9 @@
 // machines. One connection per store behind a lock; the queue is the runs table, taken with
 // FOR UPDATE SKIP LOCKED so that any number of workers never take the same run, and a run taken
 // carries a lease: when its worker dies, the lease runs out and another worker takes it again.
-#include <pqxx/pqxx>
-
 #include <charconv>
 #include <mutex>
+#include <pqxx/pqxx>
 #include <type_traits>
 
 #include "server/store.h"
@@ -65,8 +64,12 @@ RunState state_of(const std::string& text) {
     throw StoreError("database: a run in an unknown state '" + text + "'");
 }
 
-std::string text_of(const pqxx::field& f) { return f.is_null() ? std::string() : f.c_str(); }
-std::int64_t integer_of(const pqxx::field& f) { return f.is_null() ? 0 : f.as<std::int64_t>(); }
+std::string text_of(const pqxx::field& f) {
+    return f.is_null() ? std::string() : f.c_str();
+}
+std::int64_t integer_of(const pqxx::field& f) {
+    return f.is_null() ? 0 : f.as<std::int64_t>();
+}
 
 class PostgresStore final : public Store {
   public:
@@ -83,9 +86,8 @@ class PostgresStore final : public Store {
                 w.exec_params0("INSERT INTO meta(key, value) VALUES ('schema', $1)",
                                std::to_string(SCHEMA_VERSION));
             } else if (version[0][0].c_str() != std::to_string(SCHEMA_VERSION)) {
-                throw StoreError(std::string("the database is of schema ") +
-                                 version[0][0].c_str() + ", this server reads " +
-                                 std::to_string(SCHEMA_VERSION));
+                throw StoreError(std::string("the database is of schema ") + version[0][0].c_str() +
+                                 ", this server reads " + std::to_string(SCHEMA_VERSION));
             }
             w.commit();
             return 0;
@@ -276,8 +278,8 @@ class PostgresStore final : public Store {
                 "kills = $5, ticks = $6, result = $7, lease_until = NULL "
                 "WHERE id = $8 AND state = 'checking' RETURNING date, ranked",
                 std::string(state_name(c.refused ? RunState::rejected : RunState::verified)),
-                c.refused ? std::string(code(*c.refused)) : std::string(), c.score, c.wave,
-                c.kills, c.ticks, c.result, id);
+                c.refused ? std::string(code(*c.refused)) : std::string(), c.score, c.wave, c.kills,
+                c.ticks, c.result, id);
             if (!r.empty() && r[0][1].as<bool>() && !c.refused) bump(w, r[0][0].c_str());
             w.commit();
             return 0;
@@ -354,8 +356,8 @@ class PostgresStore final : public Store {
 
     template <class T>
     static std::optional<Day> day_in(T& t, const std::string& date) {
-        const pqxx::result r = t.exec_params(
-            "SELECT seed, ambient_seed, tier, rules FROM days WHERE date = $1", date);
+        const pqxx::result r =
+            t.exec_params("SELECT seed, ambient_seed, tier, rules FROM days WHERE date = $1", date);
         if (r.empty()) return std::nullopt;
         Day d;
         d.date = date;
@@ -374,8 +376,8 @@ class PostgresStore final : public Store {
     }
 
     static void bump(pqxx::work& w, const std::string& date) {
-        w.exec_params0(
-            "UPDATE days SET board_generation = board_generation + 1 WHERE date = $1", date);
+        w.exec_params0("UPDATE days SET board_generation = board_generation + 1 WHERE date = $1",
+                       date);
     }
 
     bool change_player(std::int64_t id, const char* sql) {
@@ -401,8 +403,8 @@ class PostgresStore final : public Store {
                 "reason) VALUES ($1, $2, $3, $4, $5, NULLIF($6, ''), $7, NULLIF($8, '')) "
                 "RETURNING id",
                 player, date, std::string(state_name(state)), ranked, address,
-                body_hash ? *body_hash : std::string(),
-                now, reason ? std::string(code(*reason)) : std::string())[0]
+                body_hash ? *body_hash : std::string(), now,
+                reason ? std::string(code(*reason)) : std::string())[0]
             .as<std::int64_t>();
     }
 

@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <pqxx/pqxx>
 #include <thread>
-#include <functional>
 #include <variant>
 
 #include "person_match.h"
