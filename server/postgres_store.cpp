@@ -78,7 +78,7 @@ class PostgresStore final : public Store {
         guarded([&](pqxx::connection& c) {
             pqxx::work w(c);
             // Servers and workers may start together: one makes the tables, the others wait.
-            w.exec_params0("SELECT pg_advisory_xact_lock($1)", SCHEMA_LOCK);
+            w.exec_params("SELECT pg_advisory_xact_lock($1)", SCHEMA_LOCK);
             w.exec0("SET LOCAL client_min_messages = warning");  // no "already exists" notes
             w.exec0(SCHEMA);
             const pqxx::result version = w.exec("SELECT value FROM meta WHERE key = 'schema'");
@@ -187,7 +187,7 @@ class PostgresStore final : public Store {
             pqxx::work w(c);
             // Runs of one day come in one at a time, whichever server takes them: the same
             // bytes twice and two first runs of a player are seen as such.
-            w.exec_params0("SELECT pg_advisory_xact_lock($1, hashtext($2))", DAY_LOCK, run.date);
+            w.exec_params("SELECT pg_advisory_xact_lock($1, hashtext($2))", DAY_LOCK, run.date);
             Added added;
             if (!w.exec_params("SELECT 1 FROM runs WHERE date = $1 AND body_hash = $2 LIMIT 1",
                                run.date, run.body_hash)
@@ -347,9 +347,10 @@ class PostgresStore final : public Store {
         } catch (const pqxx::broken_connection& e) {
             connection_.reset();
             throw StoreError(std::string("database: connection lost: ") + e.what());
-        } catch (const pqxx::failure& e) {
-            throw StoreError(std::string("database: ") + e.what());
-        } catch (const pqxx::usage_error& e) {
+        } catch (const StoreError&) {
+            throw;
+        } catch (const std::exception& e) {
+            // The database's own failures, and libpqxx's (an answer of an unexpected shape).
             throw StoreError(std::string("database: ") + e.what());
         }
     }
