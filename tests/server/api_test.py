@@ -137,6 +137,12 @@ def main():
     other_day, _ = record(work, "day", seed=SEED + 1)
     by_bot, _ = record(work, "bot", bot=True)
 
+    # A password on the command line is refused, and not repeated back.
+    refused = subprocess.run([SERVER, "--data", data, "--db", "postgresql://vontrel:hunter2@db/v"],
+                             capture_output=True, text=True)
+    check(refused.returncode == 2 and "PGPASSWORD" in refused.stderr and
+          "hunter2" not in refused.stderr, f"a password in --db: {refused.returncode} {refused.stderr}")
+
     s = Server(data)
     try:
         status, body, _ = s.request("GET", "/healthz")
@@ -250,6 +256,8 @@ def main():
         check(status == 200 and body == good, f"replay after the close: {status}")
         late = s.settled(s.submit(third, bob, address="10.0.0.2")["id"])
         check(late["reason"] == "day_closed", f"yesterday's run after its grace: {late}")
+        check(os.path.exists(os.path.join(data, "vontrel.sqlite")) != bool(PG),
+              "the runs are kept in the database the server was given")
     finally:
         s.stop()
     print(f"{len(failures)} failed" if failures else "all passed")
