@@ -346,6 +346,13 @@ std::vector<std::string> store_backends() {
     return backends;
 }
 
+// Those of them whose store many servers and workers share.
+std::vector<std::string> shared_backends() {
+    std::vector<std::string> backends = store_backends();
+    backends.erase(std::remove(backends.begin(), backends.end(), "sqlite"), backends.end());
+    return backends;
+}
+
 class ServerStore : public ::testing::TestWithParam<std::string> {
   protected:
     void SetUp() override {
@@ -460,10 +467,18 @@ TEST_P(ServerStore, BoardRanksVerifiedRankedRunsAndKeepsDeletedPlayersAnonymous)
     EXPECT_EQ(store_->board("2026-12-18").front().name, "Fast");
 }
 
+// What only a store shared by workers on other machines does: PostgreSQL alone (SQLite's runs
+// are taken under one lock of one server, and it has no leases).
+class SharedStore : public ServerStore {};
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SharedStore);
+INSTANTIATE_TEST_SUITE_P(Backends, SharedStore, ::testing::ValuesIn(shared_backends()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+
 // A worker on another machine holds its run until its lease runs out; a run taken again after
 // that is stored once, by whichever worker finishes first.
-TEST_P(ServerStore, LeasesKeepARunFromOtherWorkersUntilTheyRunOut) {
-    if (!postgres()) GTEST_SKIP() << "SQLite is one server's alone: it has no leases";
+TEST_P(SharedStore, LeasesKeepARunFromOtherWorkersUntilTheyRunOut) {
     const std::int64_t p = store_->add_player("Alice", "h1", "addr", 1);
     const std::int64_t a = store_->add_run(run_of(p, "one")).id;
     const std::int64_t b = store_->add_run(run_of(p, "two")).id;
@@ -489,8 +504,7 @@ TEST_P(ServerStore, LeasesKeepARunFromOtherWorkersUntilTheyRunOut) {
 }
 
 // Workers that take runs at the same moment never take the same one.
-TEST_P(ServerStore, WorkersTakingTogetherTakeEachRunOnce) {
-    if (!postgres()) GTEST_SKIP() << "SQLite's runs are taken under one lock of one server";
+TEST_P(SharedStore, WorkersTakingTogetherTakeEachRunOnce) {
     std::vector<std::int64_t> queued;
     for (int i = 0; i < 40; ++i) {
         const std::string name = "P" + std::to_string(i);
