@@ -122,13 +122,19 @@ owner=$("${sudo[@]}" stat -c %U:%a "$state")
 
 unit=$(grep '/vontrel-server\.service$' "$work/server-files" || true)
 [ -n "$unit" ] || fail "the package holds no vontrel-server.service"
-systemd-analyze verify "$unit" >"$work/verify.log" 2>&1 || { cat "$work/verify.log"; fail "systemd-analyze verify $unit"; }
+# The unit's Documentation= names the manual page, which verify opens when man is installed.
+man=()
+command -v man >/dev/null || man=(--man=no)
+systemd-analyze verify "${man[@]}" "$unit" >"$work/verify.log" 2>&1 || { cat "$work/verify.log"; fail "systemd-analyze verify $unit"; }
 if grep -i 'vontrel' "$work/verify.log"; then fail "systemd-analyze verify has remarks on $unit"; fi
 for setting in ProtectSystem=strict ProtectHome=yes PrivateTmp=yes NoNewPrivileges=yes \
     "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6" SystemCallArchitectures=native \
     User=vontrel-server StateDirectory=vontrel-server; do
     grep -qx "$setting" "$unit" || fail "$unit lacks $setting"
 done
+# systemd's own rating of the sandbox, 0 (locked down) to 100 (exposed); 40 and under is "OK".
+systemd-analyze security --offline=yes --threshold=40 "$unit" >"$work/security.log" 2>&1 || { cat "$work/security.log"; fail "systemd-analyze security rates $unit as exposed"; }
+grep 'Overall exposure' "$work/security.log" || true
 
 # Started by hand as its user, as the unit would, on a free port.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
