@@ -24,11 +24,13 @@ if(TARGET vontrel-server)
            COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/server/api_test.py
                    $<TARGET_FILE:vontrel-server> $<TARGET_FILE:daily_player> --postgres)
   set_tests_properties(server_api_postgres PROPERTIES LABELS server TIMEOUT 600)
-  # The store's tests on PostgreSQL; it passes only when they ran (a cluster that cannot start
-  # fails it, rather than leaving no test to run).
+  # The store's tests on PostgreSQL. Told by its output rather than its exit status, it passes
+  # only when they ran (a cluster that cannot start fails it, rather than leaving no test to
+  # run), none failed and no sanitizer reported anything.
   add_test(NAME server_store_postgres
            COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/server/pgcluster.py
                    $<TARGET_FILE:vontrel_server_tests> --gtest_filter=*/postgresql)
   set_tests_properties(server_store_postgres PROPERTIES LABELS server TIMEOUT 300
-    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]" FAIL_REGULAR_EXPRESSION "FAILED|FAIL:")
+    PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
+    FAIL_REGULAR_EXPRESSION "FAILED|FAIL:|ERROR: [A-Za-z]+Sanitizer|runtime error:")
 endif()
