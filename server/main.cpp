@@ -86,7 +86,7 @@ int work(const Options& o) {
     const sigset_t stop_signals = block_stop_signals();
     {
         Workers workers(*store, o.workers, limits_of(o));
-        std::printf("vontrel-server: %d workers checking runs\n", o.workers);
+        std::printf("vontrel-server: checking runs, %d at once\n", o.workers);
         std::fflush(stdout);
         int signal = 0;
         sigwait(&stop_signals, &signal);

@@ -340,13 +340,15 @@ class PostgresStore final : public Store {
     template <class F>
     std::invoke_result_t<F&, pqxx::connection&> guarded(F f) {
         std::lock_guard lock(mutex_);
+        const bool connecting = !connection_ || !connection_->is_open();
         try {
-            if (!connection_ || !connection_->is_open())
-                connection_ = std::make_unique<pqxx::connection>(url_);
+            if (connecting) connection_ = std::make_unique<pqxx::connection>(url_);
             return f(*connection_);
         } catch (const pqxx::broken_connection& e) {
             connection_.reset();
-            throw StoreError(std::string("database: connection lost: ") + e.what());
+            throw StoreError(std::string(connecting ? "database: cannot connect: "
+                                                    : "database: connection lost: ") +
+                             e.what());
         } catch (const StoreError&) {
             throw;
         } catch (const std::exception& e) {

@@ -64,7 +64,7 @@ class Server:
              "--test-day", f"{SEED},{AMBIENT},{TIER}", "--test-now", now,
              "--workers", str(0 if PG else workers), *db_args(), *extra], "listening on")
         self.port = int(line.rsplit(":", 1)[1])
-        self.workers = [started([SERVER, "--worker", *db_args()], "workers checking runs")[0]
+        self.workers = [started([SERVER, "--worker", *db_args()], "checking runs")[0]
                         for _ in range(PG_WORKERS if PG and workers else 0)]
 
     def request(self, method, path, body=None, token=None, address="10.0.0.1", headers=None):
