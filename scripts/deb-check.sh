@@ -150,13 +150,18 @@ sys.exit(0 if urllib.request.urlopen(sys.argv[1], timeout=2).read() == b"ok" els
 done
 [ "$healthy" = 1 ] || { cat "$work/server.log"; fail "the installed server did not answer /healthz"; }
 [ "$("${sudo[@]}" stat -c %U "$state/vontrel.sqlite")" = vontrel-server ] || fail "the database does not belong to vontrel-server"
-# runuser hands SIGTERM on to the server and, signalled itself, ends with 128 + 15.
-"${sudo[@]}" kill "$server_pid"
+# SIGTERM to the server itself, below runuser (and sudo): it stops, runuser ends with its status.
+server=$server_pid
+while [ "$(ps -o user= -p "$server" | tr -d ' ')" != vontrel-server ]; do
+    server=$(pgrep -P "$server" | head -n 1)
+    [ -n "$server" ] || fail "no server process below $server_pid"
+done
+"${sudo[@]}" kill "$server"
 status=0
 wait "$server_pid" || status=$?
 server_pid=
-[ "$status" = 0 ] || [ "$status" = 143 ] || { cat "$work/server.log"; fail "the server did not stop cleanly on SIGTERM ($status)"; }
-if pgrep -u vontrel-server >/dev/null; then fail "processes of vontrel-server are left running"; fi
+[ "$status" = 0 ] || { cat "$work/server.log"; fail "the server did not stop cleanly on SIGTERM ($status)"; }
+if ps -u vontrel-server -o stat= | grep -qv '^Z'; then fail "processes of vontrel-server are left running"; fi
 
 "${sudo[@]}" apt-get remove --purge -y -qq vontrel-server >"$work/server-remove.log" 2>&1 || { cat "$work/server-remove.log"; fail "apt-get remove --purge vontrel-server"; }
 server_installed=0
