@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb
   parallel rsync python3-scipy python3-numpy
+  libcpp-httplib-dev libsodium-dev libsqlite3-dev libseccomp-dev libicu-dev
+  libpqxx-dev postgresql-15 systemd
 )
 
 missing=()
