@@ -73,7 +73,7 @@ TEST(History, ALineReadsBackAsTheRunWithItsKeysInOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"date", "version", "rules", "seed", "ambient_seed",
                                               "start_wave", "result", "wave", "score", "kills",
                                               "level", "time", "weapons", "cards", "stats",
-                                              "replay", "tier", "endless"}));
+                                              "replay", "tier", "endless", "assisted"}));
     EXPECT_NE(line.find("\"time\":123.4,"), std::string::npos);
     EXPECT_NE(line.find("\"seed\":\"18446744073709551615\""), std::string::npos);
     EXPECT_NE(line.find("\"taken\":{\"slime\":1,\"bat\":2,"), std::string::npos);

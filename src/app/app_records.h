@@ -103,6 +103,8 @@ class RecordsScene : public Scene {
     void column_names(Surface& screen, std::initializer_list<Column> columns) const;
     // A row's panel, marked when `active`, which it hands back.
     bool row_box(Surface& screen, const Rect& box, bool active) const;
+    // The mark of a run played below full game speed, its `anchor` point at `at`.
+    void assisted_mark(Surface& screen, Vector at, Anchor anchor) const;
     void draw_runs(Surface& screen) const;
     void draw_tiers(Surface& screen) const;
 };
