@@ -436,7 +436,7 @@ void RecordsScene::draw_tiers(Surface& screen) const {
 void RecordsScene::draw_runs(Surface& screen) const {
     const Lang& lang = app.lang;
     const std::vector<history::Run>& runs = tab == Tab::best ? best : latest;
-    const double date_x = ROW_X + 16, result_x = ROW_X + 250, wave_x = ROW_X + 400;
+    const double date_x = DATE_X, result_x = RESULT_X, wave_x = ROW_X + 400;
     const double score_x = ROW_X + 610, time_x = ROW_X + ROW_W - 16;
     if (runs.empty()) {
         plated_text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);
@@ -455,7 +455,8 @@ void RecordsScene::draw_runs(Surface& screen) const {
         const Color color = active ? GOLD : WHITE;
         const Rect date =
             text(screen, short_date(r.date), {date_x, y}, SMALL, color, Anchor::midleft);
-        if (r.assisted) assisted_mark(screen, {date.right() + 6.0, y}, Anchor::midleft);
+        if (r.assisted)
+            assisted_mark(screen, {double(date.right() + MARK_GAP), y}, Anchor::midleft);
         text(screen, result_text(lang, r.result), {result_x, y}, SMALL,
              r.result == Outcome::victory ? GOLD : color, Anchor::midleft);
         const std::string wave =
