@@ -502,6 +502,17 @@ TEST_F(Screens, EachAccessibilityRowStepsThroughItsValuesAndIsStoredAtOnce) {
     EXPECT_EQ(stored()->game_speed, 100);
     EXPECT_EQ(stored()->damage_numbers, DamageNumbers::off);
     EXPECT_EQ(stored()->own_effects, 100);
+    // A click (or a tap) on a row's arrows steps it as the keys do.
+    row("game_speed");
+    const Rect speed = page->menu.rects()[static_cast<std::size_t>(page->menu.index)];
+    for (const auto& [x, value] : {std::pair{speed.left() + 8, 50}, {speed.right() - 8, 100}}) {
+        Event click;
+        click.type = Event::Type::mouse_down;
+        click.button = 1;
+        click.pos = Vector(x, speed.centery());
+        app->current_scene().handle(click);
+        EXPECT_EQ(stored()->game_speed, value);
+    }
 
     row("keys");
     const save::Data before = app->data;
