@@ -267,7 +267,7 @@ TEST(TierRecords, HistoryLinesCarryTierAndEndlessAndOldLinesReadAsTierZero) {
     run.tier = 3;
     run.endless = true;
     const std::string line = history::to_line(run);
-    EXPECT_TRUE(line.ends_with(",\"tier\":3,\"endless\":true}")) << line;
+    EXPECT_TRUE(line.ends_with(",\"tier\":3,\"endless\":true,\"assisted\":false}")) << line;
     EXPECT_EQ(history::from_line(line), run);
 
     // The same line as an older game wrote it: no tier, no endless, at most ten waves.

@@ -222,11 +222,15 @@ class SettingsScene : public Scene {
     std::vector<Menu::Item> rows() const;
 };
 
-// Shake, flashes, auto-attack and scaling, each stored as soon as it changes, and the way to
-// the rebinding screen.
+// Shake, flashes, auto-attack, scaling, game speed, damage numbers and the hero's own effects,
+// each stored as soon as it changes, and the way to the rebinding screen.
 class AccessibilityScene : public Scene {
   public:
     static constexpr int ROW_W = 460;
+    // The rows from 100 down, ten of them reaching 500; the title above them.
+    static constexpr int TITLE_Y = 52;
+    static constexpr int MENU_Y = 300;
+    static constexpr int PITCH = 40;
 
     explicit AccessibilityScene(App& app, const std::string& selected = "");
     // Makes the rows with their present values, row `index` selected.

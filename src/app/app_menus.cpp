@@ -353,12 +353,12 @@ E stepped(E value, int step, int count) {
 }  // namespace
 
 AccessibilityScene::AccessibilityScene(App& app_, const std::string& selected)
-    : Scene(app_), menu(rows(), {MIDDLE, 300}, ROW_W) {
+    : Scene(app_), menu(rows(), {MIDDLE, MENU_Y}, ROW_W, PITCH) {
     menu.index = row_of(menu.items, selected);
 }
 
 void AccessibilityScene::build(int index) {
-    menu = Menu(rows(), {MIDDLE, 300}, ROW_W);
+    menu = Menu(rows(), {MIDDLE, MENU_Y}, ROW_W, PITCH);
     menu.index = index;
 }
 
@@ -376,6 +376,12 @@ std::vector<Menu::Item> AccessibilityScene::rows() const {
         {"auto_attack", lang("auto_attack", {{"value", lang(data.auto_attack ? "on" : "off")}})},
         {"scaling",
          lang("scaling", {{"value", value("scaling", option_name(SCALINGS, data.scaling))}})},
+        {"game_speed", lang("game_speed", {{"value", data.game_speed}})},
+        {"damage_numbers",
+         lang("damage_numbers",
+              {{"value",
+                value("damage_numbers", option_name(DAMAGE_NUMBERS, data.damage_numbers))}})},
+        {"own_effects", lang("own_effects", {{"value", data.own_effects}})},
         {"keys", lang("keys")},
         {"back", lang("back")},
     };
@@ -392,6 +398,13 @@ void AccessibilityScene::change(const std::string& key, int step) {
     } else if (key == "scaling") {
         data.scaling = stepped(data.scaling, step, static_cast<int>(SCALINGS.size()));
         app.window().set_scaling(data.scaling);
+    } else if (key == "game_speed") {
+        data.game_speed = stepped_value(GAME_SPEEDS, data.game_speed, step);
+    } else if (key == "damage_numbers") {
+        data.damage_numbers =
+            stepped(data.damage_numbers, step, static_cast<int>(DAMAGE_NUMBERS.size()));
+    } else if (key == "own_effects") {
+        data.own_effects = stepped_value(OWN_EFFECTS, data.own_effects, step);
     } else {
         return;
     }
@@ -422,7 +435,7 @@ void AccessibilityScene::handle(const Event& event) {
 }
 
 void AccessibilityScene::draw_ui(Surface& screen) {
-    text(screen, app.lang("accessibility"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
+    text(screen, app.lang("accessibility"), {MIDDLE, double(TITLE_Y)}, LARGE, GOLD, Anchor::center);
     menu.draw(screen);
     draw_steps(screen, menu);
 }
@@ -608,8 +621,8 @@ ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const h
     : Scene(app_),
       serial(++results_shown),
       victory(match.outcome() == Outcome::victory),
-      // The best score is the first tier's, at the end of the ten waves.
-      record(match.tier == 0 && !match.endless && match.score > app_.data.best),
+      // The best score is the first tier's, at the end of the ten waves, at full game speed.
+      record(match.tier == 0 && !match.endless && !match.assisted && match.score > app_.data.best),
       tier(match.tier),
       // The first two rows stand where they always stood, all three below the record line; a
       // victory may go on, from a row of its own below them.
@@ -661,7 +674,8 @@ void ResultsScene::draw_ui(Surface& screen) {
     text(screen, lang(victory ? "victory" : "game_over"), {MIDDLE, 72}, HUGE_SIZE,
          victory ? GOLD : RED, Anchor::center);
     const std::string tier_line = lang("tier_line", {{"n", tier}}) +
-                                  (run->endless ? " · " + lang("endless_word") : std::string());
+                                  (run->endless ? " · " + lang("endless_word") : std::string()) +
+                                  (run->assisted ? " · " + lang("assisted_line") : std::string());
     plated_text(screen, tier_line, {MIDDLE, 110}, SMALL, GREY, Anchor::center);
     panel(screen, Rect(260, 124, 440, 240));
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -168,8 +168,11 @@ void PlayScene::update(double dt) {
     // first, the devices read once and held through each. The auto-player plays every tick as
     // it does in an unattended run. While paused the ticks go on and nothing moves, so a pause
     // leaves no time behind to catch up on.
+    // A person may slow the match down; the auto-player always plays at full speed.
+    ticks.set_share(app.bot ? 1.0 : app.data.game_speed / 100.0);
     const int due = ticks.advance(dt);
     last_ticks = due;
+    if (due > 0 && ticks.share() < 1) game->assisted = true;
     // A frame given its time shows the newest tick; a measured one, the way between the last two.
     const bool between = !app.time_given;
     if (!between) view.forget();
@@ -198,6 +201,7 @@ void PlayScene::update(double dt) {
         else
             gate.open(held_now());
     }
+    view.damage_numbers = app.data.damage_numbers;
     view.take_cues(*game, app.audio.get());
     if (game->leave) {
         app.to_menu();

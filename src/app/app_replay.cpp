@@ -68,6 +68,7 @@ void ReplayScene::update(double dt) {
         for (int i = 0; i < speed && !paused && playback->step(); ++i) {
         }
     }
+    view->damage_numbers = app.data.damage_numbers;  // the viewer's own, as the shake
     view->take_cues(*playback->game, app.audio.get());
     if (playback->over()) {
         app.end_replay(replay->abandoned);

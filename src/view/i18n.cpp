@@ -24,7 +24,7 @@ constexpr std::string_view TIPS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 188> TEXTS = {{
+const std::array<TextRow, 196> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -235,6 +235,14 @@ const std::array<TextRow, 188> TEXTS = {{
     {"endless_word", "без конца", "endless"},
     {"records_tiers", "Лучшие по уровням", "Best by tier"},
     {"records_tier_none", "ещё не сыграно", "not played yet"},
+    {"game_speed", "Скорость игры: {value}%", "Game speed: {value}%"},
+    {"damage_numbers", "Числа урона: {value}", "Damage numbers: {value}"},
+    {"damage_numbers_off", "выкл", "off"},
+    {"damage_numbers_compact", "сжатые", "compact"},
+    {"damage_numbers_full", "полные", "full"},
+    {"own_effects", "Эффекты героя: {value}%", "Hero's effects: {value}%"},
+    {"assisted_mark", "замедл.", "slowed"},
+    {"assisted_line", "игра замедлялась", "played slowed"},
 }};
 
 const std::array<UpgradeRow, 11> UPGRADES = {{

@@ -256,6 +256,7 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
             const double angle = arc_angle(c.direction);
             effects.push_back(make_pooled<Effect>(
                 effect_pool_, Effect::Borrowed{turned(arc_, angle, arcs_)}, c.at, 34, c.at.y + 10));
+            effects.back()->own = true;
             return;
         }
         case Cue::Type::thrust: {
@@ -269,6 +270,7 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
             auto thrust = make_pooled<Effect>(effect_pool_, std::vector<Surface>(5, spear),
                                               hand + c.direction * 16, 30, c.depth);
             thrust->set_thrust({hand, c.direction});
+            thrust->own = true;
             effects.push_back(std::move(thrust));
             const assets::Frames& tail = turned(arc_, angle, arcs_);
             const Vector tip = c.at + c.direction * 6;
@@ -276,6 +278,7 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
                 std::span<const Surface>(tail).subspan(std::min<std::size_t>(2, tail.size()));
             effects.push_back(make_pooled<Effect>(effect_pool_, Effect::Borrowed{tail_end}, tip, 40,
                                                   c.at.y + 10));
+            effects.back()->own = true;
             return;
         }
         case Cue::Type::debris:
@@ -294,6 +297,9 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
                                    FloatText::DEFAULT_SIZE, look.life);
             }
             return;
+        case Cue::Type::hit:
+            numbers.add(c, damage_numbers);
+            return;
         case Cue::Type::step:
             age(c.value);
             return;
@@ -311,6 +317,7 @@ void MatchView::age(double dt) {
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (texts[i].update(dt)) texts[kept++] = std::move(texts[i]);
     texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kept), texts.end());
+    numbers.age(dt);
 }
 
 std::pair<const Surface*, Rect> MatchView::body(const Figure& f, const FrameSet& frames,
@@ -435,7 +442,9 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
         const Before* b = between ? before(h) : nullptr;
         drawables_.push_back({h->sort_y(), &heart_, b ? blended(h->rect, b->corner) : h->rect});
     });
-    auto add_shot = [&](const auto& s) {
+    // The hero's own arcs, thrusts and bolts as faint as the setting asks; the foes' never.
+    const int own = round_int(255 * std::clamp(pictures.own_effects, 0, 100) / 100.0);
+    auto add_shot = [&](const auto& s, int shown_alpha) {
         Vector pos = s->pos;
         double t = s->t;
         if (const Before* b = between ? before(s) : nullptr) {
@@ -443,25 +452,37 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
             t = blend(b->t, t, a);
         }
         const auto [picture, rect] = picture_of(*s, pos, t);
-        if (picture) drawables_.push_back({s->sort_y(), picture, rect});
+        if (picture) drawables_.push_back({s->sort_y(), picture, rect, shown_alpha});
     };
-    game.shots.each(add_shot);
-    game.enemy_shots.each(add_shot);
+    game.shots.each([&](const auto& s) { add_shot(s, own); });
+    game.enemy_shots.each([&](const auto& s) { add_shot(s, 255); });
     for (const auto& fx : effects) {
         const Rect rect =
             between && fx->before ? blended(fx->rect, fx->before->topleft()) : fx->rect;
-        drawables_.push_back({fx->sort_y(), &fx->image, rect});
+        drawables_.push_back({fx->sort_y(), &fx->image, rect, fx->own ? own : 255});
     }
     if (!game.player->dead) add_body(game.player, false);
     std::stable_sort(drawables_.begin(), drawables_.end(),
                      [](const Drawn& a, const Drawn& b) { return a.depth < b.depth; });
-    for (const Drawn& d : drawables_) view.blit(*d.image, d.rect.move(-ox, -oy));
+    for (const Drawn& d : drawables_) {
+        if (d.alpha >= 255) {
+            view.blit(*d.image, d.rect.move(-ox, -oy));
+            continue;
+        }
+        // The picture is shared with every other use of it: faded only for this blit.
+        Surface faded = *d.image;
+        const int before = faded.get_alpha();
+        faded.set_alpha(before * d.alpha / 255);
+        view.blit(faded, d.rect.move(-ox, -oy));
+        faded.set_alpha(before);
+    }
 }
 
 void MatchView::draw_ui(Surface& screen, const Game& game) {
     const auto [ox, oy] = drawn_offset_;
     for (const FloatText& t : texts)
         t.draw(screen, round_int((t.pos.x - ox) * SCALE), round_int((t.pos.y - oy) * SCALE));
+    numbers.draw(screen, drawn_offset_);
 
     const Player& hero = *game.player;
     draw_hearts(screen, hero.hp, hero.max_hp, {12, 10});

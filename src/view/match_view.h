@@ -19,6 +19,7 @@
 #include "view/arena.h"
 #include "view/assets.h"
 #include "view/effects.h"
+#include "view/hit_numbers.h"
 #include "view/numbers.h"
 #include "view/pictures.h"
 #include "view/surface.h"
@@ -84,6 +85,7 @@ class MatchView {
         double depth;
         const Surface* image;
         Rect rect;
+        int alpha = 255;  // faded as it is drawn: the hero's own effects
     };
     const std::vector<Drawn>& drawn() const { return drawables_; }
     // The picture a shot shows now, turned along its flight for a bolt, and where it lies.
@@ -98,6 +100,9 @@ class MatchView {
     std::string enter_key = "Enter";  // named under the cards: the key that takes the highlighted
     std::vector<std::shared_ptr<Transient>> effects;  // in the order they were made
     std::vector<FloatText> texts;
+    // Whether and how the damage of the hero's blows shows, from the cues taken from now on.
+    DamageNumbers damage_numbers = DamageNumbers::off;
+    HitNumbers numbers;
 
   private:
     // What remember() keeps of a body, a shot or a heart, held by its owner so that no other

@@ -50,7 +50,7 @@ const DEFAULT_OPTIONS =
   ', "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": {"up": ["W", "Up"], ' +
   '"down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", "Right"], "attack": ["Space", "J"], ' +
   '"next_weapon": ["Q", "Tab"], "previous_weapon": [], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], ' +
-  '"pause": ["P"]}, "mute": false, "tier_won": -1}';
+  '"pause": ["P"]}, "mute": false, "tier_won": -1, "game_speed": 100, "damage_numbers": "off", "own_effects": 100}';
 const DEFAULT_RECORD = '{"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false' + DEFAULT_OPTIONS;
 
 for (const f of FILES) {
@@ -472,7 +472,7 @@ try {
   const fitBox = await page.locator('#canvas').boundingBox();
   check(Math.abs(fitBox.width - 1280) < 0.5, 'fit fills the window again', `${fitBox.width}x${fitBox.height}`);
   await page.setViewportSize({ width: 960, height: 540 });
-  await go('ArrowDown', 'Enter'); // the keys screen
+  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // the keys screen, past speed, numbers and effects
   await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // the attack's first slot waits
   await go('k');
   await picture('keys-ru');
@@ -800,7 +800,7 @@ try {
   try {
     run = JSON.parse(lines[0]);
   } catch (e) {}
-  const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay,tier,endless';
+  const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay,tier,endless,assisted';
   const keptNow = await storedItem('replay');
   check(
     lines.length === 1 && run !== null && Object.keys(run).join(',') === keys && run.result === 'dead' && /^\d{4}-\d\d-\d\dT[\d-]{8}\.vrp$/.test(run.replay) &&
