@@ -206,6 +206,7 @@ save::Data changed() {
     for (Action a : {Action::up, Action::down, Action::left, Action::right}) d.keys.clear(a, 0);
     d.keys.bind(Action::attack, 0, code("K"), save::fixed_key);
     d.mute = true;
+    d.threat_colour = ThreatColour::cyan;
     return d;
 }
 
@@ -220,13 +221,22 @@ TEST(SaveOptions, TheNewKeysFollowTheFiveOldOnesInOrderAndReadBack) {
                          0),
               0u)
         << text;
-    // The mute comes after the option keys, the highest tier won after it.
-    EXPECT_TRUE(text.ends_with(R"("pause": ["P"]}, "mute": true, "tier_won": -1})")) << text;
+    // The mute comes after the option keys, the highest tier won after it, then the threat
+    // colour.
+    EXPECT_TRUE(text.ends_with(
+        R"("pause": ["P"]}, "mute": true, "tier_won": -1, "threat_colour": "cyan"})"))
+        << text;
     EXPECT_EQ(save::from_text(text), d);
     for (ShakeLevel s : {ShakeLevel::full, ShakeLevel::reduced, ShakeLevel::off}) {
         save::Data one;
         one.shake = s;
         EXPECT_EQ(save::from_text(save::to_text(one)), one);
+    }
+    for (std::size_t c = 0; c < THREAT_COLOURS.size(); ++c) {
+        save::Data one;
+        one.threat_colour = static_cast<ThreatColour>(c);
+        EXPECT_EQ(save::from_text(save::to_text(one)), one);
+        EXPECT_EQ(one.pictures().threat, one.threat_colour);
     }
 }
 
@@ -258,9 +268,9 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
     auto with = [&](const std::string& key, const std::string& value) {
         const std::size_t at = text.find("\"" + key + "\": ");
         const std::size_t from = at + key.size() + 4;
-        const std::size_t to = key == "keys"   ? mute_at
-                               : key == "mute" ? text.size() - 1
-                                               : text.find(", \"", from);
+        const std::size_t to = key == "keys"            ? mute_at
+                               : key == "threat_colour" ? text.size() - 1
+                                                        : text.find(", \"", from);
         return text.substr(0, from) + value + text.substr(to);
     };
     // The keys object with one action's list replaced or one entry added.
@@ -305,6 +315,9 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         {"mute", R"("true")"},
         {"mute", "1"},
         {"mute", "null"},
+        {"threat_colour", R"("purple")"},
+        {"threat_colour", R"("Cyan")"},
+        {"threat_colour", "2"},
     };
     for (const Case& c : cases) {
         const std::string bad = with(c.key, c.value);
@@ -315,6 +328,7 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         if (c.key == "scaling") expected.scaling = save::DEFAULTS.scaling;
         if (c.key == "keys") expected.keys = save::DEFAULTS.keys;
         if (c.key == "mute") expected.mute = save::DEFAULTS.mute;
+        if (c.key == "threat_colour") expected.threat_colour = save::DEFAULTS.threat_colour;
         EXPECT_EQ(save::from_text(bad), expected) << bad;
     }
     // The helpers above change what they are asked to and nothing else.

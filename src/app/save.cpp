@@ -67,7 +67,8 @@ std::string to_text(const Data& data) {
            ", \"auto_attack\": " + (data.auto_attack ? "true" : "false") +
            ", \"scaling\": " + quoted(option_name(SCALINGS, data.scaling)) +
            ", \"keys\": " + keys_text(data.keys) + ", \"mute\": " + (data.mute ? "true" : "false") +
-           ", \"tier_won\": " + std::to_string(data.tier_won) + "}";
+           ", \"tier_won\": " + std::to_string(data.tier_won) +
+           ", \"threat_colour\": " + quoted(option_name(THREAT_COLOURS, data.threat_colour)) + "}";
 }
 
 namespace {
@@ -137,6 +138,8 @@ Data from_text(std::string_view text) {
     if (const auto* v = parsed->find("tier_won");
         v && v->kind == json::Value::Kind::integer && v->integer >= -1 && v->integer <= TIER_TOP)
         data.tier_won = static_cast<int>(v->integer);
+    data.threat_colour = named<ThreatColour>(parsed->find("threat_colour"), THREAT_COLOURS)
+                             .value_or(DEFAULTS.threat_colour);
     return data;
 }
 

@@ -33,9 +33,10 @@ struct Data {
     Keymap keys = default_keys();
     bool mute = false;  // music and sounds silenced, the volumes kept
     int tier_won = -1;  // the highest danger tier won, -1 before the first victory
+    ThreatColour threat_colour = ThreatColour::standard;  // the foes' shots' and warnings' edge
     friend bool operator==(const Data&, const Data&) = default;
 
-    Pictures pictures() const { return {shake, flashes}; }
+    Pictures pictures() const { return {shake, flashes, threat_colour}; }
     // The highest tier open to play: the one above the highest won, up to the top.
     int tier_open() const;
 };

@@ -1,5 +1,6 @@
-// What changes only how the game looks: the shake's and the flashes' strength and how the
-// picture fills the window. A match plays the same under every setting.
+// What changes only how the game looks: the shake's and the flashes' strength, the colour of
+// the foes' threats and how the picture fills the window. A match plays the same under every
+// setting.
 #pragma once
 
 #include <array>
@@ -23,10 +24,17 @@ enum class Scaling { fit, whole };
 inline constexpr std::array<std::string_view, 2> SCALINGS = {"fit", "whole"};
 static_assert(SCALINGS.size() == static_cast<std::size_t>(Scaling::whole) + 1);
 
+// The colours the foes' shots and warnings are edged in (see view/threats.h).
+enum class ThreatColour { standard, yellow, cyan, pink, white };
+inline constexpr std::array<std::string_view, 5> THREAT_COLOURS = {"standard", "yellow", "cyan",
+                                                                   "pink", "white"};
+static_assert(THREAT_COLOURS.size() == static_cast<std::size_t>(ThreatColour::white) + 1);
+
 // What changes only how a match looks; the match plays the same under every setting.
 struct Pictures {
     ShakeLevel shake = ShakeLevel::full;
     Flashes flashes = Flashes::full;
+    ThreatColour threat = ThreatColour::standard;
     friend bool operator==(const Pictures&, const Pictures&) = default;
 };
 
