@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,9 +171,10 @@ class Threats : public HeadlessTest {};
 // sampled frame that shows a threat, named by its wave or the samurai's phase.
 template <class Look>
 void busy_frames(Look look) {
-    constexpr int SAMPLE = 5;        // ticks between frames looked at
-    constexpr int FRAMES_PER = 30;   // busy frames per wave or phase
+    constexpr int SAMPLE = 10;       // ticks between frames looked at
+    constexpr int FRAMES_PER = 40;   // busy frames per wave or phase
     constexpr int TICKS = 60 * 150;  // at most this long per wave
+    constexpr int RUN_AWAY = 60 * 4;
     const Lang lang("en");
     for (int wave = 1; wave <= WAVES_TOTAL; ++wave) {
         Bot bot(static_cast<std::uint64_t>(wave));
@@ -184,7 +186,14 @@ void busy_frames(Look look) {
             hero.hp = hero.max_hp;  // alive to see every phase
             hero.damage_mult = wave == WAVES_TOTAL ? 3 : 1;
             for (const Command& order : Bot::orders(game)) game.command(order);
-            game.update(Bot::STEP, bot.controls(game));
+            Controls controls = bot.controls(game);
+            // The samurai dashes only at a hero far off: from his second phase on, every other
+            // few seconds the hero runs from him.
+            if (game.boss && game.boss->phase >= 2 && (tick / RUN_AWAY) % 2 == 1) {
+                controls.move = hero.pos - game.boss->pos;
+                controls.attack = false;
+            }
+            game.update(Bot::STEP, controls);
             view.take_cues(game, nullptr);
             if (game.wave != wave || game.result) break;
             if (tick % SAMPLE != 0 || game.state != MatchState::fight) continue;
@@ -202,6 +211,7 @@ TEST_F(Threats, EveryShotAndWarningKeepsItsContrastInEverySightAndColour) {
     std::array<std::array<double, SIGHTS.size()>, THREAT_COLOURS.size()> lowest;
     for (auto& row : lowest) row.fill(std::numeric_limits<double>::infinity());
     std::map<std::string, int> frames, threats, most;
+    std::set<MatchView::Threat::Kind> kinds;
     busy_frames([&](const std::string& name, const Game& game, MatchView& view) {
         bool any = false;
         for (std::size_t c = 0; c < THREAT_COLOURS.size(); ++c) {
@@ -214,6 +224,7 @@ TEST_F(Threats, EveryShotAndWarningKeepsItsContrastInEverySightAndColour) {
                 const int n = static_cast<int>(view.threats().size());
                 threats[name] += n;
                 most[name] = std::max(most[name], n);
+                for (const MatchView::Threat& t : view.threats()) kinds.insert(t.kind);
             }
             const auto seen = lowest_contrasts(frame, view.threats(), view.drawn_offset());
             for (std::size_t s = 0; s < SIGHTS.size(); ++s) {
@@ -235,6 +246,8 @@ TEST_F(Threats, EveryShotAndWarningKeepsItsContrastInEverySightAndColour) {
                 break;
             }
     for (const std::string& name : expected) EXPECT_GT(frames[name], 0) << name;
+    using Kind = MatchView::Threat::Kind;
+    EXPECT_EQ(kinds, (std::set<Kind>{Kind::shot, Kind::sign, Kind::ring}));
     for (const auto& [name, n] : frames)
         std::printf("%-13s %2d frames, %3d threats, at most %d in one\n", name.c_str(), n,
                     threats[name], most[name]);
@@ -267,7 +280,8 @@ TEST_F(Threats, AKeyedStarStandsOutOnEveryGroundWhereTheBareOneDoesNot) {
         Surface frame = Surface::opaque(WIDTH, HEIGHT);
         frame.fill(ground);
         frame.blit(star, at.left() + THREAT_MARGIN, at.top() + THREAT_MARGIN);
-        for (double seen : lowest_contrasts(frame, {{&bare, at}}, {0, 0}))
+        for (double seen :
+             lowest_contrasts(frame, {{&bare, at, MatchView::Threat::Kind::shot}}, {0, 0}))
             bare_least = std::min(bare_least, seen);
         for (std::size_t c = 0; c < THREAT_COLOURS.size(); ++c) {
             const ThreatPicture keyed_star =
@@ -275,7 +289,8 @@ TEST_F(Threats, AKeyedStarStandsOutOnEveryGroundWhereTheBareOneDoesNot) {
             frame.fill(ground);
             frame.blit(keyed_star.halo, at);
             frame.blit(keyed_star.body, at);
-            for (double seen : lowest_contrasts(frame, {{&keyed_star, at}}, {0, 0}))
+            for (double seen : lowest_contrasts(
+                     frame, {{&keyed_star, at, MatchView::Threat::Kind::shot}}, {0, 0}))
                 EXPECT_GE(seen, LEAST) << THREAT_COLOURS[c];
         }
     }

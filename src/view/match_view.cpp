@@ -459,9 +459,12 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
     // The foes' threats over everything, each in its own shape, outlined and haloed.
     const ThreatSet& keyed = threat_set(pictures.threat);
     threats_.clear();
-    auto add_threat = [&](const ThreatPicture& picture, int left, int top) {
-        threats_.push_back({&picture, Rect(left - THREAT_MARGIN, top - THREAT_MARGIN,
-                                           picture.body.get_width(), picture.body.get_height())});
+    using Kind = Threat::Kind;
+    auto add_threat = [&](const ThreatPicture& picture, int left, int top, Kind kind) {
+        threats_.push_back({&picture,
+                            Rect(left - THREAT_MARGIN, top - THREAT_MARGIN,
+                                 picture.body.get_width(), picture.body.get_height()),
+                            kind});
     };
     game.enemies.each([&](const auto& e) {
         const WarningRow* warning = warning_of(e->kind, e->state);
@@ -469,11 +472,12 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
         const Figure f = figure_of(e);
         const auto [picture, rect] = picture_of(*e, f);
         if (!picture || !rect.colliderect(area)) return;
-        if (warning->ring) add_threat(keyed.ring, f.feet.first - RING_RX, f.feet.second - RING_RY);
+        if (warning->ring)
+            add_threat(keyed.ring, f.feet.first - RING_RX, f.feet.second - RING_RY, Kind::ring);
         const int sign_w = keyed.sign.body.get_width() - 2 * THREAT_MARGIN;
         const int sign_h = keyed.sign.body.get_height() - 2 * THREAT_MARGIN;
         add_threat(keyed.sign, rect.centerx() - sign_w / 2,
-                   rect.top() + opaque_top(*picture) - SIGN_GAP - sign_h);
+                   rect.top() + opaque_top(*picture) - SIGN_GAP - sign_h, Kind::sign);
     });
     game.enemy_shots.each([&](const auto& s) {
         Vector pos = s->pos;
@@ -485,7 +489,7 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
         const auto [picture, rect] = picture_of(*s, pos, t);
         if (!picture || shuriken_.empty() || s->kind != ShotKind::star) return;
         const auto frame = static_cast<std::size_t>(picture - shuriken_.data());
-        add_threat(keyed.stars[frame], rect.left(), rect.top());
+        add_threat(keyed.stars[frame], rect.left(), rect.top(), Kind::shot);
     });
     for (const Threat& t : threats_) view.blit(t.picture->halo, t.rect.move(-ox, -oy));
     for (const Threat& t : threats_) view.blit(t.picture->body, t.rect.move(-ox, -oy));

@@ -94,8 +94,10 @@ class MatchView {
     // its keyed picture lies in the arena. The threats are drawn over everything else of the
     // world, every halo before any of them.
     struct Threat {
+        enum class Kind { shot, sign, ring };
         const ThreatPicture* picture;
         Rect rect;
+        Kind kind;
     };
     const std::vector<Threat>& threats() const { return threats_; }
     // Where the last drawing put the arena's corner, in arena pixels.
