@@ -416,9 +416,9 @@ TEST_F(Screens, TheSettingsLeadToTheAccessibilityPageAndBack) {
     EXPECT_FALSE(stored());
     press(Key::enter);
     ASSERT_TRUE(on<AccessibilityScene>());
-    EXPECT_EQ(
-        ids(on<AccessibilityScene>()->menu),
-        (std::vector<std::string>{"shake", "flashes", "auto_attack", "scaling", "keys", "back"}));
+    EXPECT_EQ(ids(on<AccessibilityScene>()->menu),
+              (std::vector<std::string>{"shake", "flashes", "auto_attack", "scaling",
+                                        "threat_colour", "keys", "back"}));
     press(Key::escape);
     ASSERT_TRUE(on<SettingsScene>());
     EXPECT_EQ(on<SettingsScene>()->menu.items[on<SettingsScene>()->menu.index].first,
@@ -466,6 +466,16 @@ TEST_F(Screens, EachAccessibilityRowStepsThroughItsValuesAndIsStoredAtOnce) {
     EXPECT_EQ(app->window().scaling(), Scaling::whole) << "the window follows at once";
     press(Key::right);
     EXPECT_EQ(app->window().scaling(), Scaling::fit);
+
+    row("threat_colour");
+    EXPECT_EQ(row("threat_colour"), "Цвет угроз: обычный");
+    press(Key::right);
+    EXPECT_EQ(stored()->threat_colour, ThreatColour::yellow);
+    EXPECT_EQ(stored()->pictures().threat, ThreatColour::yellow);
+    EXPECT_EQ(row("threat_colour"), "Цвет угроз: жёлтый");
+    press(Key::left);
+    press(Key::a);
+    EXPECT_EQ(stored()->threat_colour, ThreatColour::white) << "wraps";
 
     row("keys");
     const save::Data before = app->data;

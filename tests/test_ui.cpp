@@ -231,7 +231,9 @@ TEST_F(UiTest, EveryTextSizeShowsCapitalsOfEighteenPixelsAtTenEighty) {
         std::printf("text face at %d: capital %d px at 1920x1080\n", size, capital);
         EXPECT_GE(capital, GUIDELINE) << size;
     }
-    EXPECT_GE(capital_height(64, "title") * AT_1080, GUIDELINE);
+    const int title = capital_height(64, "title") * AT_1080;
+    std::printf("title face at 64: capital %d px at 1920x1080\n", title);
+    EXPECT_GE(title, GUIDELINE);
 }
 
 TEST_F(UiTest, EmptyTextKeepsTheLineHeight) {

@@ -477,7 +477,8 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
         const int sign_w = keyed.sign.body.get_width() - 2 * THREAT_MARGIN;
         const int sign_h = keyed.sign.body.get_height() - 2 * THREAT_MARGIN;
         add_threat(keyed.sign, rect.centerx() - sign_w / 2,
-                   rect.top() + opaque_top(*picture) - SIGN_GAP - sign_h, Kind::sign);
+                   rect.top() + opaque_top(*picture) - THREAT_MARGIN - SIGN_GAP - sign_h,
+                   Kind::sign);
     });
     game.enemy_shots.each([&](const auto& s) {
         Vector pos = s->pos;

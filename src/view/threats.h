@@ -83,7 +83,7 @@ inline constexpr std::array<WarningRow, 4> WARNINGS = {{
 // The row of a foe's kind and state, if it is warning.
 const WarningRow* warning_of(EnemyKind kind, EnemyState state);
 
-inline constexpr int SIGN_GAP = 2;                // px between the sign and the foe's head
+inline constexpr int SIGN_GAP = 1;                // px between the sign's halo and the foe's head
 inline constexpr int RING_RX = 34, RING_RY = 12;  // the samurai's ring
 inline constexpr int RING_DASHES = 16;            // dashes round the ring, gaps between
 
