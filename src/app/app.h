@@ -232,6 +232,7 @@ class SettingsScene : public Scene {
 class AccessibilityScene : public Scene {
   public:
     static constexpr int ROW_W = 460;
+    static constexpr double TITLE_GAP = 32;  // from the title's middle to the first row's top
 
     explicit AccessibilityScene(App& app, const std::string& selected = "");
     // Makes the rows with their present values, row `index` selected.

@@ -458,7 +458,10 @@ void AccessibilityScene::handle(const Event& event) {
 }
 
 void AccessibilityScene::draw_ui(Surface& screen) {
-    text(screen, app.lang("accessibility"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
+    // The title stands over the first row however many rows there are, and never higher than
+    // the settings page's once the rows leave it room.
+    const double title_y = std::min(140.0, menu.rects().front().top() - TITLE_GAP);
+    text(screen, app.lang("accessibility"), {MIDDLE, title_y}, LARGE, GOLD, Anchor::center);
     menu.draw(screen);
     draw_steps(screen, menu);
 }
