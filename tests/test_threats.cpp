@@ -199,7 +199,10 @@ void busy_frames(Look look) {
             if (tick % SAMPLE != 0 || game.state != MatchState::fight) continue;
             const std::string name = game.boss ? "boss phase " + std::to_string(game.boss->phase)
                                                : "wave " + std::to_string(wave);
-            if (seen[name] >= FRAMES_PER) continue;
+            if (seen[name] >= FRAMES_PER) {
+                if (!game.boss || game.boss->phase == 3) break;  // nothing more to see
+                continue;
+            }
             if (look(name, game, view)) ++seen[name];
         }
     }
