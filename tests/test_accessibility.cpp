@@ -418,7 +418,8 @@ TEST_F(Screens, TheSettingsLeadToTheAccessibilityPageAndBack) {
     ASSERT_TRUE(on<AccessibilityScene>());
     EXPECT_EQ(ids(on<AccessibilityScene>()->menu),
               (std::vector<std::string>{"shake", "flashes", "auto_attack", "scaling", "game_speed",
-                                        "damage_numbers", "own_effects", "keys", "back"}));
+                                        "damage_numbers", "own_effects", "threat_colour", "keys",
+                                        "back"}));
     // Every row on the screen, under the page's title.
     for (const Rect& r : on<AccessibilityScene>()->menu.rects()) {
         EXPECT_GE(r.top(), AccessibilityScene::TITLE_Y + LARGE / 2 + 8);
@@ -513,6 +514,15 @@ TEST_F(Screens, EachAccessibilityRowStepsThroughItsValuesAndIsStoredAtOnce) {
         app->current_scene().handle(click);
         EXPECT_EQ(stored()->game_speed, value);
     }
+    row("threat_colour");
+    EXPECT_EQ(row("threat_colour"), "Цвет угроз: обычный");
+    press(Key::right);
+    EXPECT_EQ(stored()->threat_colour, ThreatColour::yellow);
+    EXPECT_EQ(stored()->pictures().threat, ThreatColour::yellow);
+    EXPECT_EQ(row("threat_colour"), "Цвет угроз: жёлтый");
+    press(Key::left);
+    press(Key::a);
+    EXPECT_EQ(stored()->threat_colour, ThreatColour::white) << "wraps";
 
     row("keys");
     const save::Data before = app->data;

@@ -209,6 +209,7 @@ save::Data changed() {
     d.game_speed = 50;
     d.damage_numbers = DamageNumbers::compact;
     d.own_effects = 30;
+    d.threat_colour = ThreatColour::cyan;
     return d;
 }
 
@@ -223,10 +224,11 @@ TEST(SaveOptions, TheNewKeysFollowTheFiveOldOnesInOrderAndReadBack) {
                          0),
               0u)
         << text;
-    // The mute comes after the option keys, the highest tier won after it, then the assists.
+    // The mute comes after the option keys, the highest tier won after it, then the assists and
+    // the threat colour.
     EXPECT_TRUE(text.ends_with(R"("pause": ["P"]}, "mute": true, "tier_won": -1, )"
                                R"("game_speed": 50, "damage_numbers": "compact", )"
-                               R"("own_effects": 30})"))
+                               R"("own_effects": 30, "threat_colour": "cyan"})"))
         << text;
     EXPECT_EQ(save::from_text(text), d);
     for (ShakeLevel s : {ShakeLevel::full, ShakeLevel::reduced, ShakeLevel::off}) {
@@ -240,6 +242,12 @@ TEST(SaveOptions, TheNewKeysFollowTheFiveOldOnesInOrderAndReadBack) {
         one.damage_numbers = static_cast<DamageNumbers>(i);
         one.own_effects = OWN_EFFECTS[i];
         EXPECT_EQ(save::from_text(save::to_text(one)), one);
+    }
+    for (std::size_t c = 0; c < THREAT_COLOURS.size(); ++c) {
+        save::Data one;
+        one.threat_colour = static_cast<ThreatColour>(c);
+        EXPECT_EQ(save::from_text(save::to_text(one)), one);
+        EXPECT_EQ(one.pictures().threat, one.threat_colour);
     }
 }
 
@@ -273,9 +281,9 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
     auto with = [&](const std::string& key, const std::string& value) {
         const std::size_t at = text.find("\"" + key + "\": ");
         const std::size_t from = at + key.size() + 4;
-        const std::size_t to = key == "keys"          ? mute_at
-                               : key == "own_effects" ? text.size() - 1
-                                                      : text.find(", \"", from);
+        const std::size_t to = key == "keys"            ? mute_at
+                               : key == "threat_colour" ? text.size() - 1
+                                                        : text.find(", \"", from);
         return text.substr(0, from) + value + text.substr(to);
     };
     // The keys object with one action's list replaced or one entry added.
@@ -335,6 +343,9 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         {"own_effects", "30.5"},
         {"own_effects", R"("30")"},
         {"own_effects", "[]"},
+        {"threat_colour", R"("purple")"},
+        {"threat_colour", R"("Cyan")"},
+        {"threat_colour", "2"},
     };
     for (const Case& c : cases) {
         const std::string bad = with(c.key, c.value);
@@ -348,6 +359,7 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         if (c.key == "game_speed") expected.game_speed = save::DEFAULTS.game_speed;
         if (c.key == "damage_numbers") expected.damage_numbers = save::DEFAULTS.damage_numbers;
         if (c.key == "own_effects") expected.own_effects = save::DEFAULTS.own_effects;
+        if (c.key == "threat_colour") expected.threat_colour = save::DEFAULTS.threat_colour;
         EXPECT_EQ(save::from_text(bad), expected) << bad;
     }
     // The helpers above change what they are asked to and nothing else.

@@ -220,6 +220,7 @@ void App::frame(std::optional<double> dt) {
     static const int mute_key = platform::scancode_from_name("M");
 
     for (const Event& event : platform::poll_events()) {
+        input.notice(event);
         switch (event.type) {
             case Event::Type::quit:
                 running = false;

@@ -20,6 +20,7 @@
 #include "view/match_view.h"
 #include "view/menu.h"
 #include "view/numbers.h"
+#include "view/prompts.h"
 #include "view/surface.h"
 #include "view/touch.h"
 #include "view/ui.h"
@@ -66,6 +67,8 @@ class Scene {
 // the match's controls and orders, and holds the pause menu over it.
 class PlayScene : public Scene {
   public:
+    static constexpr int PAUSE_HINT_Y = 400;  // the line that names the key back to the fight
+
     PlayScene(App& app, std::shared_ptr<Game> game);
 
     void handle(const Event& event) override;
@@ -196,8 +199,10 @@ class ControlsScene : public Scene {
 // A key's label in the keyboard layout in use, in the interface's own words for a few keys
 // (Space, the arrows).
 std::string key_text(const Lang& lang, int scancode);
-// The controls screen's lines for the keys bound in `keys`.
-std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys);
+// The controls screen's lines for the keys bound in `keys`, or for the pad when `seen` had one
+// last; after a finger, only the advice.
+std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys,
+                                        const InputSeen& seen = {});
 
 // Volumes, language, fullscreen and the way to the accessibility page, each stored as soon
 // as it changes.
@@ -419,6 +424,7 @@ class App {
     bool time_given = false;  // this frame's time was given, not measured
     // From the first finger on the screen until a key press or a mouse movement.
     bool touch_shown = false;
+    InputSeen input;  // the device used last, whose names the hints give
     // Where the replay of every match goes, the auto-player's too; empty: only a person's
     // matches are kept, in the replays folder.
     std::string replay_path;

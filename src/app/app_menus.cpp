@@ -149,7 +149,36 @@ std::string walking_keys(const Lang& lang, const Keymap& keys, std::size_t slot)
 
 }  // namespace
 
-std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
+namespace {
+
+// The controls screen's lines for a pad of family `type`.
+std::vector<std::string> pad_lines(const Lang& lang, PadType type) {
+    auto pad = [&](PadButton button) { return pad_name(lang, type, button); };
+    return {
+        lang("controls_move",
+             {{"keys", pad(PadButton::left_stick) + " / " + pad(PadButton::dpad)}}),
+        lang("controls_attack_pad",
+             {{"keys", pad(PadButton::south) + " / " + pad(PadButton::right_trigger)}}),
+        lang("controls_switch", {{"keys", pad(PadButton::right_shoulder)}}),
+        lang("controls_previous", {{"keys", pad(PadButton::left_shoulder)}}),
+        lang("controls_aim_pad", {{"stick", pad(PadButton::right_stick)}}),
+        lang("controls_pause", {{"keys", pad(PadButton::start)}}),
+        lang("controls_back_pad", {{"key", pad(PadButton::east)}}),
+    };
+}
+
+}  // namespace
+
+std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys,
+                                        const InputSeen& seen) {
+    if (seen.device != Device::keyboard) {
+        // A finger has no keys to name: the advice alone.
+        std::vector<std::string> lines;
+        if (seen.device == Device::pad) lines = pad_lines(lang, seen.pad);
+        if (!lines.empty()) lines.emplace_back();
+        for (const std::string& tip : lang.lines("controls_tips")) lines.push_back(tip);
+        return lines;
+    }
     auto labels = [&](Action action) {
         std::vector<std::string> out;
         for (int k : keys.keys(action)) out.push_back(key_text(lang, k));
@@ -190,7 +219,7 @@ std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
 void ControlsScene::draw_ui(Surface& screen) {
     panel(screen, Rect(140, 36, SCREEN_W - 280, SCREEN_H - 120));
     text(screen, app.lang("controls"), {MIDDLE, 70}, LARGE, GOLD, Anchor::center);
-    const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys);
+    const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys, app.input);
     for (std::size_t i = 0; i < lines.size(); ++i)
         text(screen, lines[i], {176, 104 + 30.0 * static_cast<double>(i)}, SMALL, WHITE);
     menu.draw(screen);
@@ -382,6 +411,10 @@ std::vector<Menu::Item> AccessibilityScene::rows() const {
               {{"value",
                 value("damage_numbers", option_name(DAMAGE_NUMBERS, data.damage_numbers))}})},
         {"own_effects", lang("own_effects", {{"value", data.own_effects}})},
+        {"threat_colour",
+         lang(
+             "threat_colour",
+             {{"value", value("threat_colour", option_name(THREAT_COLOURS, data.threat_colour))}})},
         {"keys", lang("keys")},
         {"back", lang("back")},
     };
@@ -405,6 +438,9 @@ void AccessibilityScene::change(const std::string& key, int step) {
             stepped(data.damage_numbers, step, static_cast<int>(DAMAGE_NUMBERS.size()));
     } else if (key == "own_effects") {
         data.own_effects = stepped_value(OWN_EFFECTS, data.own_effects, step);
+    } else if (key == "threat_colour") {
+        data.threat_colour =
+            stepped(data.threat_colour, step, static_cast<int>(THREAT_COLOURS.size()));
     } else {
         return;
     }
@@ -499,9 +535,12 @@ void KeysScene::choose() {
     app.audio->play("menu_accept");
     if (row < ROWS - 1) {
         waiting = true;
-        message = app.lang("keys_wait",
-                           {{"action", action_name(action())},
-                            {"cancel", key_text(app.lang, platform::scancode_of(Key::escape))}});
+        // The pad's east button cancels as Escape does.
+        message = app.lang(
+            "keys_wait", {{"action", action_name(action())},
+                          {"cancel", prompt(app.lang, app.input,
+                                            key_text(app.lang, platform::scancode_of(Key::escape)),
+                                            PadButton::east)}});
     } else if (column == 0) {
         reset();
     } else {
@@ -609,10 +648,16 @@ void KeysScene::draw_ui(Surface& screen) {
     if (!message.empty())
         plated_text(screen, message, {MIDDLE, double(MESSAGE_Y)}, SMALL, waiting ? GOLD : WHITE,
                     Anchor::center);
-    const std::string hint =
-        lang("keys_hint", {{"bind", key_text(lang, platform::scancode_of(Key::enter))},
-                           {"clear", key_text(lang, platform::scancode_of(Key::del))}});
-    plated_text(screen, hint, {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
+    // A pad chooses and goes back; binding and clearing are the keyboard's.
+    std::string hint;
+    if (app.input.device == Device::keyboard)
+        hint = lang("keys_hint", {{"bind", key_text(lang, platform::scancode_of(Key::enter))},
+                                  {"clear", key_text(lang, platform::scancode_of(Key::del))}});
+    else if (app.input.device == Device::pad)
+        hint = lang("keys_hint_pad", {{"choose", pad_name(lang, app.input.pad, PadButton::south)},
+                                      {"back", pad_name(lang, app.input.pad, PadButton::east)}});
+    if (!hint.empty())
+        plated_text(screen, hint, {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
 }
 
 // ---- Results ----------------------------------------------------------------------------
@@ -685,6 +730,16 @@ void ResultsScene::draw_ui(Surface& screen) {
     }
     if (record) text(screen, lang("new_record"), {MIDDLE, 384}, SMALL, GOLD, Anchor::center);
     menu.draw(screen);
+    // The keys that choose a row, in the corner clear of the rows; a finger taps them.
+    if (app.input.device != Device::touch)
+        plated_text(
+            screen,
+            lang("hint_arrows_enter",
+                 {{"arrows", prompt(lang, app.input, lang("controls_arrows"), PadButton::dpad)},
+                  {"enter",
+                   prompt(lang, app.input, key_text(lang, platform::scancode_of(Key::enter)),
+                          PadButton::south)}}),
+            {12, SCREEN_H - 8}, SMALL, GREY, Anchor::bottomleft);
 }
 
 }  // namespace vontrel

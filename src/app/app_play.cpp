@@ -160,6 +160,8 @@ Controls PlayScene::read_controls() const {
 }
 
 void PlayScene::update(double dt) {
+    // The hints name the keys of the device in hand; the auto-player's stay the keyboard's.
+    if (!app.bot) view.input = app.input;
     // The auto-player's controls replace only the devices; events still arrive.
     const std::vector<Command> orders = std::move(orders_);
     orders_.clear();
@@ -253,6 +255,13 @@ void PlayScene::draw_ui(Surface& screen) {
     text(screen, app.lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);
     if (!asking) {
         pause_menu.draw(screen);
+        // Escape goes back to the fight, or the pad's start button; a finger taps the row.
+        const std::string key =
+            prompt(app.lang, app.input, key_text(app.lang, platform::scancode_of(Key::escape)),
+                   PadButton::start);
+        if (!key.empty())
+            plated_text(screen, app.lang("pause_hint", {{"key", key}}),
+                        {SCREEN_W / 2, PAUSE_HINT_Y}, SMALL, GREY, Anchor::center);
         return;
     }
     plated_text(screen, app.lang("leave_question"), {SCREEN_W / 2, 262}, SMALL, WHITE,

@@ -369,11 +369,15 @@ void RecordsScene::draw_ui(Surface& screen) {
     const Rect b = back_rect();
     const bool on_back = row_box(screen, b, row >= count());
     text(screen, lang("back"), Vector(b.center()), SMALL, on_back ? GOLD : WHITE, Anchor::center);
-    plated_text(
-        screen,
-        lang("records_hint", {{"arrows", lang("controls_arrows")},
-                              {"enter", key_text(lang, platform::scancode_of(Key::enter))}}),
-        {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
+    if (app.input.device != Device::touch)
+        plated_text(
+            screen,
+            lang("records_hint",
+                 {{"arrows", prompt(lang, app.input, lang("controls_arrows"), PadButton::dpad)},
+                  {"enter",
+                   prompt(lang, app.input, key_text(lang, platform::scancode_of(Key::enter)),
+                          PadButton::south)}}),
+            {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
 }
 
 void RecordsScene::column_names(Surface& screen, std::initializer_list<Column> columns) const {

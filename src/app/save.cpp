@@ -70,7 +70,8 @@ std::string to_text(const Data& data) {
            ", \"tier_won\": " + std::to_string(data.tier_won) +
            ", \"game_speed\": " + std::to_string(data.game_speed) +
            ", \"damage_numbers\": " + quoted(option_name(DAMAGE_NUMBERS, data.damage_numbers)) +
-           ", \"own_effects\": " + std::to_string(data.own_effects) + "}";
+           ", \"own_effects\": " + std::to_string(data.own_effects) +
+           ", \"threat_colour\": " + quoted(option_name(THREAT_COLOURS, data.threat_colour)) + "}";
 }
 
 namespace {
@@ -154,6 +155,8 @@ Data from_text(std::string_view text) {
                               .value_or(DEFAULTS.damage_numbers);
     data.own_effects =
         one_of(parsed->find("own_effects"), OWN_EFFECTS).value_or(DEFAULTS.own_effects);
+    data.threat_colour = named<ThreatColour>(parsed->find("threat_colour"), THREAT_COLOURS)
+                             .value_or(DEFAULTS.threat_colour);
     return data;
 }
 

@@ -24,7 +24,7 @@ constexpr std::string_view TIPS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 196> TEXTS = {{
+const std::array<TextRow, 215> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -65,8 +65,8 @@ const std::array<TextRow, 196> TEXTS = {{
     {"boss_name", "Красный самурай", "Red Samurai"},
     {"replay_marker", "повтор ×{speed}", "replay ×{speed}"},
     {"replay_paused", "повтор ×{speed}, пауза", "replay ×{speed}, paused"},
-    {"replay_end", "конец повтора: Esc", "end of replay: Esc"},
-    {"replay_diverged", "повтор разошёлся с записью: Esc", "the replay went astray: Esc"},
+    {"replay_end", "конец повтора: {back}", "end of replay: {back}"},
+    {"replay_diverged", "повтор разошёлся с записью: {back}", "the replay went astray: {back}"},
     // The controls screen, filled with the keys bound now.
     {"controls_move", "{keys} — движение", "{keys} — move"},
     {"controls_arrows", "стрелки", "arrows"},
@@ -243,6 +243,27 @@ const std::array<TextRow, 196> TEXTS = {{
     {"own_effects", "Эффекты героя: {value}%", "Hero's effects: {value}%"},
     {"assisted_mark", "замедл.", "slowed"},
     {"assisted_line", "игра замедлялась", "played slowed"},
+    // The colour the foes' shots and warnings are edged in.
+    {"threat_colour", "Цвет угроз: {value}", "Threat colour: {value}"},
+    {"threat_colour_standard", "обычный", "standard"},
+    {"threat_colour_yellow", "жёлтый", "yellow"},
+    {"threat_colour_cyan", "голубой", "cyan"},
+    {"threat_colour_pink", "розовый", "pink"},
+    {"threat_colour_white", "белый", "white"},
+    // The gamepad's controls, named after the pad was used last, and the hints that name them.
+    {"pad_cross", "Крестик", "Cross"},
+    {"pad_circle", "Кружок", "Circle"},
+    {"pad_dpad", "крестовина", "D-pad"},
+    {"pad_left_stick", "левый стик", "left stick"},
+    {"pad_right_stick", "правый стик", "right stick"},
+    {"controls_attack_pad", "{keys} — удар", "{keys} — attack"},
+    {"controls_aim_pad", "{stick} — удар в его сторону", "{stick} — aim and attack"},
+    {"controls_back_pad", "{key} — назад в меню", "{key} — back in menus"},
+    {"keys_hint_pad", "{choose} — выбрать, {back} — назад", "{choose}: choose, {back}: back"},
+    {"pause_hint", "{key} — продолжить", "{key}: resume"},
+    {"hint_arrows_enter", "{arrows} и {enter}", "{arrows} and {enter}"},
+    {"replay_end_touch", "конец повтора", "end of replay"},
+    {"replay_diverged_touch", "повтор разошёлся с записью", "the replay went astray"},
 }};
 
 const std::array<UpgradeRow, 11> UPGRADES = {{

@@ -1,6 +1,6 @@
 // What changes only how the game looks: the shake's and the flashes' strength, how the picture
-// fills the window, the damage numbers and the hero's own effects. A match plays the same under
-// every setting.
+// fills the window, the damage numbers, the hero's own effects and the colour of the foes'
+// threats. A match plays the same under every setting.
 #pragma once
 
 #include <array>
@@ -33,12 +33,18 @@ static_assert(DAMAGE_NUMBERS.size() == static_cast<std::size_t>(DamageNumbers::f
 // How strongly the hero's own arcs, thrusts and bolts show, in percent; the foes' shots and
 // warnings always show in full.
 inline constexpr std::array<int, 3> OWN_EFFECTS = {100, 60, 30};
+// The colours the foes' shots and warnings are edged in (see view/threats.h).
+enum class ThreatColour { standard, yellow, cyan, pink, white };
+inline constexpr std::array<std::string_view, 5> THREAT_COLOURS = {"standard", "yellow", "cyan",
+                                                                   "pink", "white"};
+static_assert(THREAT_COLOURS.size() == static_cast<std::size_t>(ThreatColour::white) + 1);
 
 // What changes only how a match looks; the match plays the same under every setting.
 struct Pictures {
     ShakeLevel shake = ShakeLevel::full;
     Flashes flashes = Flashes::full;
     int own_effects = OWN_EFFECTS[0];  // percent, one of OWN_EFFECTS
+    ThreatColour threat = ThreatColour::standard;
     friend bool operator==(const Pictures&, const Pictures&) = default;
 };
 

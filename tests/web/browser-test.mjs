@@ -50,7 +50,7 @@ const DEFAULT_OPTIONS =
   ', "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": {"up": ["W", "Up"], ' +
   '"down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", "Right"], "attack": ["Space", "J"], ' +
   '"next_weapon": ["Q", "Tab"], "previous_weapon": [], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], ' +
-  '"pause": ["P"]}, "mute": false, "tier_won": -1, "game_speed": 100, "damage_numbers": "off", "own_effects": 100}';
+  '"pause": ["P"]}, "mute": false, "tier_won": -1, "game_speed": 100, "damage_numbers": "off", "own_effects": 100, "threat_colour": "standard"}';
 const DEFAULT_RECORD = '{"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false' + DEFAULT_OPTIONS;
 
 for (const f of FILES) {
