@@ -447,7 +447,10 @@ TEST_F(OwnEffects, TheHerosArcsThrustsAndBoltsFadeAndTheFoesShotsNever) {
     view().take_cues(g(), nullptr);
     const Surface full = drawn_at(100);
     const auto [ox, oy] = view().drawn_offset();
-    const Rect star_rect = view().picture_of(*star).second.move(-ox, -oy);
+    // The star is drawn as a threat, outlined and haloed over everything: its whole box.
+    Rect star_rect = view().picture_of(*star).second.move(-ox, -oy);
+    for (const MatchView::Threat& t : view().threats())
+        if (t.kind == MatchView::Threat::Kind::shot) star_rect = t.rect.move(-ox, -oy);
 
     for (const int percent : {60, 30}) {
         SCOPED_TRACE(percent);
@@ -474,7 +477,7 @@ TEST_F(OwnEffects, TheHerosArcsThrustsAndBoltsFadeAndTheFoesShotsNever) {
         EXPECT_GT(changed, 0);
     }
 
-    // The lance's thrust too, its spear and the tail of its arc; the star and the hero never.
+    // The lance's thrust too, its spear and the tail of its arc; the hero never.
     Cue thrust(Cue::Type::thrust, {}, hero_at + Vector(-60, 40));
     thrust.direction = Vector(1, 0);
     thrust.from = hero_at + Vector(-80, 40);
@@ -492,7 +495,9 @@ TEST_F(OwnEffects, TheHerosArcsThrustsAndBoltsFadeAndTheFoesShotsNever) {
             EXPECT_EQ(faded, static_cast<int>(view().drawn().size()));
         } else {
             EXPECT_EQ(faded, 4) << "the bolt, the arc, the spear and its tail";
-            EXPECT_EQ(whole, 2) << "the star and the hero";
+            EXPECT_EQ(whole, 1) << "the hero";
+            // The star is drawn apart, over everything, as every foe's threat is: never faded.
+            EXPECT_EQ(view().threats().size(), 1u);
         }
     }
 }
