@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "rules/tiers.h"
 
@@ -109,24 +111,18 @@ DaySeeds draw_seeds() {
 }
 
 std::string canonical(const Day& day) {
-    return "vontrel-daily-1\n"
-           "date=" +
-           day.date +
-           "\n"
-           "seed=" +
-           std::to_string(day.seeds.seed) +
-           "\n"
-           "ambient_seed=" +
-           std::to_string(day.seeds.ambient_seed) +
-           "\n"
-           "rules=" +
-           std::to_string(day.seeds.rules) +
-           "\n"
-           "tier=" +
-           std::to_string(day.seeds.tier) +
-           "\n"
-           "closes=" +
-           utc_time(day_closes(day)) + "\n";
+    // One "key=value" line per field, in this order, after the form's name.
+    const std::pair<const char*, std::string> fields[] = {
+        {"date", day.date},
+        {"seed", std::to_string(day.seeds.seed)},
+        {"ambient_seed", std::to_string(day.seeds.ambient_seed)},
+        {"rules", std::to_string(day.seeds.rules)},
+        {"tier", std::to_string(day.seeds.tier)},
+        {"closes", utc_time(day_closes(day))},
+    };
+    std::string out = "vontrel-daily-1\n";
+    for (const auto& [key, value] : fields) out += std::string(key) + "=" + value + "\n";
+    return out;
 }
 
 }  // namespace vontrel::server
