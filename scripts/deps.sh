@@ -14,6 +14,7 @@ packages=(
   xvfb
   parallel rsync python3-scipy python3-numpy
   libcpp-httplib-dev libsodium-dev libsqlite3-dev libseccomp-dev libicu-dev
+  libcurl4-openssl-dev
 )
 
 missing=()
