@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/daily.h"
 #include "app/json.h"
 #include "platform/atomic_file.h"
 #include "platform/config.h"
@@ -67,7 +68,10 @@ std::string to_text(const Data& data) {
            ", \"auto_attack\": " + (data.auto_attack ? "true" : "false") +
            ", \"scaling\": " + quoted(option_name(SCALINGS, data.scaling)) +
            ", \"keys\": " + keys_text(data.keys) + ", \"mute\": " + (data.mute ? "true" : "false") +
-           ", \"tier_won\": " + std::to_string(data.tier_won) + "}";
+           ", \"tier_won\": " + std::to_string(data.tier_won) +
+           (data.server.empty() ? std::string()
+                                : ", \"server\": " + json::quote(data.server).value_or("\"\"")) +
+           "}";
 }
 
 namespace {
@@ -137,6 +141,9 @@ Data from_text(std::string_view text) {
     if (const auto* v = parsed->find("tier_won");
         v && v->kind == json::Value::Kind::integer && v->integer >= -1 && v->integer <= TIER_TOP)
         data.tier_won = static_cast<int>(v->integer);
+    // Anything but a server's address is no server.
+    if (const auto* v = parsed->find("server"); v && v->kind == json::Value::Kind::text)
+        data.server = daily::server_url(v->text).value_or("");
     return data;
 }
 

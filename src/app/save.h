@@ -33,6 +33,8 @@ struct Data {
     Keymap keys = default_keys();
     bool mute = false;  // music and sounds silenced, the volumes kept
     int tier_won = -1;  // the highest danger tier won, -1 before the first victory
+    // The daily run's server, as daily::server_url() keeps it; empty: none. Written only when set.
+    std::string server;
     friend bool operator==(const Data&, const Data&) = default;
 
     Pictures pictures() const { return {shake, flashes}; }

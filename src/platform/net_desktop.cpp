@@ -95,7 +95,8 @@ class CurlTransport : public Transport {
         if (!request.content_type.empty())
             headers = curl_slist_append(headers, ("Content-Type: " + request.content_type).c_str());
         if (!request.token.empty())
-            headers = curl_slist_append(headers, ("Authorization: Bearer " + request.token).c_str());
+            headers =
+                curl_slist_append(headers, ("Authorization: Bearer " + request.token).c_str());
         headers = curl_slist_append(headers, "Accept: application/json");
         curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
