@@ -10,6 +10,7 @@
 #include "app/daily.h"
 #include "app/save.h"
 #include "folder_test.h"
+#include "hand_transport.h"
 #include "rules/replay.h"
 
 namespace vontrel::daily {
@@ -105,25 +106,6 @@ TEST(DailyAnswers, TheBoardAroundARunStaysWholeAtItsEnds) {
     EXPECT_EQ((*read)[0].run, 7);
     EXPECT_FALSE(parse_board(R"({"entries": [{"rank": "1"}]})"));
 }
-
-// Requests held until the test answers them, the oldest first.
-class HandTransport : public net::Transport {
-  public:
-    void send(net::Request request, net::Done done) override {
-        waiting.push_back({std::move(request), std::move(done)});
-    }
-    void poll() override {}
-    // Answers the oldest request and hands it back.
-    net::Request answer(int status, const std::string& body = "") {
-        EXPECT_FALSE(waiting.empty());
-        if (waiting.empty()) return {};
-        auto [request, done] = std::move(waiting.front());
-        waiting.pop_front();
-        done({status, body, status == 0 ? "refused" : ""});
-        return request;
-    }
-    std::deque<std::pair<net::Request, net::Done>> waiting;
-};
 
 constexpr const char* SERVER = "http://127.0.0.1:9";
 
