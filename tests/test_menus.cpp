@@ -135,7 +135,7 @@ TEST_F(Menus, TheDailyRowSaysWhyWithoutAServerAndPlaysTheDaysSeedsWithOne) {
     EXPECT_EQ(app->tier, 0) << "the next match plays at the tier the player chose";
     EXPECT_EQ(app->ambient_seed, std::optional<std::uint64_t>(5));
 
-    app->game->end(Outcome::defeat);
+    app->game->end(Outcome::dead);
     app->show_results(*app->game);
     ASSERT_TRUE(on<ResultsScene>());
     EXPECT_TRUE(on<ResultsScene>()->daily);
@@ -152,7 +152,7 @@ TEST_F(Menus, TheDailyRowSaysWhyWithoutAServerAndPlaysTheDaysSeedsWithOne) {
 
     // An ordinary match after it is nobody's daily run.
     app->new_game();
-    app->game->end(Outcome::defeat);
+    app->game->end(Outcome::dead);
     app->show_results(*app->game);
     EXPECT_FALSE(on<ResultsScene>()->daily);
     EXPECT_TRUE(transport.waiting.empty());

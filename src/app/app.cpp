@@ -206,6 +206,7 @@ void App::connect() {
     std::random_device entropy;
     daily = std::make_unique<daily::Client>(net.get(), bot ? std::string() : data.server, *shelf,
                                             entropy());
+    daily->fetch();
     if (net) daily->send_kept();
 }
 

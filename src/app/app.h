@@ -391,8 +391,8 @@ class App {
     bool tampered(const Game& match) const;
     // Drops the match and returns to the main menu.
     void to_menu();
-    // Talks to the record's server from now on (none: the daily row says so); sends the runs
-    // kept from earlier starts. The auto-player never goes on the network.
+    // Talks to the record's server from now on (none: the daily row says so): asks for today's
+    // run and sends the runs kept from earlier starts. The auto-player never goes on the network.
     void connect();
     // A match from the fetched day's seeds at its tier, recorded as a person's, sent when it ends.
     void play_daily();

@@ -749,13 +749,17 @@ void ResultsScene::draw_daily(Surface& screen) {
     const Lang& lang = app.lang;
     const daily::Client& d = *app.daily;
     constexpr int LEFT = 716, RIGHT = 948;
-    text(screen, lang("daily"), {LEFT, 130}, SMALL, GOLD);
-    text(screen, daily_send_text(lang, d), {LEFT, 158}, SMALL,
-         d.send == daily::Client::Send::rejected || d.send == daily::Client::Send::failed ? RED
-                                                                                          : WHITE);
+    plated_text(screen, lang("daily"), {LEFT, 130}, SMALL, GOLD);
+    plated_text(screen, daily_send_text(lang, d), {LEFT, 158}, SMALL,
+                d.send == daily::Client::Send::rejected || d.send == daily::Client::Send::failed
+                    ? RED
+                    : WHITE);
+    if (d.board.empty()) return;
+    panel(screen,
+          Rect(LEFT - 10, 186, RIGHT - LEFT + 16, 28 * static_cast<int>(d.board.size()) + 12));
     for (std::size_t i = 0; i < d.board.size(); ++i) {
         const daily::Entry& e = d.board[i];
-        const double y = 196 + 28.0 * static_cast<double>(i);
+        const double y = 194 + 28.0 * static_cast<double>(i);
         const Color color = e.run == d.run ? GOLD : WHITE;
         text(screen, std::to_string(e.rank) + ". " + e.name, {LEFT, y}, SMALL, color);
         text(screen, grouped(e.score), {RIGHT, y}, SMALL, color, Anchor::topright);

@@ -245,6 +245,8 @@ std::optional<std::string> FolderShelf::keep(const std::string& bytes) {
     std::error_code ec;
     fs::create_directories(outbox(), ec);
     if (ec) return std::nullopt;
+    // The runs wait beside the token: the player's alone.
+    fs::permissions(outbox(), fs::perms::owner_all, ec);
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%012lld", static_cast<long long>(std::time(nullptr)));
     for (int n = 0; n < 1000; ++n) {
