@@ -270,6 +270,9 @@ TEST(DailyCommandLine, ServerIsAnHttpAddress) {
               "http://127.0.0.1:8080");
     EXPECT_EQ(parse_args({"--server", "/tmp/x"}).outcome, ParsedArgs::Outcome::error);
     EXPECT_NE(parse_args({"--help"}).text.find("--server URL"), std::string::npos);
+    // Only its whole name: the short forms of the older options keep their meaning.
+    EXPECT_EQ(parse_args({"--se=42"}).options.seed, 42);
+    EXPECT_EQ(parse_args({"--serv", "http://127.0.0.1"}).outcome, ParsedArgs::Outcome::error);
 }
 
 }  // namespace

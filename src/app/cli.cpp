@@ -22,6 +22,9 @@ struct OptionSpec {
     const char* help;  // help text, none when the option goes undescribed
     // The help's key in the text catalogue, for an option described there instead.
     const char* help_key = nullptr;
+    // Taken by its whole name only: an option come later, so that the short forms people
+    // already type ("--se" for --seed) keep their meaning.
+    bool whole = false;
 };
 
 constexpr OptionSpec OPTIONS[] = {
@@ -41,7 +44,7 @@ constexpr OptionSpec OPTIONS[] = {
     {"--save-history", nullptr, Kind::flag, "с --bot: записывать матчи автоигрока в историю"},
     {"--tier", "N", Kind::integer, "уровень опасности N, от 0 до 5"},
     {"--endless", nullptr, Kind::flag, "после победы волны идут дальше без конца"},
-    {"--server", "URL", Kind::path, nullptr, "help_server"},
+    {"--server", "URL", Kind::path, nullptr, "help_server", true},
 };
 
 // The help of an option, in the help's language.
@@ -135,7 +138,7 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
             if (name == o.name) match = &o;
         if (!match) {
             for (const auto& o : OPTIONS) {
-                if (std::string(o.name).compare(0, name.size(), name) == 0) {
+                if (!o.whole && std::string(o.name).compare(0, name.size(), name) == 0) {
                     match = &o;
                     candidates.push_back(o.name);
                 }
