@@ -33,4 +33,12 @@ if(TARGET vontrel-server)
   set_tests_properties(server_store_postgres PROPERTIES LABELS server TIMEOUT 300
     PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
     FAIL_REGULAR_EXPRESSION "FAILED|FAIL:|ERROR: [A-Za-z]+Sanitizer|runtime error:")
+
+  # The game's own client through the desktop's transport, against a real server.
+  add_executable(daily_client ${CMAKE_CURRENT_SOURCE_DIR}/server/daily_client.cpp)
+  target_link_libraries(daily_client PRIVATE vontrel_core)
+  add_test(NAME daily_client
+           COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/server/daily_client_test.py
+                   $<TARGET_FILE:vontrel-server> $<TARGET_FILE:daily_client>)
+  set_tests_properties(daily_client PROPERTIES LABELS server TIMEOUT 600)
 endif()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/daily.h"
 #include "app/save.h"
 #include "app/screen_gate.h"
 #include "platform/platform.h"
@@ -164,6 +165,9 @@ class ReplayScene : public Scene {
 // a match, the controls, the settings and (on the desktop) out.
 class MenuScene : public Scene {
   public:
+    // The daily run's line, under the rows.
+    static constexpr int DAILY_Y = 494;
+
     explicit MenuScene(App& app);
     void handle(const Event& event) override;
     void draw_ui(Surface& screen) override;
@@ -209,6 +213,7 @@ std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys,
 class SettingsScene : public Scene {
   public:
     static constexpr double VOLUME_STEP = 0.1;
+    static constexpr int SERVER_Y = 470;  // the daily run's server, under the rows
 
     explicit SettingsScene(App& app, const std::string& selected = "");
     // Makes the rows with their present values, row `index` selected.
@@ -315,7 +320,18 @@ class ResultsScene : public Scene {
     std::shared_ptr<const history::Run> run;
     // The screen opens as the match ends, maybe with the attack key still being pressed.
     ScreenGate gate;
+    // The match was the daily run: how its sending goes and the board show beside the panel.
+    bool daily = false;
+
+  private:
+    void draw_daily(Surface& screen);
 };
+
+// The daily run's state in one line, as the main menu and the results show it; `now` in seconds
+// since 1970.
+std::string daily_line(const Lang& lang, const daily::Client& client, std::int64_t now);
+// How a sent run stands, without the "Daily" before it; empty before any was sent.
+std::string daily_send_text(const Lang& lang, const daily::Client& client);
 
 // The slowly drifting, dimmed arena behind the menu screens; one for the whole run, so its
 // drift goes on from screen to screen and stands still during a match.
@@ -384,6 +400,12 @@ class App {
     bool tampered(const Game& match) const;
     // Drops the match and returns to the main menu.
     void to_menu();
+    // Talks to the record's server from now on (none: the daily row says so): asks for today's
+    // run and sends the runs kept from earlier starts. The auto-player never goes on the network.
+    void connect();
+    // A match from the fetched day's seeds at its tier, recorded as a person's, sent when it ends.
+    void play_daily();
+    bool is_daily(const Game& match) const;
     // The results of `match` on a new screen, its run added to the history when a person
     // played it or `save_history` asks; the match stays current.
     void show_results(Game& match);
@@ -433,11 +455,17 @@ class App {
     std::unique_ptr<ReplayRecorder> victory_recording;
     std::optional<std::string> replay_failure;  // why a replay asked for was not written
     bool save_history = false;                  // the auto-player's matches go to the history too
+    // The daily run: the transport before the client, which it outlives.
+    std::unique_ptr<net::Transport> net;
+    std::unique_ptr<daily::Shelf> shelf;
+    std::unique_ptr<daily::Client> daily;
+    std::unique_ptr<Rng> daily_rng;  // the daily match's flow, kept for the match's life
 
   private:
     App() = default;
     std::unique_ptr<platform::Window> window_;
-    std::weak_ptr<const Game> tampered_;  // the match tamper() marked, while it lives
+    std::weak_ptr<const Game> tampered_;     // the match tamper() marked, while it lives
+    std::weak_ptr<const Game> daily_match_;  // the daily match, until its run is sent
     bool audio_open_ = false;
     std::vector<std::unique_ptr<Scene>> retired_;
 };

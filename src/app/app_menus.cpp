@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "app/app.h"
 #include "app/app_records.h"
@@ -22,6 +23,7 @@ bool is_back(const Event& e) {
 
 std::vector<Menu::Item> main_rows(const Lang& lang) {
     std::vector<Menu::Item> rows = {{"play", lang("play")},
+                                    {"daily", lang("daily")},
                                     {"records", lang("records")},
                                     {"controls", lang("controls")},
                                     {"settings", lang("settings")}};
@@ -57,11 +59,68 @@ MenuScene::MenuScene(App& app_)
       hero_face_(big(assets::image("chars/player_face.png"))),
       boss_face_(big(assets::image("chars/boss_face.png"))) {
     app.audio->music("menu");
+    // Today's run, asked for again whenever the menu opens without it or past its day.
+    if (app.daily) {
+        const daily::Client& d = *app.daily;
+        const bool over = d.state == daily::Client::State::ready &&
+                          d.day.closes_at <= static_cast<std::int64_t>(std::time(nullptr));
+        if (d.state == daily::Client::State::idle || d.state == daily::Client::State::failed ||
+            over)
+            app.daily->fetch();
+    }
+}
+
+std::string daily_send_text(const Lang& lang, const daily::Client& c) {
+    using Send = daily::Client::Send;
+    switch (c.send) {
+        case Send::none:
+            return "";
+        case Send::sending:
+            return lang("daily_sending");
+        case Send::queued:
+            return lang("daily_checking");
+        case Send::verified:
+            if (c.entry != "ranked") return lang("daily_practice", {{"score", grouped(c.score)}});
+            if (!c.rank) return lang("daily_verified", {{"score", grouped(c.score)}});
+            return lang("daily_rank", {{"rank", *c.rank}, {"score", grouped(c.score)}});
+        case Send::rejected:
+            return lang("daily_rejected", {{"reason", c.reason}});
+        case Send::failed:
+            return c.send_failure == daily::Failure::offline ||
+                           c.send_failure == daily::Failure::server
+                       ? lang("daily_kept")
+                       : lang(daily::failure_key(c.send_failure));
+    }
+    return "";
+}
+
+std::string daily_line(const Lang& lang, const daily::Client& c, std::int64_t now) {
+    using State = daily::Client::State;
+    // A run sent in this start tells how it went first.
+    if (const std::string sent = daily_send_text(lang, c); !sent.empty())
+        return lang("daily_status", {{"status", sent}});
+    switch (c.state) {
+        case State::idle:
+        case State::fetching:
+            return lang("daily_fetching");
+        case State::failed:
+            return lang(daily::failure_key(c.failure));
+        case State::ready:
+            break;
+    }
+    const std::int64_t left = std::max<std::int64_t>(0, c.day.closes_at - now);
+    const std::string time_left = lang("daily_left", {{"h", left / 3600}, {"m", left % 3600 / 60}});
+    return lang("daily_line", {{"date", c.day.date}, {"tier", c.day.tier}, {"left", time_left}});
 }
 
 void MenuScene::handle(const Event& event) {
     const std::optional<std::string> chosen = menu.handle(event, *app.audio);
-    if (chosen == "play") {
+    if (chosen == "daily") {
+        if (app.daily && app.daily->state == daily::Client::State::ready)
+            app.play_daily();
+        else if (app.daily)
+            app.daily->fetch();  // once more; the line below the rows says how it goes
+    } else if (chosen == "play") {
         // Until a victory opens a second tier there is nothing to pick: straight into a match.
         if (app.data.tier_open() == 0) {
             app.tier = 0;
@@ -92,6 +151,13 @@ void MenuScene::draw_ui(Surface& screen) {
         plated_text(screen, lang("best", {{"score", grouped(app.data.best)}}), {MIDDLE, 216}, SMALL,
                     GOLD, Anchor::center);
     menu.draw(screen);
+    if (app.daily) {
+        const daily::Client& d = *app.daily;
+        const bool ready =
+            d.state == daily::Client::State::ready && d.send == daily::Client::Send::none;
+        plated_text(screen, daily_line(lang, d, static_cast<std::int64_t>(std::time(nullptr))),
+                    {MIDDLE, double(DAILY_Y)}, SMALL, ready ? GOLD : GREY, Anchor::center);
+    }
     plated_text(screen, lang("credits"), {MIDDLE, 532}, SMALL, GREY, Anchor::midbottom);
     plated_text(screen, std::string("v") + VERSION, {952, 532}, SMALL, GREY, Anchor::bottomright);
 }
@@ -367,6 +433,14 @@ void SettingsScene::draw_ui(Surface& screen) {
     text(screen, app.lang("settings"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
     menu.draw(screen);
     draw_steps(screen, menu);
+    // The daily run's server, set from the command line (or the page's own).
+    // A long address is cut short: the line keeps to the screen.
+    constexpr std::size_t SHOWN = 56;
+    const std::string& url = app.data.server;
+    const std::string shown = url.size() > SHOWN ? url.substr(0, SHOWN - 1) + "…" : url;
+    const std::string server =
+        url.empty() ? app.lang("daily_server_none") : app.lang("daily_server", {{"url", shown}});
+    plated_text(screen, server, {MIDDLE, double(SERVER_Y)}, SMALL, GREY, Anchor::center);
 }
 
 // ---- Accessibility ----------------------------------------------------------------------
@@ -740,6 +814,28 @@ void ResultsScene::draw_ui(Surface& screen) {
                    prompt(lang, app.input, key_text(lang, platform::scancode_of(Key::enter)),
                           PadButton::south)}}),
             {12, SCREEN_H - 8}, SMALL, GREY, Anchor::bottomleft);
+    if (daily && app.daily) draw_daily(screen);
+}
+
+void ResultsScene::draw_daily(Surface& screen) {
+    const Lang& lang = app.lang;
+    const daily::Client& d = *app.daily;
+    constexpr int LEFT = 716, RIGHT = 948;
+    plated_text(screen, lang("daily"), {LEFT, 130}, SMALL, GOLD);
+    plated_text(screen, daily_send_text(lang, d), {LEFT, 158}, SMALL,
+                d.send == daily::Client::Send::rejected || d.send == daily::Client::Send::failed
+                    ? RED
+                    : WHITE);
+    if (d.board.empty()) return;
+    panel(screen,
+          Rect(LEFT - 10, 186, RIGHT - LEFT + 16, 28 * static_cast<int>(d.board.size()) + 12));
+    for (std::size_t i = 0; i < d.board.size(); ++i) {
+        const daily::Entry& e = d.board[i];
+        const double y = 194 + 28.0 * static_cast<double>(i);
+        const Color color = e.run == d.run ? GOLD : WHITE;
+        text(screen, std::to_string(e.rank) + ". " + e.name, {LEFT, y}, SMALL, color);
+        text(screen, grouped(e.score), {RIGHT, y}, SMALL, color, Anchor::topright);
+    }
 }
 
 }  // namespace vontrel

@@ -4,8 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/daily.h"
 #include "platform/config.h"
 #include "rules/tiers.h"
+#include "view/i18n.h"
 
 namespace vontrel {
 
@@ -18,6 +20,11 @@ struct OptionSpec {
     const char* metavar;  // placeholder of the value, none for flags
     Kind kind;
     const char* help;  // help text, none when the option goes undescribed
+    // The help's key in the text catalogue, for an option described there instead.
+    const char* help_key = nullptr;
+    // Taken by its whole name only: an option come later, so that the short forms people
+    // already type ("--se" for --seed) keep their meaning.
+    bool whole = false;
 };
 
 constexpr OptionSpec OPTIONS[] = {
@@ -37,7 +44,17 @@ constexpr OptionSpec OPTIONS[] = {
     {"--save-history", nullptr, Kind::flag, "с --bot: записывать матчи автоигрока в историю"},
     {"--tier", "N", Kind::integer, "уровень опасности N, от 0 до 5"},
     {"--endless", nullptr, Kind::flag, "после победы волны идут дальше без конца"},
+    {"--server", "URL", Kind::path, nullptr, "help_server", true},
 };
+
+// The help of an option, in the help's language.
+const char* help_of(const OptionSpec& o) {
+    static const Lang lang("ru");
+    if (!o.help_key) return o.help;
+    static std::string text;
+    text = lang(o.help_key);
+    return text.c_str();
+}
 
 std::string label(const OptionSpec& o) {
     std::string s = o.kind == Kind::help ? "-h, --help" : o.name;
@@ -62,7 +79,7 @@ std::string help(const std::string& prog) {
     std::string s = usage(prog) + "\n" + TITLE + "\n\nпараметры:\n";
     for (const auto& o : OPTIONS) {
         std::string line = "  " + label(o);
-        if (o.help) line += std::string(width - label(o).size() + 2, ' ') + o.help;
+        if (const char* h = help_of(o)) line += std::string(width - label(o).size() + 2, ' ') + h;
         s += line + "\n";
     }
     return s;
@@ -121,7 +138,7 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
             if (name == o.name) match = &o;
         if (!match) {
             for (const auto& o : OPTIONS) {
-                if (std::string(o.name).compare(0, name.size(), name) == 0) {
+                if (!o.whole && std::string(o.name).compare(0, name.size(), name) == 0) {
                     match = &o;
                     candidates.push_back(o.name);
                 }
@@ -177,7 +194,15 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
                 result.options.record = value;
             else if (option == "--replay")
                 result.options.replay = value;
-            else
+            else if (option == "--server") {
+                const std::optional<std::string> url = daily::server_url(value);
+                if (!url)
+                    return fail(
+                        "параметр --server: адрес сервера начинается с http:// или "
+                        "https://, а не '" +
+                        value + "'");
+                result.options.server = *url;
+            } else
                 result.options.save_replay = value;
             continue;
         }

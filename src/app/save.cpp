@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/daily.h"
 #include "app/json.h"
 #include "platform/atomic_file.h"
 #include "platform/config.h"
@@ -71,7 +72,10 @@ std::string to_text(const Data& data) {
            ", \"game_speed\": " + std::to_string(data.game_speed) +
            ", \"damage_numbers\": " + quoted(option_name(DAMAGE_NUMBERS, data.damage_numbers)) +
            ", \"own_effects\": " + std::to_string(data.own_effects) +
-           ", \"threat_colour\": " + quoted(option_name(THREAT_COLOURS, data.threat_colour)) + "}";
+           ", \"threat_colour\": " + quoted(option_name(THREAT_COLOURS, data.threat_colour)) +
+           (data.server.empty() ? std::string()
+                                : ", \"server\": " + json::quote(data.server).value_or("\"\"")) +
+           "}";
 }
 
 namespace {
@@ -157,6 +161,9 @@ Data from_text(std::string_view text) {
         one_of(parsed->find("own_effects"), OWN_EFFECTS).value_or(DEFAULTS.own_effects);
     data.threat_colour = named<ThreatColour>(parsed->find("threat_colour"), THREAT_COLOURS)
                              .value_or(DEFAULTS.threat_colour);
+    // Anything but a server's address is no server.
+    if (const auto* v = parsed->find("server"); v && v->kind == json::Value::Kind::text)
+        data.server = daily::server_url(v->text).value_or("");
     return data;
 }
 

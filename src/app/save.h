@@ -37,6 +37,8 @@ struct Data {
     DamageNumbers damage_numbers = DamageNumbers::off;
     int own_effects = OWN_EFFECTS[0];                     // percent, one of OWN_EFFECTS
     ThreatColour threat_colour = ThreatColour::standard;  // the foes' shots' and warnings' edge
+    // The daily run's server, as daily::server_url() keeps it; empty: none. Written only when set.
+    std::string server;
     friend bool operator==(const Data&, const Data&) = default;
 
     Pictures pictures() const { return {shake, flashes, own_effects, threat_colour}; }

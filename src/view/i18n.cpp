@@ -24,7 +24,7 @@ constexpr std::string_view TIPS_EN[] = {
 
 }  // namespace
 
-const std::array<TextRow, 215> TEXTS = {{
+const std::array<TextRow, 237> TEXTS = {{
     // key          | ru                                  | en
     {"play", "Играть", "Play"},
     {"controls", "Управление", "Controls"},
@@ -264,6 +264,36 @@ const std::array<TextRow, 215> TEXTS = {{
     {"hint_arrows_enter", "{arrows} и {enter}", "{arrows} and {enter}"},
     {"replay_end_touch", "конец повтора", "end of replay"},
     {"replay_diverged_touch", "повтор разошёлся с записью", "the replay went astray"},
+    // The daily run: the main menu's row and the line under the rows, the results' column, the
+    // settings' server line and the command line's option.
+    {"daily", "Забег дня", "Daily"},
+    {"daily_line", "Забег дня {date} · уровень {tier} · осталось {left}",
+     "Daily {date} · tier {tier} · {left} left"},
+    {"daily_left", "{h} ч {m} мин", "{h} h {m} min"},
+    {"daily_fetching", "Забег дня: связь с сервером…", "Daily: reaching the server…"},
+    {"daily_no_server", "Забег дня: сервер не задан (vontrel --server URL)",
+     "Daily: no server set (vontrel --server URL)"},
+    {"daily_offline", "Забег дня: нет связи с сервером", "Daily: the server cannot be reached"},
+    {"daily_server_error", "Забег дня: сервер ответил ошибкой",
+     "Daily: the server answered with an error"},
+    {"daily_unreadable", "Забег дня: ответ сервера не прочесть",
+     "Daily: the server's answer is unreadable"},
+    {"daily_other_rules", "Забег дня: нужна другая версия игры",
+     "Daily: it needs another version of the game"},
+    {"daily_status", "Забег дня: {status}", "Daily: {status}"},
+    {"daily_sending", "отправляется…", "sending…"},
+    {"daily_checking", "проверяется…", "checking…"},
+    {"daily_rank", "место {rank}, {score} очк.", "rank {rank}, {score} pts"},
+    {"daily_verified", "принят, {score} очк.", "verified, {score} pts"},
+    {"daily_practice", "тренировка, {score} очк.", "practice, {score} pts"},
+    {"daily_rejected", "не принят ({reason})", "refused ({reason})"},
+    {"daily_kept", "не отправлен, уйдёт позже", "not sent, goes later"},
+    {"daily_not_kept", "не сохранён для отправки", "could not be kept"},
+    {"daily_unanswered", "сервер не ответил", "no verdict came"},
+    {"daily_server", "Сервер забега дня: {url}", "Daily server: {url}"},
+    {"daily_server_none", "Сервер забега дня не задан", "No daily server set"},
+    {"help_server", "адрес сервера забега дня (http:// или https://), запоминается",
+     "the daily run's server (http:// or https://), remembered"},
 }};
 
 const std::array<UpgradeRow, 11> UPGRADES = {{

@@ -31,7 +31,7 @@ struct UpgradeRow {
     std::string_view en_title, en_description;
 };
 
-extern const std::array<TextRow, 215> TEXTS;
+extern const std::array<TextRow, 237> TEXTS;
 extern const std::array<UpgradeRow, 11> UPGRADES;
 
 // A named value for a placeholder such as {score}.
