@@ -54,7 +54,7 @@ double& volume(save::Data& data, const std::string& key) {
 
 MenuScene::MenuScene(App& app_)
     : Scene(app_),
-      // The play row stands where it stood before the records row came after it.
+      // Between the best line and the daily run's line, six rows on the desktop, five in a page.
       menu(main_rows(app_.lang), {MIDDLE, 364}),
       hero_face_(big(assets::image("chars/player_face.png"))),
       boss_face_(big(assets::image("chars/boss_face.png"))) {

@@ -323,12 +323,12 @@ try {
   // selected. Four rows fill 284..436; a fifth (quit, desktop only) would shift them up.
   const ACTIVE_ROW = [86, 58, 52];
   const ROW = [44, 32, 40];
-  const rowFill = (rgba, i) => pixel(rgba, 345, 294 + 40 * i);
+  const rowFill = (rgba, i) => pixel(rgba, 345, 274 + 40 * i);
   function checkMainMenu(rgba, what) {
-    const fills = [0, 1, 2, 3, 4].map((i) => rowFill(rgba, i));
+    const fills = [0, 1, 2, 3, 4, 5].map((i) => rowFill(rgba, i));
     check(
-      same(fills[0], ACTIVE_ROW) && same(fills[1], ROW) && same(fills[2], ROW) && same(fills[3], ROW) && !same(fills[4], ROW),
-      `${what} is drawn with four rows`,
+      same(fills[0], ACTIVE_ROW) && same(fills[1], ROW) && same(fills[2], ROW) && same(fills[3], ROW) && same(fills[4], ROW) && !same(fills[5], ROW),
+      `${what} is drawn with five rows`,
       fills.map((f) => f.join(',')).join(' / '),
     );
   }
@@ -336,7 +336,7 @@ try {
   function rowLabels(rgba) {
     const out = [];
     for (let i = 0; i < 3; ++i)
-      for (let y = 288 + 40 * i; y < 312 + 40 * i; ++y) for (let x = 360; x < 600; ++x) out.push(...pixel(rgba, x, y));
+      for (let y = 268 + 40 * i; y < 292 + 40 * i; ++y) for (let x = 360; x < 600; ++x) out.push(...pixel(rgba, x, y));
     return out;
   }
   function meanBrightness(rgba) {
@@ -406,7 +406,7 @@ try {
 
   // 5. The settings screen: a volume step and a language change, each stored at once; after a
   //    reload the menu is in the chosen language again and the volume goes on from the stored one.
-  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(k);
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(k);
   await waitFrames(3);
   await page.keyboard.press('ArrowRight');
   await waitFrames(3);
@@ -424,7 +424,7 @@ try {
   const russian = await picture('menu-ru-again');
   checkMainMenu(russian, 'the main menu after the second reload');
   check(same(rowLabels(russian), rowLabels(first)), 'the stored language relabels the menu');
-  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight']) await page.keyboard.press(k);
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight']) await page.keyboard.press(k);
   await waitFrames(3);
   const again = JSON.parse(await stored());
   check(again.music === 0.4, 'the volume goes on from the stored one', String(again.music));
@@ -449,7 +449,7 @@ try {
     await page.keyboard.up(key);
     return (await cooldown()) > 0;
   }
-  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // settings
+  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // settings
   await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // accessibility, the fourth row here
   await picture('accessibility-ru');
   await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowRight'); // scaling: whole pixels
@@ -495,7 +495,7 @@ try {
   // 7. A click on the play row starts a match: the arena undimmed, the hero's hearts.
   const menu = await picture('menu-before-play');
   checkMainMenu(menu, 'the main menu before the match');
-  await page.mouse.click(480, 300);
+  await page.mouse.click(480, 280);
   await waitFrames(20);
   const match = await picture('match');
   const hearts = [];
@@ -725,7 +725,7 @@ try {
   await page.reload();
   await start();
   await page.evaluate((k) => localStorage.removeItem(k), `${KEY}.replay`);
-  await page.mouse.click(480, 300);
+  await page.mouse.click(480, 280);
   await waitFrames(10);
   await page.keyboard.down('d');
   await page.mouse.move(700, 200);
@@ -812,7 +812,7 @@ try {
   await go('ArrowUp', 'Enter'); // the results' third row: details
   await picture('details-web');
   await go('Escape', 'ArrowUp', 'Enter'); // back to the results, then to the main menu
-  await go('ArrowDown', 'Enter'); // the records screen
+  await go('ArrowDown', 'ArrowDown', 'Enter'); // the records screen, past the daily run's row
   await picture('records-web');
   await go('Escape');
 
@@ -905,7 +905,7 @@ try {
       await tpWait(3);
     }
     const ATTACK = [840, 420];
-    await tap([480, 304]);
+    await tap([480, 280]);
     await tpWait(10);
     let st = await gameState(tp);
     check(st.state !== undefined, 'a tap on "play" starts a match', JSON.stringify(st));
@@ -978,7 +978,7 @@ try {
     site.on('pageerror', (e) => errors.push(`package page error: ${e.message}`));
     await site.goto(`${url.replace(/\/$/, '')}${SUB_PATH}`);
     await site.waitForFunction(() => window.__frames && window.__frames.count >= 30, null, { timeout: 90000 });
-    await site.mouse.click(480, 304);
+    await site.mouse.click(480, 280);
     await site.waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).state !== undefined, null, { timeout: 10000 }).catch(() => {});
     const st = await gameState(site);
     check(st.state !== undefined, `the package plays from ${SUB_PATH}`, JSON.stringify(st));
