@@ -43,6 +43,14 @@ void send_error(httplib::Response& res, int status, std::string_view why) {
     send_json(res, status, error_json(why));
 }
 
+// The mark the web edition's page looks for, put first in its head.
+constexpr std::string_view DAILY_MARK = R"(<meta name="vontrel-daily" content="same-origin">)";
+
+void mark_page(std::string& html) {
+    const std::size_t head = html.find("<head>");
+    if (head != std::string::npos) html.insert(head + 6, DAILY_MARK);
+}
+
 // Seconds of play, to the hundredth, halves to even.
 double seconds_of(std::int64_t ticks) {
     return std::nearbyint(static_cast<double>(ticks) * 100 / 60) / 100;
@@ -355,8 +363,15 @@ void Api::install(httplib::Server& server) {
                });
     server.Get("/api/board",
                [this](const httplib::Request& req, httplib::Response& res) { board(req, res); });
-    // The web edition's files; httplib refuses paths that climb out of the folder.
-    if (!options_.web.empty()) server.set_mount_point("/play", options_.web);
+    // The web edition's files; httplib refuses paths that climb out of the folder. Its page is
+    // marked as served here, so that it plays this server's daily run (a page served by any
+    // other site has no daily server).
+    if (!options_.web.empty()) {
+        server.set_mount_point("/play", options_.web);
+        server.set_file_request_handler([](const httplib::Request& req, httplib::Response& res) {
+            if (req.path == "/play/" || req.path == "/play/index.html") mark_page(res.body);
+        });
+    }
 }
 
 }  // namespace vontrel::server

@@ -193,7 +193,7 @@ TEST_F(HistoryFile, AFolderThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(history::load_from(file().string()).runs.empty());
 }
 
-TEST(History, TheTableHasARowPerRunAndCountsDamagedLines) {
+TEST(History, TheTableHasARowPerRunMarksSlowedRunsAndCountsDamagedLines) {
     const Lang en("en"), ru("ru");
     EXPECT_EQ(history::table({}, en), "No runs kept yet.\n");
     EXPECT_EQ(history::table({{}, 2}, ru),
@@ -202,12 +202,13 @@ TEST(History, TheTableHasARowPerRunAndCountsDamagedLines) {
     won.result = Outcome::victory;
     won.wave = 10;
     won.replay.reset();
+    won.assisted = true;
     const std::string t = history::table({{sample(), won}, 1}, en);
     EXPECT_EQ(t,
-              "Date                  Result    Wave  Score  Kills  Time  Replay\n"
-              "2026-12-16T10:42:07Z  died      3/10  1 234     41  2:03  "
+              "Date                  Result            Wave  Score  Kills  Time  Replay\n"
+              "2026-12-16T10:42:07Z  died              3/10  1 234     41  2:03  "
               "2026-12-16T10-42-07.vrp\n"
-              "2026-12-16T10:42:09Z  victory  10/10  9 000     41  2:03  -\n"
+              "2026-12-16T10:42:09Z  victory, slowed  10/10  9 000     41  2:03  -\n"
               "Damaged lines skipped: 1\n");
 }
 

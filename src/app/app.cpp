@@ -85,10 +85,10 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
         return nullptr;
     }
     app->running = true;
-    // The page served by a server plays that server's daily run.
-    if (WEB && app->data.server.empty())
+    // A page served by a daily server plays that server's daily run.
+    if (WEB)
         if (const auto origin = net::page_origin())
-            app->data.server = daily::server_url(*origin).value_or("");
+            app->page_server_ = daily::server_url(*origin).value_or("");
     app->connect();
     app->scene = std::make_unique<MenuScene>(*app);
     return app;
@@ -201,10 +201,10 @@ void App::to_menu() {
 void App::connect() {
     daily.reset();
     net.reset();
-    if (!bot && !data.server.empty()) net = net::make_transport();
+    if (!bot && !daily_server().empty()) net = net::make_transport();
     if (!shelf) shelf = daily::own_shelf();
     std::random_device entropy;
-    daily = std::make_unique<daily::Client>(net.get(), bot ? std::string() : data.server, *shelf,
+    daily = std::make_unique<daily::Client>(net.get(), bot ? std::string() : daily_server(), *shelf,
                                             entropy());
     daily->fetch();
     if (net) daily->send_kept();

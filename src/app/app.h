@@ -400,9 +400,14 @@ class App {
     bool tampered(const Game& match) const;
     // Drops the match and returns to the main menu.
     void to_menu();
-    // Talks to the record's server from now on (none: the daily row says so): asks for today's
+    // Talks to the daily server from now on (none: the daily row says so): asks for today's
     // run and sends the runs kept from earlier starts. The auto-player never goes on the network.
     void connect();
+    // The daily run's server: the record's, or else the one that served the page, which is not
+    // kept in the record (the same page may be served elsewhere later).
+    const std::string& daily_server() const {
+        return data.server.empty() ? page_server_ : data.server;
+    }
     // A match from the fetched day's seeds at its tier, recorded as a person's, sent when it ends.
     void play_daily();
     bool is_daily(const Game& match) const;
@@ -468,6 +473,7 @@ class App {
     std::weak_ptr<const Game> daily_match_;  // the daily match, until its run is sent
     bool audio_open_ = false;
     std::vector<std::unique_ptr<Scene>> retired_;
+    std::string page_server_;  // the daily server that served the page; empty on the desktop
 };
 
 // Once per frame, after the events and before the screen's update: the auto-player starts a

@@ -436,7 +436,7 @@ void SettingsScene::draw_ui(Surface& screen) {
     // The daily run's server, set from the command line (or the page's own).
     // A long address is cut short: the line keeps to the screen.
     constexpr std::size_t SHOWN = 56;
-    const std::string& url = app.data.server;
+    const std::string& url = app.daily_server();
     const std::string shown = url.size() > SHOWN ? url.substr(0, SHOWN - 1) + "…" : url;
     const std::string server =
         url.empty() ? app.lang("daily_server_none") : app.lang("daily_server", {{"url", shown}});

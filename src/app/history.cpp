@@ -405,10 +405,13 @@ std::string table(const Read& read, const Lang& lang) {
                         lang("stat_score"), lang("column_kills"), lang("stat_time"),
                         lang("column_replay")});
         for (const Run& r : read.runs) {
-            rows.push_back(
-                {r.date, lang(r.result == Outcome::victory ? "result_victory" : "result_dead"),
-                 std::to_string(r.wave) + "/" + std::to_string(WAVES_TOTAL), grouped(r.score),
-                 std::to_string(r.kills), clock_time(r.time), r.replay.value_or("-")});
+            rows.push_back({r.date,
+                            // A slowed run says so beside its result, as on the records screen.
+                            lang(r.result == Outcome::victory ? "result_victory" : "result_dead") +
+                                (r.assisted ? ", " + lang("assisted_mark") : ""),
+                            std::to_string(r.wave) + "/" + std::to_string(WAVES_TOTAL),
+                            grouped(r.score), std::to_string(r.kills), clock_time(r.time),
+                            r.replay.value_or("-")});
         }
         // Widths in characters, not bytes: the Russian headings take two bytes a letter.
         auto width = [](const std::string& text) {

@@ -81,9 +81,9 @@ std::optional<std::string> add(const Run& run);
 std::optional<std::string> add_to(const std::string& file, const Run& run);
 Read load_from(const std::string& file);
 
-// The history as `vontrel --history` prints it, in `lang`: a table of date, result, wave, score,
-// kills, time and replay, oldest first; one line for an empty history; the damaged lines skipped,
-// counted at the end.
+// The history as `vontrel --history` prints it, in `lang`: a table of date, result (a slowed
+// run marked beside it), wave, score, kills, time and replay, oldest first; one line for an
+// empty history; the damaged lines skipped, counted at the end.
 std::string table(const Read& read, const Lang& lang);
 
 // The ten best by score (the newer first among equals), the runs played at full speed before

@@ -46,8 +46,9 @@ class Transport {
 // The build's own transport: libcurl on the desktop, the page's fetch in the browser.
 std::unique_ptr<Transport> make_transport();
 
-// The page's own origin ("https://example.org") when it was served over HTTP; nothing on the
-// desktop and for a page opened from a file.
+// The page's own origin ("https://example.org") when a daily server served it over HTTP and
+// marked it so (a meta element named "vontrel-daily"); nothing on the desktop, for a page opened
+// from a file and for one served by any other site.
 std::optional<std::string> page_origin();
 
 }  // namespace vontrel::net

@@ -52,7 +52,8 @@ EM_JS(void, vontrel_fetch_take, (int id, void* out), {
 });
 EM_JS(int, vontrel_page_origin_size, (void), {
     var p = location.protocol;
-    return p === "http:" || p === "https:" ? lengthBytesUTF8(location.origin) : -1;
+    var marked = document.querySelector('meta[name="vontrel-daily"][content="same-origin"]');
+    return marked && (p === "http:" || p === "https:") ? lengthBytesUTF8(location.origin) : -1;
 });
 EM_JS(void, vontrel_page_origin_copy, (char* out, int size), {
     stringToUTF8(location.origin, out, size);

@@ -143,7 +143,14 @@ def main():
     check(refused.returncode == 2 and "PGPASSWORD" in refused.stderr and
           "hunter2" not in refused.stderr, f"a password in --db: {refused.returncode} {refused.stderr}")
 
-    s = Server(data)
+    web = os.path.join(work, "web")
+    os.mkdir(web)
+    page = "<!doctype html><html><head><title>Vontrel</title></head><body></body></html>"
+    with open(os.path.join(web, "index.html"), "w") as f:
+        f.write(page)
+    with open(os.path.join(web, "vontrel.js"), "w") as f:
+        f.write("<head>")
+    s = Server(data, extra=("--web", web))
     try:
         status, body, _ = s.request("GET", "/healthz")
         check(status == 200 and body == b"ok", "healthz")
@@ -151,6 +158,14 @@ def main():
         check(status == 200 and b"not that a person played it in real time" in b" ".join(page.split()) and
               not re.search(rb"https?:|(src|href|url)\s*[=(]\s*[\"']?//", page),
               "the board page, with its line on what a check proves and nothing fetched elsewhere")
+        # The web edition's page is marked as served by a daily server; its other files are not.
+        mark = b'<head><meta name="vontrel-daily" content="same-origin"><title>'
+        for path in ("/play/", "/play/index.html"):
+            status, body, _ = s.request("GET", path)
+            check(status == 200 and mark in body and body.count(b"vontrel-daily") == 1,
+                  f"the page at {path} marked once: {status} {body[:120]}")
+        status, body, _ = s.request("GET", "/play/vontrel.js")
+        check(status == 200 and body == b"<head>", f"the page's script served as it is: {body}")
         status, key = s.json("GET", "/api/key")
         check(status == 200 and len(key["public_key"]) == 64, f"key: {key}")
         status, day = s.json("GET", "/api/daily")

@@ -472,7 +472,7 @@ try {
   const fitBox = await page.locator('#canvas').boundingBox();
   check(Math.abs(fitBox.width - 1280) < 0.5, 'fit fills the window again', `${fitBox.width}x${fitBox.height}`);
   await page.setViewportSize({ width: 960, height: 540 });
-  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // the keys screen, past speed, numbers and effects
+  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // the keys screen, past speed, numbers, effects and threat colour
   await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // the attack's first slot waits
   await go('k');
   await picture('keys-ru');

@@ -8,6 +8,7 @@
 //   replay_maker --stamp IN OUT         a replay again with the suite's date (the auto-player's)
 //   replay_maker --describe FILE...     what each replay's frames hold: steps, controls, orders
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_syswm.h>
 #include <stdlib.h>
 
@@ -227,8 +228,10 @@ class Scripted {
 // the devices set before each, and what the run counted when the match was over.
 class Session {
   public:
-    Session(App& app, Devices& dev, std::uint64_t seed) : app(app), dev(dev), rng_(seed) {
+    Session(App& app, Devices& dev, std::uint64_t seed)
+        : app(app), dev(dev), seed(seed), rng_(seed) {
         app.ambient_seed = seed;
+        if (const char* dir = std::getenv("VONTREL_SHOTS")) shots = dir;
     }
 
     void start() {
@@ -272,6 +275,13 @@ class Session {
         return {std::clamp(static_cast<int>(p.x), 0, SCREEN_W - 1),
                 std::clamp(static_cast<int>(p.y), 0, SCREEN_H - 1)};
     }
+    // The screen as it stands, as NAME.png in VONTREL_SHOTS's folder when that is set.
+    void shot(std::string_view name) const {
+        if (shots.empty()) return;
+        const std::string path = shots + "/" + std::string(name) + ".png";
+        if (IMG_SavePNG(app.screen.sdl(), path.c_str()) != 0)
+            std::fprintf(stderr, "replay_maker: %s: %s\n", path.c_str(), SDL_GetError());
+    }
     // The two summary lines, as a run that stopped with this match would print them.
     std::string summary() const {
         const std::string_view result =
@@ -281,6 +291,8 @@ class Session {
 
     App& app;
     Devices& dev;
+    const std::uint64_t seed;
+    std::string shots;  // where shot() saves; none when empty
     std::shared_ptr<Game> match;
     std::int64_t counted = 0;  // frames before the match, and the ticks it took on screen
     bool began = false;
@@ -540,16 +552,85 @@ void real_time(Session& s) {
     }
 }
 
+// The auto-player's play given as a person gives it: WASD walks, the pointer aims and the left
+// button strikes (Space when it strikes without a mark), the number keys take up a weapon, the
+// arrows and Return take cards. After the victory, the results' fourth row, reached with the
+// arrows and taken with Return, carries the run on into endless waves until the hero falls.
+void victory_endless(Session& s) {
+    Walker keys(s.dev, {XK_d, XK_a, XK_s, XK_w});
+    Bot bot(s.seed);
+    bool pressed = false, striking = false;
+    auto let_go = [&] {
+        keys.release();
+        if (pressed) s.dev.button(1, false);
+        if (striking) s.dev.key(XK_space, false);
+        pressed = striking = false;
+    };
+    auto fight = [&] {
+        while (s.current()) {
+            Game& g = *s.match;
+            if (g.state == MatchState::upgrade) {
+                let_go();
+                s.frames(20);
+                const int chosen = Bot::pick(g.offer);
+                while (g.card != chosen && s.current()) s.tap(XK_Right);
+                s.frames(10);
+                s.tap(XK_Return);
+                continue;
+            }
+            std::optional<KeySym> slot;
+            for (const Command& c : Bot::orders(g))
+                if (c.type == Command::Type::weapon_slot) slot = XK_1 + c.index;
+            const Controls want = bot.controls(g, STEP);
+            keys.walk(want.move);
+            if (want.target) {
+                const auto [x, y] = Session::on_screen(g, *want.target);
+                s.dev.pointer(x, y);
+            }
+            const bool press = want.attack && want.target, strike = want.attack && !want.target;
+            if (press != pressed) s.dev.button(1, press);
+            if (strike != striking) s.dev.key(XK_space, strike);
+            pressed = press;
+            striking = strike;
+            if (slot) s.dev.key(*slot, true);
+            s.frame();
+            if (slot) s.dev.key(*slot, false);
+        }
+        let_go();
+    };
+    auto results = [&] {
+        for (int n = 0; n < 600 && !dynamic_cast<ResultsScene*>(&s.app.current_scene()); ++n)
+            s.frame();
+        s.frames(90);  // the results' gate opens
+    };
+    s.start();
+    fight();
+    results();
+    s.shot("victory");
+    if (s.match->result != Outcome::victory)
+        throw std::runtime_error("the match was lost before its victory");
+    for (int i = 0; i < 3; ++i) s.tap(XK_Down);
+    s.frames(10);
+    s.shot("carry_on_row");
+    s.tap(XK_Return);
+    s.frames(200);
+    s.shot("endless");
+    fight();
+    results();
+    s.shot("endless_results");
+}
+
 struct Scenario {
     std::string_view name;
     std::uint64_t seed;  // of the match and of its ambient draws
     void (*play)(Session&);
 };
-constexpr std::array<Scenario, 4> SCENARIOS = {{
+constexpr std::array<Scenario, 5> SCENARIOS = {{
     {"keyboard_mouse", 11, keyboard_and_mouse},
     {"gamepad", 12, gamepad},
     {"pause_resume", 13, pause_and_resume},
     {"real_time", 14, real_time},
+    {"victory_endless", 11, victory_endless},
 }};
 
 std::optional<std::string> write_file(const std::filesystem::path& path, const std::string& text) {
