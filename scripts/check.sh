@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
 # runs the whole test suite headless, verifies the replays with a build for processors with fused
 # multiply-add and fuzzes the outside inputs for a short while; builds the Debian package and
-# installs, plays and removes it; then builds the browser version and tests it in Chromium.
+# installs, plays and removes it; then builds the browser version and tests it in Chromium, alone
+# and served by the daily server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -27,3 +28,5 @@ bash scripts/deb-check.sh
 bash scripts/web-build.sh
 bash scripts/web-package.sh build-web >/dev/null
 bash tests/web/run.sh build-web/web --desktop=build-check/bin/vontrel
+# The daily run in the page that the server serves: played, sent, checked and on the board.
+node tests/web/daily-test.mjs build-web/web build-check/bin/vontrel-server

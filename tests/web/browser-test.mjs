@@ -320,7 +320,7 @@ try {
   const pixel = (rgba, x, y) => rgba.slice((y * 960 + x) * 4, (y * 960 + x) * 4 + 3);
   const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
   // The main menu's rows are panels 300 wide, 40 apart, centred on (480, 364); the first is
-  // selected. Four rows fill 284..436; a fifth (quit, desktop only) would shift them up.
+  // selected. Five rows fill 264..456; a sixth (quit, desktop only) would shift them up.
   const ACTIVE_ROW = [86, 58, 52];
   const ROW = [44, 32, 40];
   const rowFill = (rgba, i) => pixel(rgba, 345, 274 + 40 * i);
