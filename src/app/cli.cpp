@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "app/daily.h"
+#include "app/server_url.h"
 #include "platform/config.h"
 #include "rules/tiers.h"
 #include "view/i18n.h"

@@ -13,12 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/server_url.h"
 #include "platform/net.h"
 
 namespace vontrel::daily {
 
-// The longest server address the record keeps.
-inline constexpr std::size_t MAX_URL = 512;
 // Seconds between two questions about a run being checked, and how many are asked at most
 // before the run counts as unanswered (it stays sent: the board will show it).
 inline constexpr double POLL_SECONDS = 1.0;
@@ -27,10 +26,6 @@ inline constexpr int MAX_POLLS = 300;
 inline constexpr std::size_t BOARD_AROUND = 2;
 // Finished runs kept for sending at most; past that a new one is not kept.
 inline constexpr std::size_t MAX_KEPT = 16;
-
-// A server address as the record keeps it: http:// or https://, then a host, with no spaces,
-// quotes or control characters; a trailing "/" is dropped. Nothing for anything else.
-std::optional<std::string> server_url(std::string_view text);
 
 // Today's run as the server gives it.
 struct Day {

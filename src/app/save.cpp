@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/daily.h"
 #include "app/json.h"
+#include "app/server_url.h"
 #include "platform/atomic_file.h"
 #include "platform/config.h"
 #include "platform/platform.h"

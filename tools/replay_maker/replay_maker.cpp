@@ -252,7 +252,10 @@ class Session {
         app.frame(dt);
         if (!shown) return;
         const auto* play = dynamic_cast<const PlayScene*>(&app.current_scene());
-        counted += play ? play->last_ticks : 1;  // the results' first frame counts as one
+        // The results' first frame counts as one; the run counts no more of them, even when it
+        // goes on from them into endless waves.
+        counted += play ? play->last_ticks : playing_ ? 1 : 0;
+        playing_ = play != nullptr;
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -284,8 +287,10 @@ class Session {
     }
     // The two summary lines, as a run that stopped with this match would print them.
     std::string summary() const {
+        // As the results name it: a run taken on past its victory stays a victory.
+        const std::optional<Outcome> outcome = match->outcome();
         const std::string_view result =
-            match->finished && match->result ? name(*match->result) : std::string_view("running");
+            match->finished && outcome ? name(*outcome) : std::string_view("running");
         return summary_lines(counted, match.get(), result);
     }
 
@@ -300,6 +305,7 @@ class Session {
 
   private:
     Rng rng_;
+    bool playing_ = true;  // the last frame was the match's
 };
 
 // Holds the arrow-like keys `keys` (right, left, down, up) for the eight-way nearest `walk`.
