@@ -659,10 +659,10 @@ bool stamp(const std::string& in, const std::string& out) {
     return true;
 }
 
-constexpr std::array<std::string_view, 11> COMMAND_NAMES = {
-    "pause",     "focus_pause",   "resume",      "leave",       "take_card",      "point_card",
-    "next_card", "previous_card", "weapon_slot", "next_weapon", "previous_weapon"};
-static_assert(COMMAND_NAMES.size() == static_cast<std::size_t>(Command::Type::previous_weapon) + 1);
+constexpr std::array<std::string_view, 12> COMMAND_NAMES = {
+    "pause",     "focus_pause",   "resume",      "leave",       "take_card",       "point_card",
+    "next_card", "previous_card", "weapon_slot", "next_weapon", "previous_weapon", "carry_on"};
+static_assert(COMMAND_NAMES.size() == static_cast<std::size_t>(Command::Type::carry_on) + 1);
 
 // One line on what `path` holds, to tell what a replay of the suite covers.
 bool describe(const std::string& path) {
