@@ -54,6 +54,7 @@ std::string checked_fields(const Run& r) {
     if (!r.date.empty()) w.text("date", r.date);
     if (r.state == RunState::verified) {
         w.text("entry", r.ranked ? "ranked" : "practice")
+            .boolean("assisted", r.assisted)
             .integer("score", r.checked.score)
             .integer("wave", r.checked.wave)
             .integer("kills", r.checked.kills)
@@ -63,9 +64,26 @@ std::string checked_fields(const Run& r) {
     } else if (r.state == RunState::rejected && r.checked.refused) {
         w.text("reason", code(*r.checked.refused)).text("message", message(*r.checked.refused));
     } else {
-        w.text("entry", r.ranked ? "ranked" : "practice");
+        w.text("entry", r.ranked ? "ranked" : "practice").boolean("assisted", r.assisted);
     }
     return w.str();
+}
+
+// A board's entries as a JSON array.
+std::string entries_json(const std::vector<BoardEntry>& board) {
+    std::string entries;
+    for (const BoardEntry& e : board) {
+        if (!entries.empty()) entries += ", ";
+        entries += json::ObjectWriter()
+                       .integer("rank", e.rank)
+                       .text("name", e.name)
+                       .integer("score", e.score)
+                       .integer("wave", e.wave)
+                       .fraction("time", seconds_of(e.ticks))
+                       .integer("run", e.run)
+                       .str();
+    }
+    return "[" + entries + "]";
 }
 
 std::optional<std::int64_t> id_of(const std::string& text) {
@@ -228,6 +246,7 @@ void Api::submit(const httplib::Request& req, const std::string& body, httplib::
     run.now = now;
     // Accounts are free: past a few ranked entries from one address a day, more are practice.
     run.may_rank = store_.ranked_from(address, day->date) < LIMITS.ranked_per_day;
+    run.assisted = r.assisted;
     const Added added = store_.add_run(run);
     if (!added.refused && workers_) workers_->wake();
     answer(added);
@@ -263,23 +282,13 @@ void Api::board(const httplib::Request& req, httplib::Response& res) {
         if (it != boards_.end() && it->second.generation == generation)
             return send_json(res, 200, it->second.json);
     }
-    std::string entries;
-    for (const BoardEntry& e : store_.board(date)) {
-        if (!entries.empty()) entries += ", ";
-        entries += json::ObjectWriter()
-                       .integer("rank", e.rank)
-                       .text("name", e.name)
-                       .integer("score", e.score)
-                       .integer("wave", e.wave)
-                       .fraction("time", seconds_of(e.ticks))
-                       .integer("run", e.run)
-                       .str();
-    }
     const std::optional<Day> day = store_.day(date);
     const bool closed = day && options_.now() >= submissions_close(*day);
     std::string out = json::ObjectWriter().text("date", date).boolean("replays", closed).str();
     out.pop_back();
-    out += ", \"entries\": [" + entries + "]}";
+    // Runs played below full game speed are ranked among themselves, apart.
+    out += ", \"entries\": " + entries_json(store_.board(date, false)) +
+           ", \"assisted\": " + entries_json(store_.board(date, true)) + "}";
     {
         std::lock_guard lock(cache_mutex_);
         // A board read at the moment its day closes keeps saying "no replays" until the next
@@ -287,6 +296,27 @@ void Api::board(const httplib::Request& req, httplib::Response& res) {
         if (closed || (day && options_.now() + 1 < submissions_close(*day)))
             boards_[date] = {generation, out};
     }
+    send_json(res, 200, out);
+}
+
+void Api::me(const httplib::Request& req, httplib::Response& res) {
+    const std::optional<Player> player = bearer(req);
+    if (!player) return send_error(res, 401, BAD_TOKEN);
+    const std::string date =
+        req.has_param("date") ? req.get_param_value("date") : utc_date(options_.now());
+    if (!day_start(date)) return send_error(res, 400, BAD_DATE);
+    std::string runs;
+    for (const std::int64_t id : store_.runs_of(player->id, date))
+        runs += (runs.empty() ? "" : ", ") + std::to_string(id);
+    std::string out = json::ObjectWriter()
+                          .integer("id", player->id)
+                          .text("name", player->name)
+                          .text("date", date)
+                          .str();
+    out.pop_back();
+    out += ", \"runs\": [" + runs + "]}";
+    // The answer is the player's own: no cache keeps it.
+    res.set_header("Cache-Control", "no-store");
     send_json(res, 200, out);
 }
 
@@ -326,6 +356,8 @@ void Api::install(httplib::Server& server) {
     server.Post("/api/players", [this](const httplib::Request& req, httplib::Response& res) {
         register_player(req, res);
     });
+    server.Get("/api/me",
+               [this](const httplib::Request& req, httplib::Response& res) { me(req, res); });
     server.Delete("/api/players/me", [this](const httplib::Request& req, httplib::Response& res) {
         delete_player(req, res);
     });

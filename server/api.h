@@ -59,6 +59,8 @@ class Api {
     void run(std::int64_t id, httplib::Response& res);
     void replay(std::int64_t id, httplib::Response& res);
     void board(const httplib::Request& req, httplib::Response& res);
+    // The bearer's id, name and runs of a day (today without `date`).
+    void me(const httplib::Request& req, httplib::Response& res);
 
     Store& store_;
     const Signer& signer_;
