@@ -202,6 +202,11 @@ void Api::delete_player(const httplib::Request& req, httplib::Response& res) {
     const std::optional<Player> player = bearer(req);
     if (!player) return send_error(res, 401, BAD_TOKEN);
     store_.delete_player(player->id);
+    {
+        // Their entries read "anonymous" from the next read on.
+        std::lock_guard lock(cache_mutex_);
+        boards_.clear();
+    }
     send_json(res, 200,
               json::ObjectWriter().integer("id", player->id).boolean("deleted", true).str());
 }
@@ -255,6 +260,11 @@ void Api::submit(const httplib::Request& req, const std::string& body, httplib::
 void Api::run(std::int64_t id, httplib::Response& res) {
     const std::optional<Run> r = store_.run(id);
     if (!r) return send_error(res, 404, NOT_FOUND);
+    if (r->state == RunState::verified && r->ranked) {
+        // Its player reads the board next: it must hold the run, whoever checked it.
+        std::lock_guard lock(cache_mutex_);
+        if (const auto it = boards_.find(r->date); it != boards_.end()) it->second.checked = {};
+    }
     send_json(res, 200, checked_fields(*r));
 }
 
@@ -274,13 +284,23 @@ void Api::board(const httplib::Request& req, httplib::Response& res) {
     const std::string date =
         req.has_param("date") ? req.get_param_value("date") : utc_date(options_.now());
     if (!day_start(date)) return send_error(res, 400, BAD_DATE);
+    const auto asked = std::chrono::steady_clock::now();
+    {
+        // Hundreds of readers a second: the database is asked about the board once a while.
+        std::lock_guard lock(cache_mutex_);
+        const auto it = boards_.find(date);
+        if (it != boards_.end() && asked - it->second.checked < BOARD_RECHECK)
+            return send_json(res, 200, it->second.json);
+    }
     const std::int64_t generation = store_.board_generation(date);
     if (generation < 0) return send_error(res, 404, NO_DAY);
     {
         std::lock_guard lock(cache_mutex_);
         const auto it = boards_.find(date);
-        if (it != boards_.end() && it->second.generation == generation)
+        if (it != boards_.end() && it->second.generation == generation) {
+            it->second.checked = asked;
             return send_json(res, 200, it->second.json);
+        }
     }
     const std::optional<Day> day = store_.day(date);
     const bool closed = day && options_.now() >= submissions_close(*day);
@@ -294,7 +314,7 @@ void Api::board(const httplib::Request& req, httplib::Response& res) {
         // A board read at the moment its day closes keeps saying "no replays" until the next
         // entry: it is not cached past that moment.
         if (closed || (day && options_.now() + 1 < submissions_close(*day)))
-            boards_[date] = {generation, out};
+            boards_[date] = {generation, out, asked};
     }
     send_json(res, 200, out);
 }
@@ -322,6 +342,10 @@ void Api::me(const httplib::Request& req, httplib::Response& res) {
 
 void Api::install(httplib::Server& server) {
     server.set_payload_max_length(MAX_UPLOAD);
+    // An answer goes out at once: with Nagle's algorithm its last segment would wait for the
+    // client's delayed acknowledgement of the first (40 ms on Linux).
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         return admit(req, res) ? httplib::Server::HandlerResponse::Unhandled
                                : httplib::Server::HandlerResponse::Handled;

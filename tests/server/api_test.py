@@ -192,7 +192,18 @@ def main():
         # An assisted first run is the player's attempt of the day, listed apart; the next is
         # practice.
         dana_id, dana = s.register("Dana", "10.0.0.3")
-        slow = s.settled(s.submit(slowed, dana, address="10.0.0.3")["id"])
+        slow_id = s.submit(slowed, dana, address="10.0.0.3")["id"]
+        # Boards are read while it is checked (and kept a moment); the player's own look at the
+        # verified run makes the next read hold it.
+        for _ in range(600):
+            s.json("GET", "/api/board?date=2026-12-18", address="10.0.0.8")
+            _, slow = s.json("GET", f"/api/runs/{slow_id}")
+            if slow.get("status") in ("verified", "rejected"):
+                break
+            time.sleep(0.1)
+        _, board = s.json("GET", "/api/board?date=2026-12-18", address="10.0.0.8")
+        check([e["run"] for e in board.get("assisted", [])] == [slow_id],
+              f"a run just verified is on the board its player reads next: {board}")
         check(slow["status"] == "verified" and slow["entry"] == "ranked" and
               slow["assisted"] is True and slow["score"] == slowed_score > good_score,
               f"assisted run: {slow}")
