@@ -368,6 +368,9 @@ void Api::install(httplib::Server& server) {
             }
             send_error(res, 500, INTERNAL);
         });
+    // httplib tries the routes in order, each as a regular expression: the most read first.
+    server.Get("/api/board",
+               [this](const httplib::Request& req, httplib::Response& res) { board(req, res); });
     server.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("ok", "text/plain");
     });
@@ -409,8 +412,6 @@ void Api::install(httplib::Server& server) {
                [this](const httplib::Request& req, httplib::Response& res) {
                    replay(id_of(req.matches[1]).value_or(0), res);
                });
-    server.Get("/api/board",
-               [this](const httplib::Request& req, httplib::Response& res) { board(req, res); });
     // The web edition's files; httplib refuses paths that climb out of the folder.
     if (!options_.web.empty()) server.set_mount_point("/play", options_.web);
 }
