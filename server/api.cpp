@@ -62,6 +62,7 @@ std::string checked_fields(const Run& r) {
     if (!r.date.empty()) w.text("date", r.date);
     if (r.state == RunState::verified) {
         w.text("entry", r.ranked ? "ranked" : "practice")
+            .boolean("assisted", r.assisted)
             .integer("score", r.checked.score)
             .integer("wave", r.checked.wave)
             .integer("kills", r.checked.kills)
@@ -71,9 +72,26 @@ std::string checked_fields(const Run& r) {
     } else if (r.state == RunState::rejected && r.checked.refused) {
         w.text("reason", code(*r.checked.refused)).text("message", message(*r.checked.refused));
     } else {
-        w.text("entry", r.ranked ? "ranked" : "practice");
+        w.text("entry", r.ranked ? "ranked" : "practice").boolean("assisted", r.assisted);
     }
     return w.str();
+}
+
+// A board's entries as a JSON array.
+std::string entries_json(const std::vector<BoardEntry>& board) {
+    std::string entries;
+    for (const BoardEntry& e : board) {
+        if (!entries.empty()) entries += ", ";
+        entries += json::ObjectWriter()
+                       .integer("rank", e.rank)
+                       .text("name", e.name)
+                       .integer("score", e.score)
+                       .integer("wave", e.wave)
+                       .fraction("time", seconds_of(e.ticks))
+                       .integer("run", e.run)
+                       .str();
+    }
+    return "[" + entries + "]";
 }
 
 std::optional<std::int64_t> id_of(const std::string& text) {
@@ -192,6 +210,11 @@ void Api::delete_player(const httplib::Request& req, httplib::Response& res) {
     const std::optional<Player> player = bearer(req);
     if (!player) return send_error(res, 401, BAD_TOKEN);
     store_.delete_player(player->id);
+    {
+        // Their entries read "anonymous" from the next read on.
+        std::lock_guard lock(cache_mutex_);
+        boards_.clear();
+    }
     send_json(res, 200,
               json::ObjectWriter().integer("id", player->id).boolean("deleted", true).str());
 }
@@ -236,6 +259,7 @@ void Api::submit(const httplib::Request& req, const std::string& body, httplib::
     run.now = now;
     // Accounts are free: past a few ranked entries from one address a day, more are practice.
     run.may_rank = store_.ranked_from(address, day->date) < LIMITS.ranked_per_day;
+    run.assisted = r.assisted;
     const Added added = store_.add_run(run);
     if (!added.refused && workers_) workers_->wake();
     answer(added);
@@ -244,6 +268,11 @@ void Api::submit(const httplib::Request& req, const std::string& body, httplib::
 void Api::run(std::int64_t id, httplib::Response& res) {
     const std::optional<Run> r = store_.run(id);
     if (!r) return send_error(res, 404, NOT_FOUND);
+    if (r->state == RunState::verified && r->ranked) {
+        // Its player reads the board next: it must hold the run, whoever checked it.
+        std::lock_guard lock(cache_mutex_);
+        if (const auto it = boards_.find(r->date); it != boards_.end()) it->second.checked = {};
+    }
     send_json(res, 200, checked_fields(*r));
 }
 
@@ -263,43 +292,68 @@ void Api::board(const httplib::Request& req, httplib::Response& res) {
     const std::string date =
         req.has_param("date") ? req.get_param_value("date") : utc_date(options_.now());
     if (!day_start(date)) return send_error(res, 400, BAD_DATE);
+    const auto asked = std::chrono::steady_clock::now();
+    {
+        // Hundreds of readers a second: the database is asked about the board once a while.
+        std::lock_guard lock(cache_mutex_);
+        const auto it = boards_.find(date);
+        if (it != boards_.end() && asked - it->second.checked < BOARD_RECHECK)
+            return send_json(res, 200, it->second.json);
+    }
     const std::int64_t generation = store_.board_generation(date);
     if (generation < 0) return send_error(res, 404, NO_DAY);
     {
         std::lock_guard lock(cache_mutex_);
         const auto it = boards_.find(date);
-        if (it != boards_.end() && it->second.generation == generation)
+        if (it != boards_.end() && it->second.generation == generation) {
+            it->second.checked = asked;
             return send_json(res, 200, it->second.json);
-    }
-    std::string entries;
-    for (const BoardEntry& e : store_.board(date)) {
-        if (!entries.empty()) entries += ", ";
-        entries += json::ObjectWriter()
-                       .integer("rank", e.rank)
-                       .text("name", e.name)
-                       .integer("score", e.score)
-                       .integer("wave", e.wave)
-                       .fraction("time", seconds_of(e.ticks))
-                       .integer("run", e.run)
-                       .str();
+        }
     }
     const std::optional<Day> day = store_.day(date);
     const bool closed = day && options_.now() >= submissions_close(*day);
     std::string out = json::ObjectWriter().text("date", date).boolean("replays", closed).str();
     out.pop_back();
-    out += ", \"entries\": [" + entries + "]}";
+    // Runs played below full game speed are ranked among themselves, apart.
+    out += ", \"entries\": " + entries_json(store_.board(date, false)) +
+           ", \"assisted\": " + entries_json(store_.board(date, true)) + "}";
     {
         std::lock_guard lock(cache_mutex_);
         // A board read at the moment its day closes keeps saying "no replays" until the next
         // entry: it is not cached past that moment.
         if (closed || (day && options_.now() + 1 < submissions_close(*day)))
-            boards_[date] = {generation, out};
+            boards_[date] = {generation, out, asked};
     }
+    send_json(res, 200, out);
+}
+
+void Api::me(const httplib::Request& req, httplib::Response& res) {
+    const std::optional<Player> player = bearer(req);
+    if (!player) return send_error(res, 401, BAD_TOKEN);
+    const std::string date =
+        req.has_param("date") ? req.get_param_value("date") : utc_date(options_.now());
+    if (!day_start(date)) return send_error(res, 400, BAD_DATE);
+    std::string runs;
+    for (const std::int64_t id : store_.runs_of(player->id, date))
+        runs += (runs.empty() ? "" : ", ") + std::to_string(id);
+    std::string out = json::ObjectWriter()
+                          .integer("id", player->id)
+                          .text("name", player->name)
+                          .text("date", date)
+                          .str();
+    out.pop_back();
+    out += ", \"runs\": [" + runs + "]}";
+    // The answer is the player's own: no cache keeps it.
+    res.set_header("Cache-Control", "no-store");
     send_json(res, 200, out);
 }
 
 void Api::install(httplib::Server& server) {
     server.set_payload_max_length(MAX_UPLOAD);
+    // An answer goes out at once: with Nagle's algorithm its last segment would wait for the
+    // client's delayed acknowledgement of the first (40 ms on Linux).
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(KEEP_ALIVE_REQUESTS);
     server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
         return admit(req, res) ? httplib::Server::HandlerResponse::Unhandled
                                : httplib::Server::HandlerResponse::Handled;
@@ -322,6 +376,9 @@ void Api::install(httplib::Server& server) {
             }
             send_error(res, 500, INTERNAL);
         });
+    // httplib tries the routes in order, each as a regular expression: the most read first.
+    server.Get("/api/board",
+               [this](const httplib::Request& req, httplib::Response& res) { board(req, res); });
     server.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("ok", "text/plain");
     });
@@ -334,6 +391,8 @@ void Api::install(httplib::Server& server) {
     server.Post("/api/players", [this](const httplib::Request& req, httplib::Response& res) {
         register_player(req, res);
     });
+    server.Get("/api/me",
+               [this](const httplib::Request& req, httplib::Response& res) { me(req, res); });
     server.Delete("/api/players/me", [this](const httplib::Request& req, httplib::Response& res) {
         delete_player(req, res);
     });
@@ -361,8 +420,6 @@ void Api::install(httplib::Server& server) {
                [this](const httplib::Request& req, httplib::Response& res) {
                    replay(id_of(req.matches[1]).value_or(0), res);
                });
-    server.Get("/api/board",
-               [this](const httplib::Request& req, httplib::Response& res) { board(req, res); });
     // The web edition's files; httplib refuses paths that climb out of the folder. Its page is
     // marked as served here, so that it plays this server's daily run (a page served by any
     // other site has no daily server).

@@ -25,6 +25,19 @@ struct Response;
 
 namespace vontrel::server {
 
+// Connections waiting to be accepted: httplib listens with 5, and a connection past them waits
+// a second for its SYN to be sent again, which a burst of readers (or a proxy opening a
+// connection per request) meets at once.
+inline constexpr int LISTEN_BACKLOG = 1024;
+// Requests one connection may send before the server closes it; each close costs the client
+// a new connection.
+inline constexpr std::size_t KEEP_ALIVE_REQUESTS = 100;
+
+// A cached board is served without asking the database whether it changed for this long after
+// it last did; a player asking about their own run that is now on the board makes the next read
+// ask at once.
+inline constexpr std::chrono::milliseconds BOARD_RECHECK{1000};
+
 // Requests with more header lines, or more header bytes, than these are refused (431).
 inline constexpr std::size_t MAX_HEADERS = 64;
 inline constexpr std::size_t MAX_HEADER_BYTES = 16u << 10;
@@ -59,6 +72,8 @@ class Api {
     void run(std::int64_t id, httplib::Response& res);
     void replay(std::int64_t id, httplib::Response& res);
     void board(const httplib::Request& req, httplib::Response& res);
+    // The bearer's id, name and runs of a day (today without `date`).
+    void me(const httplib::Request& req, httplib::Response& res);
 
     Store& store_;
     const Signer& signer_;
@@ -70,6 +85,7 @@ class Api {
     struct CachedBoard {
         std::int64_t generation;
         std::string json;
+        std::chrono::steady_clock::time_point checked;  // the generation asked for last
     };
     std::mutex cache_mutex_;
     std::map<std::string, CachedBoard> boards_;

@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,12 +138,21 @@ int serve(const Options& o) {
     const int threads = o.threads;
     server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     api.install(server);
+    int listening = -1;
+    server.set_socket_options([&listening](int sock) {
+        httplib::default_socket_options(sock);
+        listening = sock;
+    });
     const int port = o.port == 0 ? server.bind_to_any_port(o.host)
                                  : (server.bind_to_port(o.host, o.port) ? o.port : -1);
     if (port <= 0) {
         std::fprintf(stderr, "vontrel-server: cannot listen on %s:%d\n", o.host.c_str(), o.port);
         return 1;
     }
+    // Listening again on the bound socket only sets its backlog anew.
+    if (listening < 0 || ::listen(listening, LISTEN_BACKLOG) != 0)
+        std::fprintf(stderr, "vontrel-server: the backlog of connections stays httplib's: %s\n",
+                     std::strerror(errno));
     std::printf("vontrel-server: listening on %s:%d\n", o.host.c_str(), port);
     std::fflush(stdout);
     std::thread stopper([&] {

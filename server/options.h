@@ -24,7 +24,7 @@ struct Options {
     std::string web;
     std::vector<std::string> trusted_proxies;
     int workers = 1;
-    int threads = 32;
+    int threads = 256;  // a connection keeps its thread while it stays open
     int check_cpu = 10;
     int check_memory = 512;
     // Admin commands: carried out on the data folder, then the program ends.
@@ -53,7 +53,7 @@ inline constexpr std::string_view USAGE =
     "  --web DIR             serve the web edition from DIR at /play/\n"
     "  --trusted-proxy ADDR  believe X-Forwarded-For from this peer (repeatable)\n"
     "  --workers N           runs checked at once (default 1; 0 only queues)\n"
-    "  --threads N           connections served at once (default 32)\n"
+    "  --threads N           connections served at once (default 256)\n"
     "  --check-cpu SECONDS   processor time for checking one run (default 10)\n"
     "  --check-memory MIB    memory for checking one run (default 512)\n"
     "  --hide-run ID         take a run off the boards and stop serving its replay\n"

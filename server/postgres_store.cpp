@@ -13,7 +13,7 @@ namespace vontrel::server {
 
 namespace {
 
-constexpr int SCHEMA_VERSION = 1;
+constexpr int SCHEMA_VERSION = 2;
 // Advisory lock keys: one for making the tables, one space (two keys) for a day's new runs.
 constexpr std::int64_t SCHEMA_LOCK = 0x766f6e7472656c;
 constexpr int DAY_LOCK = 0x7672;
@@ -40,6 +40,14 @@ CREATE INDEX IF NOT EXISTS runs_same_bytes ON runs(date, body_hash);
 CREATE INDEX IF NOT EXISTS runs_address ON runs(address, date, ranked);
 CREATE TABLE IF NOT EXISTS replays(run BIGINT PRIMARY KEY REFERENCES runs(id), body BYTEA NOT NULL);
 )sql";
+
+// What brings a database of schema N - 1 to schema N, from 2 on: SCHEMA above makes schema 1
+// (a new database too passes through them all).
+constexpr const char* MIGRATIONS[SCHEMA_VERSION - 1] = {
+    // 2: runs played below full game speed, listed apart from the others; a player's runs.
+    "ALTER TABLE runs ADD COLUMN assisted BOOLEAN NOT NULL DEFAULT FALSE;"
+    "CREATE INDEX runs_player ON runs(player, date);",
+};
 
 // The oldest run that is queued, or whose worker's lease has run out, taken for `$1` seconds.
 constexpr const char* CLAIM = R"sql(
@@ -82,13 +90,18 @@ class PostgresStore final : public Store {
             w.exec0("SET LOCAL client_min_messages = warning");  // no "already exists" notes
             w.exec0(SCHEMA);
             const pqxx::result version = w.exec("SELECT value FROM meta WHERE key = 'schema'");
-            if (version.empty()) {
-                w.exec_params0("INSERT INTO meta(key, value) VALUES ('schema', $1)",
-                               std::to_string(SCHEMA_VERSION));
-            } else if (version[0][0].c_str() != std::to_string(SCHEMA_VERSION)) {
-                throw StoreError(std::string("the database is of schema ") + version[0][0].c_str() +
-                                 ", this server reads " + std::to_string(SCHEMA_VERSION));
-            }
+            const std::string kept = version.empty() ? "1" : version[0][0].c_str();
+            int at = 0;
+            const auto [end, ec] = std::from_chars(kept.data(), kept.data() + kept.size(), at);
+            if (ec != std::errc() || end != kept.data() + kept.size() || at < 1 ||
+                at > SCHEMA_VERSION)
+                throw StoreError("the database is of schema " + kept + ", this server reads 1 to " +
+                                 std::to_string(SCHEMA_VERSION));
+            for (; at < SCHEMA_VERSION; ++at) w.exec0(MIGRATIONS[at - 1]);
+            w.exec_params0(
+                "INSERT INTO meta(key, value) VALUES ('schema', $1) "
+                "ON CONFLICT (key) DO UPDATE SET value = EXCLUDED.value",
+                std::to_string(SCHEMA_VERSION));
             w.commit();
             return 0;
         });
@@ -201,8 +214,9 @@ class PostgresStore final : public Store {
                     w.exec_params("SELECT 1 FROM runs WHERE player = $1 AND date = $2 AND ranked",
                                   run.player, run.date)
                         .empty();
-                added.id = insert_run(w, run.player, run.date, RunState::queued, added.ranked,
-                                      run.address, run.now, std::nullopt, &run.body_hash);
+                added.id =
+                    insert_run(w, run.player, run.date, RunState::queued, added.ranked, run.address,
+                               run.now, std::nullopt, &run.body_hash, run.assisted);
                 w.exec_params0("INSERT INTO replays(run, body) VALUES ($1, $2)", added.id,
                                pqxx::binarystring(run.body));
             }
@@ -227,7 +241,7 @@ class PostgresStore final : public Store {
             pqxx::nontransaction n(c);
             const pqxx::result rows = n.exec_params(
                 "SELECT player, date, state, ranked, hidden, reason, score, wave, kills, ticks, "
-                "result FROM runs WHERE id = $1",
+                "result, assisted FROM runs WHERE id = $1",
                 id);
             if (rows.empty()) return std::nullopt;
             const pqxx::row s = rows[0];
@@ -245,6 +259,7 @@ class PostgresStore final : public Store {
             r.checked.kills = static_cast<int>(integer_of(s[8]));
             r.checked.ticks = integer_of(s[9]);
             r.checked.result = text_of(s[10]);
+            r.assisted = s[11].as<bool>();
             return r;
         });
     }
@@ -308,15 +323,16 @@ class PostgresStore final : public Store {
         });
     }
 
-    std::vector<BoardEntry> board(const std::string& date) override {
+    std::vector<BoardEntry> board(const std::string& date, bool assisted) override {
         return guarded([&](pqxx::connection& c) {
             pqxx::nontransaction n(c);
             const pqxx::result rows = n.exec_params(
                 "SELECT r.id, CASE WHEN p.deleted THEN 'anonymous' WHEN p.name_hidden THEN "
                 "'hidden' ELSE p.name END, r.score, r.wave, r.ticks FROM runs r JOIN players p "
-                "ON p.id = r.player WHERE r.date = $1 AND r.ranked AND r.state = 'verified' AND "
-                "NOT r.hidden ORDER BY r.score DESC, r.ticks ASC, r.id ASC",
-                date);
+                "ON p.id = r.player WHERE r.date = $1 AND r.ranked AND r.assisted = $2 AND "
+                "r.state = 'verified' AND NOT r.hidden ORDER BY r.score DESC, r.ticks ASC, "
+                "r.id ASC",
+                date, assisted);
             std::vector<BoardEntry> out;
             for (const pqxx::row& s : rows) {
                 BoardEntry e;
@@ -330,6 +346,18 @@ class PostgresStore final : public Store {
                 e.rank = tie ? out.back().rank : static_cast<int>(out.size()) + 1;
                 out.push_back(std::move(e));
             }
+            return out;
+        });
+    }
+
+    std::vector<std::int64_t> runs_of(std::int64_t player, const std::string& date) override {
+        return guarded([&](pqxx::connection& c) {
+            pqxx::nontransaction n(c);
+            std::vector<std::int64_t> out;
+            for (const pqxx::row& r :
+                 n.exec_params("SELECT id FROM runs WHERE player = $1 AND date = $2 ORDER BY id",
+                               player, date))
+                out.push_back(r[0].as<std::int64_t>());
             return out;
         });
     }
@@ -399,15 +427,15 @@ class PostgresStore final : public Store {
     static std::int64_t insert_run(pqxx::work& w, std::int64_t player, const std::string& date,
                                    RunState state, bool ranked, const std::string& address,
                                    std::int64_t now, std::optional<Reason> reason,
-                                   const std::string* body_hash) {
+                                   const std::string* body_hash, bool assisted = false) {
         return w
             .exec_params1(
                 "INSERT INTO runs(player, date, state, ranked, address, body_hash, created, "
-                "reason) VALUES ($1, $2, $3, $4, $5, NULLIF($6, ''), $7, NULLIF($8, '')) "
-                "RETURNING id",
+                "reason, assisted) VALUES ($1, $2, $3, $4, $5, NULLIF($6, ''), $7, "
+                "NULLIF($8, ''), $9) RETURNING id",
                 player, date, std::string(state_name(state)), ranked, address,
                 body_hash ? *body_hash : std::string(), now,
-                reason ? std::string(code(*reason)) : std::string())[0]
+                reason ? std::string(code(*reason)) : std::string(), assisted)[0]
             .as<std::int64_t>();
     }
 

@@ -24,7 +24,7 @@ std::string_view state_name(RunState state) {
 
 namespace {
 
-constexpr int SCHEMA_VERSION = 1;
+constexpr int SCHEMA_VERSION = 2;
 
 constexpr const char* SCHEMA = R"sql(
 CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
@@ -47,6 +47,14 @@ CREATE INDEX IF NOT EXISTS runs_same_bytes ON runs(date, body_hash);
 CREATE INDEX IF NOT EXISTS runs_address ON runs(address, date, ranked);
 CREATE TABLE IF NOT EXISTS replays(run INTEGER PRIMARY KEY REFERENCES runs(id), body BLOB NOT NULL);
 )sql";
+
+// What brings a database of schema N - 1 to schema N, from 2 on: SCHEMA above makes schema 1
+// (a new database too passes through them all).
+constexpr const char* MIGRATIONS[SCHEMA_VERSION - 1] = {
+    // 2: runs played below full game speed, listed apart from the others; a player's runs.
+    "ALTER TABLE runs ADD COLUMN assisted INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX runs_player ON runs(player, date);",
+};
 
 class Statement {
   public:
@@ -127,14 +135,17 @@ class SqliteStore final : public Store {
             exec("BEGIN IMMEDIATE");
             exec(SCHEMA);
             Statement version(db_, "SELECT value FROM meta WHERE key = 'schema'");
-            if (!version.step()) {
-                exec(("INSERT INTO meta(key, value) VALUES ('schema', '" +
-                      std::to_string(SCHEMA_VERSION) + "')")
-                         .c_str());
-            } else if (version.text(0) != std::to_string(SCHEMA_VERSION)) {
-                throw StoreError("the database " + path + " is of schema " + version.text(0) +
-                                 ", this server reads " + std::to_string(SCHEMA_VERSION));
-            }
+            const std::string kept = version.step() ? version.text(0) : "1";
+            int at = 0;
+            const auto [end, ec] = std::from_chars(kept.data(), kept.data() + kept.size(), at);
+            if (ec != std::errc() || end != kept.data() + kept.size() || at < 1 ||
+                at > SCHEMA_VERSION)
+                throw StoreError("the database " + path + " is of schema " + kept +
+                                 ", this server reads 1 to " + std::to_string(SCHEMA_VERSION));
+            for (; at < SCHEMA_VERSION; ++at) exec(MIGRATIONS[at - 1]);
+            Statement(db_, "INSERT OR REPLACE INTO meta(key, value) VALUES ('schema', ?)")
+                .bind(1, std::to_string(SCHEMA_VERSION))
+                .step();
             exec("COMMIT");
         } catch (...) {
             sqlite3_close(db_);
@@ -231,7 +242,7 @@ class SqliteStore final : public Store {
             Statement first(db_, "SELECT 1 FROM runs WHERE player = ? AND date = ? AND ranked = 1");
             added.ranked = run.may_rank && !first.bind(1, run.player).bind(2, run.date).step();
             added.id = insert_run(run.player, run.date, RunState::queued, added.ranked, run.address,
-                                  run.now, std::nullopt, &run.body_hash);
+                                  run.now, std::nullopt, &run.body_hash, run.assisted);
             Statement(db_, "INSERT INTO replays(run, body) VALUES (?, ?)")
                 .bind(1, added.id)
                 .blob(2, run.body)
@@ -251,7 +262,7 @@ class SqliteStore final : public Store {
         std::lock_guard lock(mutex_);
         Statement s(db_,
                     "SELECT player, date, state, ranked, hidden, reason, score, wave, kills, "
-                    "ticks, result FROM runs WHERE id = ?");
+                    "ticks, result, assisted FROM runs WHERE id = ?");
         if (!s.bind(1, id).step()) return std::nullopt;
         Run r;
         r.id = id;
@@ -266,6 +277,7 @@ class SqliteStore final : public Store {
         r.checked.kills = static_cast<int>(s.integer(8));
         r.checked.ticks = s.integer(9);
         r.checked.result = s.text(10);
+        r.assisted = s.integer(11) != 0;
         return r;
     }
 
@@ -324,14 +336,15 @@ class SqliteStore final : public Store {
         return s.bind(1, date).step() ? s.integer(0) : -1;
     }
 
-    std::vector<BoardEntry> board(const std::string& date) override {
+    std::vector<BoardEntry> board(const std::string& date, bool assisted) override {
         std::lock_guard lock(mutex_);
         Statement s(db_,
                     "SELECT r.id, CASE WHEN p.deleted THEN 'anonymous' WHEN p.name_hidden THEN "
                     "'hidden' ELSE p.name END, r.score, r.wave, r.ticks FROM runs r JOIN players "
-                    "p ON p.id = r.player WHERE r.date = ? AND r.ranked = 1 AND r.state = "
-                    "'verified' AND r.hidden = 0 ORDER BY r.score DESC, r.ticks ASC, r.id ASC");
-        s.bind(1, date);
+                    "p ON p.id = r.player WHERE r.date = ? AND r.ranked = 1 AND r.assisted = ? AND "
+                    "r.state = 'verified' AND r.hidden = 0 ORDER BY r.score DESC, r.ticks ASC, "
+                    "r.id ASC");
+        s.bind(1, date).bind(2, assisted ? 1 : 0);
         std::vector<BoardEntry> out;
         while (s.step()) {
             BoardEntry e;
@@ -345,6 +358,15 @@ class SqliteStore final : public Store {
             e.rank = tie ? out.back().rank : static_cast<int>(out.size()) + 1;
             out.push_back(std::move(e));
         }
+        return out;
+    }
+
+    std::vector<std::int64_t> runs_of(std::int64_t player, const std::string& date) override {
+        std::lock_guard lock(mutex_);
+        Statement s(db_, "SELECT id FROM runs WHERE player = ? AND date = ? ORDER BY id");
+        s.bind(1, player).bind(2, date);
+        std::vector<std::int64_t> out;
+        while (s.step()) out.push_back(s.integer(0));
         return out;
     }
 
@@ -409,15 +431,17 @@ class SqliteStore final : public Store {
 
     std::int64_t insert_run(std::int64_t player, const std::string& date, RunState state,
                             bool ranked, const std::string& address, std::int64_t now,
-                            std::optional<Reason> reason, const std::string* body_hash) {
+                            std::optional<Reason> reason, const std::string* body_hash,
+                            bool assisted = false) {
         Statement s(db_,
                     "INSERT INTO runs(player, date, state, ranked, address, body_hash, created, "
-                    "reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+                    "reason, assisted) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         s.bind(1, player).bind(2, date).bind(3, std::string(state_name(state)));
         s.bind(4, ranked ? 1 : 0).bind(5, address);
         if (body_hash) s.bind(6, *body_hash);
         s.bind(7, now);
         if (reason) s.bind(8, std::string(code(*reason)));
+        s.bind(9, assisted ? 1 : 0);
         s.step();
         return sqlite3_last_insert_rowid(db_);
     }

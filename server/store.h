@@ -34,7 +34,8 @@ struct Run {
     std::int64_t player = 0;
     std::string date;  // of the day it was played from; empty when refused before one was known
     RunState state = RunState::queued;
-    bool ranked = false;
+    bool ranked = false;    // the player's attempt of the day, listed apart when assisted
+    bool assisted = false;  // played below full game speed, as its replay's header says
     bool hidden = false;
     Checked checked;  // once verified or rejected
 };
@@ -47,7 +48,8 @@ struct NewRun {
     std::string body_hash;  // hex, to find the same bytes sent twice
     std::string address;    // hashed
     std::int64_t now = 0;
-    bool may_rank = true;  // false: practice even if it is the player's first of the day
+    bool may_rank = true;   // false: practice even if it is the player's first of the day
+    bool assisted = false;  // the replay's header says it was played below full game speed
 };
 
 struct Added {
@@ -113,9 +115,13 @@ class Store {
 
     // Changes whenever the day's board may have changed.
     virtual std::int64_t board_generation(const std::string& date) = 0;
-    // The day's verified ranked runs, best first: higher score, then shorter time, then the
+    // The day's verified ranked runs played at full speed, or (`assisted`) those played below
+    // it, never ranked with the others; best first: higher score, then shorter time, then the
     // earlier sent; equal score and time share a rank.
-    virtual std::vector<BoardEntry> board(const std::string& date) = 0;
+    virtual std::vector<BoardEntry> board(const std::string& date, bool assisted) = 0;
+    // The ids of the player's runs of `date`, in any state, the earliest first (a run refused
+    // before its day was known has none).
+    virtual std::vector<std::int64_t> runs_of(std::int64_t player, const std::string& date) = 0;
 };
 
 // The store in the SQLite file at `path`, made with its tables when missing. Throws StoreError.

@@ -5,6 +5,9 @@ if(TARGET vontrel-server)
   # Writes replays for the API suite: a match from given seeds, kept as a person's.
   add_executable(daily_player ${CMAKE_CURRENT_SOURCE_DIR}/server/daily_player.cpp)
   target_link_libraries(daily_player PRIVATE vontrel_core)
+  # Writes many replays of one day's match for the load scripts (scripts/load-*.sh).
+  add_executable(daily_cuts ${CMAKE_CURRENT_SOURCE_DIR}/server/daily_cuts.cpp)
+  target_link_libraries(daily_cuts PRIVATE vontrel_core)
 
   file(GLOB VONTREL_SERVER_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/server/test_*.cpp)
   add_executable(vontrel_server_tests ${VONTREL_SERVER_TESTS})

@@ -115,10 +115,12 @@ class Server:
             proc.wait(timeout=60)
 
 
-def record(folder, name, seed=SEED, ambient=AMBIENT, tier=TIER, ticks=900, bot=False):
+def record(folder, name, seed=SEED, ambient=AMBIENT, tier=TIER, ticks=900, bot=False,
+           assisted=False):
     path = os.path.join(folder, name + ".vrp")
     out = subprocess.run([PLAYER, str(seed), str(ambient), str(tier), path, str(ticks)] +
-                         (["--bot"] if bot else []), check=True, capture_output=True, text=True)
+                         (["--bot"] if bot else []) + (["--assisted"] if assisted else []),
+                         check=True, capture_output=True, text=True)
     score = int(out.stdout.split("score ")[1].split(",")[0])
     with open(path, "rb") as f:
         return f.read(), score
@@ -136,6 +138,9 @@ def main():
     other_tier, _ = record(work, "tier", tier=TIER + 1)
     other_day, _ = record(work, "day", seed=SEED + 1)
     by_bot, _ = record(work, "bot", bot=True)
+    # Played below full game speed; longer than Alice's ranked run, so it would outrank her.
+    slowed, slowed_score = record(work, "slowed", ticks=2400, assisted=True)
+    after_slowed, _ = record(work, "after-slowed", ticks=700)
 
     # A password on the command line is refused, and not repeated back.
     refused = subprocess.run([SERVER, "--data", data, "--db", "postgresql://vontrel:hunter2@db/v"],
@@ -197,6 +202,43 @@ def main():
               f"first verified: {done}")
         later = s.settled(s.submit(second, alice)["id"])
         check(later["status"] == "verified" and later["entry"] == "practice", f"later: {later}")
+        check(done["assisted"] is False and later["assisted"] is False, "full-speed runs")
+
+        # An assisted first run is the player's attempt of the day, listed apart; the next is
+        # practice.
+        dana_id, dana = s.register("Dana", "10.0.0.3")
+        slow_id = s.submit(slowed, dana, address="10.0.0.3")["id"]
+        # Boards are read while it is checked (and kept a moment); the player's own look at the
+        # verified run makes the next read hold it.
+        for _ in range(600):
+            s.json("GET", "/api/board?date=2026-12-18", address="10.0.0.8")
+            _, slow = s.json("GET", f"/api/runs/{slow_id}")
+            if slow.get("status") in ("verified", "rejected"):
+                break
+            time.sleep(0.1)
+        _, board = s.json("GET", "/api/board?date=2026-12-18", address="10.0.0.8")
+        check([e["run"] for e in board.get("assisted", [])] == [slow_id],
+              f"a run just verified is on the board its player reads next: {board}")
+        check(slow["status"] == "verified" and slow["entry"] == "ranked" and
+              slow["assisted"] is True and slow["score"] == slowed_score > good_score,
+              f"assisted run: {slow}")
+        after = s.settled(s.submit(after_slowed, dana, address="10.0.0.3")["id"])
+        check(after["entry"] == "practice" and after["assisted"] is False,
+              f"after an assisted attempt: {after}")
+
+        # The player's own runs of a day, found with the token alone.
+        status, me = s.json("GET", "/api/me?date=2026-12-18", token=alice)
+        check(status == 200 and me == {"id": alice_id, "name": "Alice", "date": "2026-12-18",
+                                        "runs": [first["id"], later["id"]]}, f"me: {status} {me}")
+        status, me = s.json("GET", "/api/me", token=dana)
+        check(status == 200 and me["runs"] == [slow["id"], after["id"]] and
+              me["date"] == "2026-12-18", f"me today: {status} {me}")
+        status, me = s.json("GET", "/api/me?date=2026-12-17", token=dana)
+        check(status == 200 and me["runs"] == [], f"me on a day without runs: {status} {me}")
+        for token, path, code in [(None, "/api/me", 401), ("x" * 43, "/api/me", 401),
+                                  (alice, "/api/me?date=2026-13-01", 400)]:
+            status, body = s.json("GET", path, token=token)
+            check(status == code and "error" in body, f"{path} with {token}: {status} {body}")
 
         # What is refused, and why.
         for n, (replay, reason) in enumerate([
@@ -219,10 +261,13 @@ def main():
         status, body = s.json("GET", "/api/runs/1", headers={f"X-Pad-{i}": "x" for i in range(80)})
         check(status == 431 and "error" in body, f"too many headers: {status}")
 
-        # The board: Alice's ranked run alone; replays only once the day has closed.
+        # The board: Alice's ranked run alone, Dana's assisted one apart; replays only once the
+        # day has closed.
         status, board = s.json("GET", "/api/board?date=2026-12-18")
         check(status == 200 and [(e["rank"], e["name"], e["score"]) for e in board["entries"]] ==
               [(1, "Alice", good_score)] and board["replays"] is False, f"board: {board}")
+        check([(e["rank"], e["name"], e["score"], e["run"]) for e in board.get("assisted", [])] ==
+              [(1, "Dana", slowed_score, slow["id"])], f"assisted runs apart: {board}")
         status, body = s.json("GET", f"/api/runs/{first['id']}/replay")
         check(status == 403 and "error" in body, f"replay before the close: {status}")
         for path, code in [("/api/board?date=2026-02-30", 400), ("/api/board?date=2020-01-01", 404),
@@ -249,6 +294,7 @@ def main():
         status, board = s.json("GET", "/api/board")
         check([e["name"] for e in board["entries"]] == ["anonymous"], f"after delete: {board}")
         check(s.json("POST", "/api/runs", third, token=alice)[0] == 401, "a deleted token")
+        check(s.json("GET", "/api/me", token=alice)[0] == 401, "a deleted token has no runs")
 
         # A run queued with no worker, the server killed: the next start checks it.
         s.stop()

@@ -1,7 +1,8 @@
-// daily_player SEED AMBIENT TIER OUT [TICKS] [--bot]: writes to OUT the replay of a match from
-// those seeds, played by the auto-player's hands and kept as a person's replay (or, with --bot,
-// as the auto-player's); TICKS (default 0: to the end) cuts it short. The server's API test
-// sends what it writes.
+// daily_player SEED AMBIENT TIER OUT [TICKS] [--bot] [--assisted]: writes to OUT the replay of a
+// match from those seeds, played by the auto-player's hands and kept as a person's replay (or,
+// with --bot, as the auto-player's; with --assisted, marked as played below full game speed);
+// TICKS (default 0: to the end) cuts it short. The server's API test and load scripts send what
+// it writes.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,13 +13,20 @@
 int main(int argc, char** argv) {
     using namespace vontrel;
     if (argc < 5) {
-        std::fputs("usage: daily_player SEED AMBIENT TIER OUT [TICKS] [--bot]\n", stderr);
+        std::fputs("usage: daily_player SEED AMBIENT TIER OUT [TICKS] [--bot] [--assisted]\n",
+                   stderr);
         return 2;
     }
-    const bool as_bot = std::string(argv[argc - 1]) == "--bot";
-    const Replay replay = test::person_match(
+    bool as_bot = false, assisted = false;
+    for (int i = 5; i < argc; ++i) {
+        as_bot |= std::string(argv[i]) == "--bot";
+        assisted |= std::string(argv[i]) == "--assisted";
+    }
+    Replay replay = test::person_match(
         std::strtoull(argv[1], nullptr, 10), std::strtoull(argv[2], nullptr, 10),
         std::atoi(argv[3]), argc > 5 && argv[5][0] != '-' ? std::atoll(argv[5]) : 0, as_bot);
+    // The game marks a run so when its speed was lowered; the ticks are the same.
+    replay.assisted = assisted;
     std::ofstream file(argv[4], std::ios::binary);
     file << encode(replay);
     if (!file.flush()) {

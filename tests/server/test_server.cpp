@@ -2,6 +2,7 @@
 // whole server over HTTP.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -383,8 +384,25 @@ class ServerStore : public ::testing::TestWithParam<std::string> {
         return postgres() ? open_postgres(std::getenv("VONTREL_TEST_POSTGRES"), lease)
                           : open_sqlite(path_.string());
     }
-    NewRun run_of(std::int64_t player, const std::string& bytes) {
-        return {player, "2026-12-18", bytes, bytes, "addr", 1, true};
+    NewRun run_of(std::int64_t player, const std::string& bytes, bool assisted = false) {
+        return {player, "2026-12-18", bytes, bytes, "addr", 1, true, assisted};
+    }
+    // Runs `sql` on the store's database through a connection of its own.
+    void exec(const std::string& sql) const {
+        if (postgres()) {
+            pqxx::connection c(std::getenv("VONTREL_TEST_POSTGRES"));
+            pqxx::work w(c);
+            w.exec0(sql);
+            w.commit();
+            return;
+        }
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path_.string().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        const int status = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        EXPECT_EQ(status, SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
     }
     Checked scored(std::int64_t score, std::int64_t ticks) {
         Checked c;
@@ -455,7 +473,7 @@ TEST_P(ServerStore, BoardRanksVerifiedRankedRunsAndKeepsDeletedPlayersAnonymous)
     store_->delete_player(ids[3]);
     store_->hide_name(ids[0]);
     std::vector<std::tuple<int, std::string, std::int64_t>> board;
-    for (const BoardEntry& e : store_->board("2026-12-18"))
+    for (const BoardEntry& e : store_->board("2026-12-18", false))
         board.emplace_back(e.rank, e.name, e.score);
     const std::vector<std::tuple<int, std::string, std::int64_t>> expected = {
         {1, "Best", 800}, {2, "Fast", 500}, {2, "anonymous", 500}, {4, "hidden", 500}};
@@ -464,7 +482,71 @@ TEST_P(ServerStore, BoardRanksVerifiedRankedRunsAndKeepsDeletedPlayersAnonymous)
     const std::int64_t generation = store_->board_generation("2026-12-18");
     EXPECT_TRUE(store_->hide_run(runs[2]));
     EXPECT_GT(store_->board_generation("2026-12-18"), generation);
-    EXPECT_EQ(store_->board("2026-12-18").front().name, "Fast");
+    EXPECT_EQ(store_->board("2026-12-18", false).front().name, "Fast");
+}
+
+// The first run of a player's day is their attempt wherever it is listed: played below full
+// speed, it ranks among the assisted runs alone, and their later runs are practice.
+TEST_P(ServerStore, AssistedRunsRankApartAndTheFirstRunIsTheAttemptEither) {
+    const struct {
+        const char* name;
+        bool assisted;
+        std::int64_t score;
+    } players[] = {
+        {"Steady", false, 300}, {"Slowed", true, 900}, {"Eased", true, 400}, {"Quick", false, 500}};
+    std::vector<std::int64_t> ids;
+    for (const auto& p : players) {
+        ids.push_back(store_->add_player(p.name, p.name, "addr", 1));
+        const Added a = store_->add_run(run_of(ids.back(), p.name, p.assisted));
+        EXPECT_TRUE(a.ranked) << p.name;
+        store_->finish(store_->claim()->id, scored(p.score, 600));
+        EXPECT_EQ(store_->run(a.id)->assisted, p.assisted) << p.name;
+    }
+    // Slowed's next run, at full speed and higher, is practice: the attempt was the first.
+    const Added later = store_->add_run(run_of(ids[1], "again"));
+    EXPECT_FALSE(later.ranked);
+    store_->finish(store_->claim()->id, scored(5000, 600));
+    EXPECT_FALSE(store_->run(later.id)->assisted);
+    using Row = std::tuple<int, std::string, std::int64_t>;
+    const auto rows = [&](bool assisted) {
+        std::vector<Row> out;
+        for (const BoardEntry& e : store_->board("2026-12-18", assisted))
+            out.emplace_back(e.rank, e.name, e.score);
+        return out;
+    };
+    EXPECT_EQ(rows(false), (std::vector<Row>{{1, "Quick", 500}, {2, "Steady", 300}}));
+    EXPECT_EQ(rows(true), (std::vector<Row>{{1, "Slowed", 900}, {2, "Eased", 400}}));
+    EXPECT_EQ(store_->runs_of(ids[1], "2026-12-18"),
+              (std::vector<std::int64_t>{store_->board("2026-12-18", true)[0].run, later.id}));
+    EXPECT_TRUE(store_->runs_of(ids[1], "2026-12-17").empty());
+}
+
+// A database made by the server before runs could be assisted is brought up to date at start,
+// its runs and boards kept.
+TEST_P(ServerStore, DatabaseOfTheFirstSchemaIsMigratedKeepingItsRuns) {
+    const std::int64_t p = store_->add_player("Elder", "h1", "addr", 1);
+    const std::int64_t kept = store_->add_run(run_of(p, "old")).id;
+    store_->finish(store_->claim()->id, scored(700, 600));
+    store_.reset();
+    // As the first schema left it: no column for assisted runs, no index of a player's runs.
+    exec(
+        "DROP INDEX runs_player; ALTER TABLE runs DROP COLUMN assisted; "
+        "UPDATE meta SET value = '1' WHERE key = 'schema'");
+    store_ = open();
+    EXPECT_FALSE(store_->run(kept)->assisted);
+    ASSERT_EQ(store_->board("2026-12-18", false).size(), 1u);
+    EXPECT_EQ(store_->board("2026-12-18", false)[0].run, kept);
+    const std::int64_t q = store_->add_player("Newer", "h2", "addr", 1);
+    const std::int64_t fresh = store_->add_run(run_of(q, "new", true)).id;
+    store_->finish(store_->claim()->id, scored(800, 600));
+    EXPECT_TRUE(store_->run(fresh)->assisted);
+    EXPECT_EQ(store_->board("2026-12-18", true).at(0).run, fresh);
+    // Opened again, nothing more is changed; a later schema than this server's is refused.
+    store_ = open();
+    EXPECT_EQ(store_->board("2026-12-18", true).size(), 1u);
+    store_.reset();
+    exec("UPDATE meta SET value = '99' WHERE key = 'schema'");
+    EXPECT_THROW(open(), StoreError);
 }
 
 // What only a store shared by workers on other machines does: PostgreSQL alone (SQLite's runs
