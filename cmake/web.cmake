@@ -89,9 +89,12 @@ function(vontrel_web_target target)
     OUTPUT_NAME vontrel
     SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${out}"
-    LINK_DEPENDS "${asset_files};${PROJECT_SOURCE_DIR}/web/index.html")
+    LINK_DEPENDS "${asset_files};${VONTREL_MO_FILES};${PROJECT_SOURCE_DIR}/web/index.html")
+  # The compiled catalogues, a few kilobytes each, at /locale beside /assets; the game opens
+  # only the chosen language's.
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${assets}@/assets"
+    "SHELL:--preload-file ${VONTREL_LOCALE_DIR}@/locale"
     "SHELL:-s EXIT_RUNTIME=0"
     "SHELL:-s ENVIRONMENT=web"
     # For the development hooks: tests pass replays as text (ccall) or as files (FS.writeFile).

@@ -182,8 +182,9 @@ TEST_F(AppFrame, RunnerStopsAtTheFrameLimitOrWhenTheWindowCloses) {
 int run_program(const std::string& args, std::string* output = nullptr,
                 const std::string& exe = VONTREL_EXE) {
     const headless::SaveFolder save;  // the program inherits VONTREL_SAVE
+    // The locale is fixed, so a run without a record speaks Russian whatever the machine's.
     const std::string command =
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + exe + " " + args + " 2>&1";
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LC_ALL=C " + exe + " " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buf[4096];
@@ -318,6 +319,47 @@ TEST(Program, SpeaksRussianOnStandardError) {
     }
     EXPECT_TRUE(fs::is_fifo(pipe));
     fs::remove_all(dir);
+}
+
+// The console speaks the stored language, or with no record the locale's, which the auto-player
+// and replays never read.
+TEST(Program, TheConsoleSpeaksThePlayersLanguage) {
+    const struct {
+        const char* stored;  // the record's "lang", none for no record
+        const char* locale;  // LC_ALL, LC_MESSAGES and LANG
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {nullptr, "C", "--nonsense", "vontrel: ошибка: неизвестный аргумент: --nonsense"},
+        {nullptr, "en_GB.UTF-8", "--nonsense", "vontrel: error: unknown argument: --nonsense"},
+        {nullptr, "en_GB.UTF-8", "--help", "options:"},
+        {nullptr, "pt_PT.UTF-8", "--nonsense", "неизвестный аргумент"},
+        {nullptr, "en_GB.UTF-8", "--history", "No runs kept yet."},
+        {"en", "ru_RU.UTF-8", "--nonsense", "vontrel: error: unknown argument: --nonsense"},
+        {"ru", "en_GB.UTF-8", "--history", "История забегов пуста."},
+        // Unattended runs keep Russian without a record, whatever the locale.
+        {nullptr, "en_GB.UTF-8", "--bot --frames x", "не целое число"},
+        {nullptr, "en_GB.UTF-8", "--rep=x --seed 2", "вместе не бывают"},
+        {"en", "ru_RU.UTF-8", "--bot --frames x", "not a whole number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.locale);
+        const headless::SaveFolder save;
+        if (c.stored) std::ofstream(save.file()) << "{\"lang\":\"" << c.stored << "\"}";
+        const std::string locale = c.locale;
+        const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LC_ALL=" + locale +
+                                    " LC_MESSAGES=" + locale + " LANG=" + locale + " " +
+                                    VONTREL_EXE + " " + c.args + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buf[4096];
+        std::string out;
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+        ::pclose(pipe);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        // The record is only read.
+        EXPECT_EQ(fs::exists(save.file()), c.stored != nullptr);
+    }
 }
 
 TEST(Program, FindsItsAssetsFromAnyWorkingDirectoryAndThroughALink) {

@@ -208,7 +208,11 @@ TEST(History, TheTableHasARowPerRunAndCountsDamagedLines) {
               "2026-12-16T10:42:07Z  died      3/10  1 234     41  2:03  "
               "2026-12-16T10-42-07.vrp\n"
               "2026-12-16T10:42:09Z  victory  10/10  9 000     41  2:03  -\n"
+              "2 runs in the history\n"
               "Damaged lines skipped: 1\n");
+    // The count under the table takes the form its number asks for.
+    const std::string one = history::table({{won}, 0}, ru);
+    EXPECT_TRUE(one.ends_with("\n1 забег в истории\n")) << one;
 }
 
 TEST(History, BestAndLatest) {
@@ -476,7 +480,7 @@ TEST_F(HistoryApp, TheRecordsScreenWithoutRunsSaysSo) {
 // The real program: the auto-player's match goes to the history with --save-history alone, and
 // --history prints it.
 int run(const std::string& args, std::string& out) {
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LC_ALL=C " +
                                 std::string(VONTREL_EXE) + " " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;

@@ -43,7 +43,7 @@ double frame_dt(int measured_ms) {
     return std::min(measured_ms / 1000.0, MAX_FRAME_DT);
 }
 
-std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
+std::unique_ptr<App> App::create(std::string& error, Bot* bot, bool system_language) {
     std::unique_ptr<App> app(new App());
     app->bot = bot;
     assets::start_loading_catalogue();
@@ -53,6 +53,10 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
     }
     app->audio_open_ = platform::open_audio();  // silence is fine
     app->data = save::load();
+    // A person's first start, with no language stored, speaks the system's language when the
+    // game does; the choice is stored with the record's next change.
+    if (system_language && !save::stored_lang())
+        app->data.lang = first_language(platform::system_languages());
     app->window_ = platform::Window::open(SCREEN_W, SCREEN_H, !WEB, TITLE, error);
     if (!app->window_) {
         error = "не удалось открыть окно: " + error;

@@ -256,7 +256,7 @@ std::vector<Menu::Item> SettingsScene::rows() const {
     std::vector<Menu::Item> rows = {
         {"music", volume_row("music", data.music)},
         {"sounds", volume_row("sounds", data.sounds)},
-        {"lang", lang("language")},
+        {"lang", lang.language_row()},
     };
     if (!WEB)
         rows.emplace_back("fullscreen",
@@ -275,7 +275,7 @@ void SettingsScene::change(const std::string& key, int step) {
         app.audio->set_volumes(data.music, data.sounds);
         app.audio->play("menu_move");
     } else if (key == "lang") {
-        app.lang.toggle();
+        app.lang.toggle(step);
         data.lang = app.lang.code;
     } else if (key == "fullscreen") {
         app.toggle_fullscreen();

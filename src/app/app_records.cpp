@@ -238,6 +238,7 @@ RecordsScene::RecordsScene(App& app_) : Scene(app_) {
     best = history::best(read.runs, ROWS);
     latest = history::latest(read.runs, ROWS);
     damaged = read.damaged;
+    for (const history::Run& r : read.runs) victories += r.result == Outcome::victory ? 1 : 0;
     app.audio->music("menu");
 }
 
@@ -335,6 +336,9 @@ void RecordsScene::handle(const Event& event) {
 void RecordsScene::draw_ui(Surface& screen) {
     const Lang& lang = app.lang;
     text(screen, lang("records"), {MIDDLE, 36}, LARGE, GOLD, Anchor::center);
+    if (!best.empty())
+        plated_text(screen, lang.plural("records_victories", victories),
+                    {double(ROW_X + ROW_W), 36.0}, SMALL, GREY, Anchor::midright);
     // The tab shown is marked by a bar under it; the highlight, as on every menu, is the row
     // (or the back button) that Enter opens.
     for (Tab t : {Tab::best, Tab::latest}) {

@@ -24,7 +24,8 @@ std::unique_ptr<Session> Session::open(const Options& options, std::shared_ptr<c
     std::unique_ptr<Session> s(new Session(options, std::move(recorder)));
     if (s->soak_.on()) ambient_seed = s->soak_.seed();
     if (options.bot) s->bot_ = std::make_unique<Bot>(static_cast<std::uint64_t>(options.seed));
-    s->app_ = App::create(error, s->bot_.get());
+    // Only a person's window, not the auto-player's or a replay's, asks the system's language.
+    s->app_ = App::create(error, s->bot_.get(), !options.bot && !replay);
     if (!s->app_) return nullptr;
     App& app = *s->app_;
     app.ambient_seed = ambient_seed;
