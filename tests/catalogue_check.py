@@ -97,8 +97,9 @@ def main():
         # as missing).
         cmp = subprocess.run(["msgcmp", path, template], capture_output=True, text=True)
         if cmp.returncode != 0:
+            lines = cmp.stderr.strip().splitlines()
             problems.append("po/%s does not translate every text of the template:\n%s"
-                            % (name, cmp.stderr.strip()))
+                            % (name, "\n".join(lines[:8] + (["..."] if len(lines) > 8 else []))))
     if problems:
         fail(problems)
     print("catalogue check: the template and %d catalogues are complete" % len(catalogues))

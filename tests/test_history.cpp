@@ -463,6 +463,14 @@ TEST_F(HistoryApp, TheScreensLabelsFitInBothLanguages) {
         EXPECT_LE(outlined(lang("records_empty"), SMALL, WHITE).get_width(), SCREEN_W - 40);
         for (const char* key : {"records_best", "records_latest"})
             EXPECT_LE(outlined(lang(key), SMALL, WHITE).get_width(), 240 - 16) << key;
+        // The victories beside the title, up to a three-digit count, keep clear of it.
+        const int title_right =
+            SCREEN_W / 2 + outlined(lang("records"), LARGE, GOLD).get_width() / 2;
+        for (const int n : {1, 2, 5, 111})
+            EXPECT_LE(outlined(lang.plural("records_victories", n), SMALL, GREY).get_width() +
+                          PLATE_PAD + 16,
+                      RecordsScene::ROW_X + RecordsScene::ROW_W - title_right)
+                << n;
     }
 }
 

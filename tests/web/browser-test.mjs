@@ -251,8 +251,9 @@ const browser = await chromium.launch({
 
 let exitCode = 1;
 try {
-  // At 960x540 the canvas is shown one to one, so screenshots hold the game's exact pixels.
-  const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
+  // At 960x540 the canvas is shown one to one, so screenshots hold the game's exact pixels. A
+  // first start without a record speaks the page's language: Russian here, as the checks expect.
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, locale: 'ru-RU' });
   await context.addInitScript(frameMeter);
   const page = await context.newPage();
   const errors = [];
@@ -395,7 +396,8 @@ try {
   await waitFrames(3);
   await page.keyboard.press('ArrowRight');
   await waitFrames(3);
-  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowRight']) await page.keyboard.press(k);
+  // The language row steps back from English to Russian, the first of the languages.
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowLeft']) await page.keyboard.press(k);
   await waitFrames(3);
   await picture('settings-ru');
   const changed = await stored();
@@ -858,7 +860,7 @@ try {
   //     card is taken by a tap and the corner button pauses. Held upright, the phone asks to be
   //     turned, in the record's language.
   {
-    const phone = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    const phone = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1, locale: 'ru-RU' });
     await phone.addInitScript(frameMeter);
     const tp = await phone.newPage();
     tp.on('pageerror', (e) => errors.push(`phone page error: ${e.message}`));
@@ -973,7 +975,7 @@ try {
   // 12. The first picture on an ordinary connection: the browser's network emulation at
   //     1.6 Mbit/s down and 150 ms latency, compressed responses. Printed, never a failure.
   {
-    const slowNet = await browser.newContext({ viewport: { width: 960, height: 540 } });
+    const slowNet = await browser.newContext({ viewport: { width: 960, height: 540 }, locale: 'ru-RU' });
     await slowNet.addInitScript(frameMeter);
     const np = await slowNet.newPage();
     const net = await slowNet.newCDPSession(np);
