@@ -63,7 +63,9 @@ int Session::finish() {
         }
     }
     if (app_->replay_failure && status_ == 0) {
-        std::fprintf(stderr, "vontrel: повтор не сохранён: %s\n", app_->replay_failure->c_str());
+        const std::string told =
+            app_->lang("console_replay_not_saved", {{"reason", *app_->replay_failure}});
+        std::fprintf(stderr, "%s\n", told.c_str());
         status_ = 1;
     }
     return status_;

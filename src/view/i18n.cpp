@@ -238,6 +238,12 @@ const TextRow TEXT_ROWS[] = {
     {"cli_headless_needs_bot", "--headless plays only the auto-player: --bot is needed"},
     {"cli_ambient_seed",
      "vontrel: VONTREL_AMBIENT_SEED must be a whole number from 0, not '{value}'"},
+    // The console: why the game could not open or keep what it made.
+    {"console_video", "the video system could not start: {error}"},
+    {"console_window", "the window could not open: {error}"},
+    {"console_tape_too_long", "the match's record is over {mib} MiB"},
+    {"console_replay_not_saved", "vontrel: the replay was not saved: {reason}"},
+    {"console_recording_not_saved", "vontrel: the recording was not saved: {reason}"},
     // Counts in running words: the line under `vontrel --history` and the records screen's.
     {"history_runs", "{n} run in the history", {}, "{n} runs in the history"},
     {"records_victories", "{n} victory so far", {}, "{n} victories so far"},
