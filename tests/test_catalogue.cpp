@@ -281,11 +281,15 @@ TEST(Pseudo, LengthensBracketsAndKeepsPlaceholders) {
         for (const std::string& line : Lang("en").lines(row.key)) {
             const std::string p = pseudo(line);
             EXPECT_GE(characters(p) * 10, characters(line) * 14) << line << " -> " << p;
-            // Every letter outside a placeholder is accented.
-            const std::size_t brace = p.find('{');
-            EXPECT_EQ(p.find_first_of("abcdefghijklmnopqrstuvwxyz"),
-                      brace == std::string::npos ? brace : brace + 1)
-                << p;
+            // No plain vowel is left outside a placeholder.
+            std::string outside;
+            for (std::size_t i = 0; i < p.size(); ++i) {
+                if (p[i] == '{' && p.find('}', i) != std::string::npos)
+                    i = p.find('}', i);
+                else
+                    outside += p[i];
+            }
+            EXPECT_EQ(outside.find_first_of("aeiouyAEIOUY"), std::string::npos) << p;
         }
     }
     // A list keeps its lines, each one marked.

@@ -331,13 +331,14 @@ std::vector<std::string> split(std::string_view text, char separator) {
     }
 }
 
-// The pseudo-language's letters: each ASCII letter with an accent, in UTF-8.
-constexpr std::string_view ACCENTED_LOWER[26] = {"à", "ƀ", "ç", "ð", "é", "ƒ", "ĝ", "ĥ", "î",
-                                                 "ĵ", "ķ", "ĺ", "ɱ", "ñ", "ô", "þ", "ǫ", "ŕ",
-                                                 "š", "ţ", "û", "ṽ", "ŵ", "ẋ", "ý", "ž"};
-constexpr std::string_view ACCENTED_UPPER[26] = {"À", "Ɓ", "Ç", "Ð", "É", "Ƒ", "Ĝ", "Ĥ", "Î",
-                                                 "Ĵ", "Ķ", "Ĺ", "Ṁ", "Ñ", "Ô", "Þ", "Ǫ", "Ŕ",
-                                                 "Š", "Ţ", "Û", "Ṽ", "Ŵ", "Ẋ", "Ý", "Ž"};
+// The pseudo-language's letters: each ASCII letter with an accent where Latin-1 has one (the
+// game's fonts draw those), in UTF-8; the rest stay as they are.
+constexpr std::string_view ACCENTED_LOWER[26] = {"à", "b", "ç", "d", "é", "f", "g", "h", "î",
+                                                 "j", "k", "l", "m", "ñ", "ö", "p", "q", "r",
+                                                 "s", "t", "û", "v", "w", "x", "ý", "z"};
+constexpr std::string_view ACCENTED_UPPER[26] = {"Å", "B", "Ç", "D", "É", "F", "G", "H", "Ï",
+                                                 "J", "K", "L", "M", "Ñ", "Ø", "P", "Q", "R",
+                                                 "S", "T", "Ü", "V", "W", "X", "Ý", "Z"};
 // How much longer a pseudo text is than its English, in tenths.
 constexpr std::size_t PSEUDO_GROWTH_TENTHS = 4;
 
