@@ -75,6 +75,40 @@ class AppFrame : public AppTest {
     Probe* first = nullptr;
 };
 
+// A person's first window with no language stored takes the system's, when the game speaks it;
+// a stored language, and the auto-player's or a replay's window, never read it.
+TEST(FirstStart, APersonsWindowWithoutARecordSpeaksTheSystemsLanguage) {
+    headless::dummy_drivers();
+    const struct {
+        const char* stored;  // the record's "lang", none for no record
+        const char* locale;
+        bool person;
+        const char* speaks;
+    } cases[] = {
+        {nullptr, "de_DE.UTF-8", true, "de"},
+        {nullptr, "pt_BR.UTF-8", true, "pt_BR"},
+        {nullptr, "zh_CN.UTF-8", true, "zh_Hans"},
+        {nullptr, "pt_PT.UTF-8", true, "ru"},
+        {nullptr, "C", true, "ru"},
+        {"en", "de_DE.UTF-8", true, "en"},
+        {nullptr, "de_DE.UTF-8", false, "ru"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.person ? " person" : " unattended"));
+        const headless::SaveFolder save;
+        if (c.stored) std::ofstream(save.file()) << "{\"lang\":\"" << c.stored << "\"}";
+        ::setenv("LC_ALL", c.locale, 1);
+        std::string error;
+        const std::unique_ptr<App> app = App::create(error, nullptr, c.person);
+        ::unsetenv("LC_ALL");
+        ASSERT_TRUE(app) << error;
+        EXPECT_EQ(app->lang.code, c.speaks);
+        EXPECT_EQ(app->data.lang, c.speaks);
+        // Nothing is written until the person changes something.
+        EXPECT_EQ(fs::exists(save.file()), c.stored != nullptr);
+    }
+}
+
 TEST(FrameTime, MeasuredFramesAreCappedAtOneTwentiethOfASecond) {
     EXPECT_DOUBLE_EQ(frame_dt(200), 0.05);
     EXPECT_DOUBLE_EQ(frame_dt(20), 0.02);
