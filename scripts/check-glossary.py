@@ -23,6 +23,8 @@ translation (inflections, stems) separated by "|". `scope` is empty for interfac
 cap's English is a keyboard's label, not the game's word, so the word rows leave it alone.
 "label" rows hold only for entries whose whole English is the term: a button's word that
 also has a common sense elsewhere ("Back", against "Keys are back to the defaults").
+OTHER_SENSES names the entries where an English term means something else in every language
+("record a GIF" against "New record!").
 Lines starting with "#" and the header line are skipped.
 """
 
@@ -53,6 +55,15 @@ PLURAL_FORMS = {
 # The plural forms each language uses for n = 1 alone: only these may say "one" in words and
 # leave out the count {n}. A form that also serves 0, 21 or 101 must show the number.
 ONE_ONLY_FORMS = {"en": {0}, "de": {0}, "es": {0}, "pl": {0}}
+
+# Entries whose English uses a glossary word in a sense other than the game's term, in every
+# language alike: there the row's translation is not wanted. {term: {msgctxt: the sense there}}.
+OTHER_SENSES = {
+    "record": {
+        "cli_opt_record": "to record a GIF (a video), not a best result",
+        "console_tape_too_long": "the match's recorded inputs, not a best result",
+    },
+}
 
 PLACEHOLDER = re.compile(r"\{[A-Za-z_][A-Za-z0-9_]*\}")
 KEY_CAP_PREFIX = "key_"
@@ -192,6 +203,11 @@ def holds_term(english, term):
     return re.search(r"(?<!\w)" + re.escape(term) + r"(?!\w)", plain, re.I) is not None
 
 
+def uses_term(entry, term):
+    """Whether `entry`'s English holds `term` in the glossary's sense."""
+    return entry.context not in OTHER_SENSES.get(term.lower(), {}) and holds_term(entry.msgid, term)
+
+
 def placeholders(text):
     return set(PLACEHOLDER.findall(text))
 
@@ -273,7 +289,7 @@ def check_catalogue(path, template, glossary_path):
         uses = 0
         for row in rows:
             for e in texts:
-                if not row.applies_to(e) or not any(holds_term(e.msgid, t) for t in row.terms):
+                if not row.applies_to(e) or not any(uses_term(e, t) for t in row.terms):
                     continue
                 uses += 1
                 accepted = [row.translation] + row.forms

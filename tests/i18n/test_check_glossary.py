@@ -143,6 +143,21 @@ class CatalogueCheck(unittest.TestCase):
                 code, out = self.run_check(rows=rows)
                 self.assertEqual(code, 0, out)
 
+    def test_an_entry_using_a_term_in_another_sense_is_left_alone_there_only(self):
+        other = next(iter(check.OTHER_SENSES["record"]))
+        glossary = GLOSSARY + [("records|record", "Rekord", "Rekorde", "", "")]
+        cases = [
+            # (msgctxt, German, whether the check fails)
+            ("new_record", "Neuer Rekord!", False),
+            ("new_record", "Neue Aufnahme!", True),
+            (other, "Neue Aufnahme!", False),
+        ]
+        for context, german, fails in cases:
+            with self.subTest(context=context, german=german):
+                rows = ENTRIES + [(context, "New record!", german)]
+                code, out = self.run_check(rows=rows, template_rows=rows, glossary=glossary)
+                self.assertEqual(code, 1 if fails else 0, out)
+
     def test_a_word_row_matches_whole_words_only(self):
         self.assertTrue(check.holds_term("Skeleton's shuriken", "skeleton"))
         self.assertTrue(check.holds_term("Auto-attack: {value}", "attack"))
