@@ -269,5 +269,29 @@ TEST_F(GlyphTest, MixedTextKeepsTheLineAndTheTextFacesOwnPixels) {
     }
 }
 
+TEST_F(GlyphTest, AFallbackFaceThatArrivesLateDrawsWhatWasMissing) {
+    // As in the page, where the Chinese face comes after the first menu: until it is there its
+    // characters are the text face's empty boxes, and once it is, they are drawn by it.
+    std::string name = (fs::temp_directory_path() / "vontrel-glyphs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
+    const fs::path dir = name, fonts = fs::path(default_asset_root()) / "fonts";
+    fs::create_directories(dir / "fonts");
+    fs::copy_file(fonts / assets::FONTS.at("text"), dir / "fonts" / assets::FONTS.at("text"));
+    assets::set_root(dir.string());
+    const Surface boxed = outlined("开始", SMALL, WHITE).copy();
+    EXPECT_EQ(assets::font(SMALL).face_for(U'开'), -1);
+
+    const std::string chinese = assets::FALLBACKS.at("text").front().file;
+    fs::copy_file(fonts / chinese, dir / "fonts" / chinese);
+    EXPECT_EQ(assets::font(SMALL).face_for(U'开'), -1) << "looked for again only when told";
+    assets::fonts_arrived();
+    EXPECT_EQ(assets::font(SMALL).face_for(U'开'), 1);
+    const Surface drawn = outlined("开始", SMALL, WHITE);
+    EXPECT_NE(ink(drawn), ink(boxed)) << "the cached boxes must give way";
+    assets::set_root(default_asset_root());
+    fs::remove_all(dir);
+    EXPECT_EQ(ink(outlined("开始", SMALL, WHITE)), ink(drawn));
+}
+
 }  // namespace
 }  // namespace vontrel

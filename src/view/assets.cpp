@@ -428,6 +428,17 @@ void load_catalogue() {
     for (const auto& entry : CATALOGUE)
         require(image(entry.name), entry.name, entry.min_w, entry.min_h);
     for (const auto& [face, file] : FONTS) font(20, face);
+#ifndef __EMSCRIPTEN__
+    // The page downloads the fallback faces once the menu is up; here they must be there.
+    for (const auto& [face, chain] : FALLBACKS) {
+        for (const FallbackFace& fallback : chain) {
+            const std::string path = (fs::path(root()) / "fonts" / fallback.file).string();
+            TTF_Font* f = TTF_OpenFont(path.c_str(), fallback.em_pixels);
+            if (!f) throw AssetError("не удалось загрузить шрифт " + path + ": " + TTF_GetError());
+            TTF_CloseFont(f);
+        }
+    }
+#endif
 }
 
 }  // namespace assets

@@ -145,7 +145,7 @@ def main(pcf_path, face_path, out_path, catalogues):
     fb.setupOS2(sTypoAscender=ascent, sTypoDescender=-descent, sTypoLineGap=0,
                 usWinAscent=ascent, usWinDescent=descent)
     fb.setupNameTable({"familyName": FAMILY, "styleName": "Regular"})
-    fb.setupPost()
+    fb.setupPost(keepGlyphNames=False)
     fb.setupHead(unitsPerEm=EM_PIXELS * DOT)
     stamp = int(os.environ.get("SOURCE_DATE_EPOCH", "0")) + 2082844800  # from 1904, as TrueType counts
     fb.font["head"].created = fb.font["head"].modified = stamp
