@@ -245,7 +245,9 @@ TEST_F(GlyphTest, MixedTextKeepsTheLineAndTheTextFacesOwnPixels) {
         // One line as high as the text face's, its Latin part the text face's own pixels.
         EXPECT_EQ(mixed.get_height(), font.height()) << size;
         EXPECT_EQ(mixed.get_height(), latin.get_height()) << size;
-        EXPECT_EQ(font.size("Wave 3 开始"), mixed.get_size()) << size;
+        // Measured as drawn, also when the fallback draws it all.
+        for (const char* value : {"Wave 3 开始", "开始", "Wave"})
+            EXPECT_EQ(font.size(value), font.render(value, WHITE).get_size()) << value << size;
         ASSERT_GT(mixed.get_width(), latin.get_width()) << size;
         int differing = 0;
         for (int y = 0; y < latin.get_height(); ++y)

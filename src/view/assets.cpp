@@ -116,7 +116,7 @@ int Font::height() const {
 std::pair<int, int> Font::size(const std::string& utf8) const {
     const std::vector<Run> parts = runs(utf8);
     int w = 0, h = 0;
-    if (parts.size() <= 1) {
+    if (parts.empty() || (parts.size() == 1 && parts[0].font == font_)) {
         TTF_SizeUTF8(font_, utf8.c_str(), &w, &h);
         return {w, h};
     }
