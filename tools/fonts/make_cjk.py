@@ -41,8 +41,9 @@ def unquote(line):
 
 
 def translations(path):
-    """Every msgstr of a PO file, continuation lines joined."""
-    texts, current = [], None
+    """Every msgstr of a PO file, continuation lines joined; the header (the msgstr of an empty
+    msgid without a msgctxt) is no text and is left out."""
+    texts, current, keyed, msgid = [], None, False, None
     with open(path, encoding="utf-8") as f:
         for line in f:
             s = line.strip()
@@ -52,11 +53,19 @@ def translations(path):
                 current = unquote(s[s.index('"'):])
             elif s.startswith('"') and current is not None:
                 current += unquote(s)
+            elif s.startswith('"') and msgid is not None:
+                msgid += unquote(s)
             else:
-                if current is not None:
+                if current is not None and (keyed or msgid):
                     texts.append(current)
+                if current is not None:
+                    keyed, msgid = False, None
                 current = None
-    if current is not None:
+                if s.startswith("msgctxt"):
+                    keyed = True
+                elif s.startswith("msgid ") or s.startswith("msgid\t"):
+                    msgid = unquote(s[s.index('"'):])
+    if current is not None and (keyed or msgid):
         texts.append(current)
     return texts
 
