@@ -100,7 +100,7 @@ inline const std::map<std::string, std::string> FONTS = {
 
 // Face name to the faces that draw what it lacks, in the order they are asked. WenQuanYi Bitmap
 // Song has 12 dots to the em (tools/fonts/make_cjk.py): at the text sizes 16 and 20 its dots
-// are one pixel, at 40 two and at 60 three, which puts its characters as high as the text
+// are one pixel, at 40 two and at 60 three, which puts its characters about as high as the text
 // face's capitals.
 inline const std::map<std::string, std::vector<FallbackFace>> FALLBACKS = {
     {"text", {{"WenQuanYi-Bitmap-Song.ttf", 12, 20}}},
