@@ -75,7 +75,8 @@ endfunction()
 
 # vontrel_web_target(target): writes <build>/web/ with vontrel.js, .wasm, .data (the pictures,
 # fonts and the menu's sounds, mounted at /assets), the packages the page fetches once the menu
-# is up (vontrel-menu: the menu's track; vontrel-late: the match's music and sounds) and the
+# is up (vontrel-cjk: the Chinese face; vontrel-menu: the menu's track; vontrel-late: the match's
+# music and sounds) and the
 # page index.html.
 function(vontrel_web_target target)
   set(out "${CMAKE_BINARY_DIR}/web")
@@ -83,6 +84,7 @@ function(vontrel_web_target target)
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${assets}/*")
   file(GLOB late_files CONFIGURE_DEPENDS "${assets}/sounds/*.ogg" "${assets}/music/*.ogg")
   list(FILTER late_files EXCLUDE REGEX "/(sounds/menu_[a-z_]*|music/menu)\\.ogg$")
+  vontrel_web_package(${target} vontrel-cjk "${assets}/fonts/WenQuanYi-Bitmap-Song.ttf")
   vontrel_web_package(${target} vontrel-menu "${assets}/music/menu.ogg")
   vontrel_web_package(${target} vontrel-late ${late_files})
   set_target_properties(${target} PROPERTIES

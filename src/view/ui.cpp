@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
+
+#include "view/utf8.h"
 
 namespace vontrel {
 
@@ -63,6 +66,12 @@ class AssetCache {
 
 std::map<TextKey, Surface>& text_cache() {
     static AssetCache<std::map<TextKey, Surface>> cache;
+    // A fallback face that arrived late draws what was drawn as empty boxes before.
+    static std::uint64_t fonts = assets::fonts_generation();
+    if (fonts != assets::fonts_generation()) {
+        cache.get().clear();
+        fonts = assets::fonts_generation();
+    }
     return cache.get();
 }
 
@@ -70,10 +79,21 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Characters of a UTF-8 string: every byte that does not continue a sequence starts one.
-int char_count(const std::string& s) {
-    return static_cast<int>(std::count_if(
-        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// Chinese characters, the marks written with them and full-width forms: text of these has no
+// spaces and may break between any two of them.
+bool is_cjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x20000;
+}
+
+// Marks that never begin a line, and marks that never end one.
+constexpr std::u32string_view CLOSING = U"，。！？、）：；」』】》〉〕”’…·～%!?,.:;)]}";
+constexpr std::u32string_view OPENING = U"（「『【《〈〔“‘([{";
+
+// Whether a line may end between `a` and `b`, two characters written without a space.
+bool breaks_between(char32_t a, char32_t b) {
+    return (is_cjk(a) || is_cjk(b)) && CLOSING.find(b) == std::u32string_view::npos &&
+           OPENING.find(a) == std::u32string_view::npos;
 }
 
 void blit_centred(Surface& surface, const Surface& image, int x, int y) {
@@ -272,28 +292,47 @@ void draw_cards(Surface& surface, std::span<const UpgradeId> offer, const Lang& 
 }
 
 std::vector<std::string> wrap(const std::string& value, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    int line_chars = 0;
+    // The text in pieces that may stand at the start of a line: its words, and within a word
+    // of Chinese its characters, a closing mark kept with the character before it and an
+    // opening one with the character after it.
+    struct Piece {
+        std::string text;
+        int chars;
+        bool spaced;  // a space stands between it and the piece before it on a line
+    };
+    std::vector<Piece> pieces;
     std::size_t i = 0;
     while (i < value.size()) {
         while (i < value.size() && is_space(value[i])) ++i;
         if (i == value.size()) break;
-        const std::size_t start = i;
-        while (i < value.size() && !is_space(value[i])) ++i;
-        const std::string word = value.substr(start, i - start);
-        const int word_chars = char_count(word);
+        bool spaced = true;
+        char32_t before = 0;
+        while (i < value.size() && !is_space(value[i])) {
+            const auto [c, next] = next_char(value, i);
+            if (before != 0 && breaks_between(before, c)) spaced = false;
+            if (before == 0 || breaks_between(before, c)) pieces.push_back({"", 0, spaced});
+            pieces.back().text.append(value, i, next - i);
+            ++pieces.back().chars;
+            before = c;
+            i = next;
+        }
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    int line_chars = 0;
+    for (Piece& piece : pieces) {
+        const int gap = piece.spaced ? 1 : 0;
         if (line.empty()) {
-            line = word;
-            line_chars = word_chars;
-        } else if (line_chars + 1 + word_chars <= width) {
-            line += ' ';
-            line += word;
-            line_chars += 1 + word_chars;
+            line = std::move(piece.text);
+            line_chars = piece.chars;
+        } else if (line_chars + gap + piece.chars <= width) {
+            if (gap) line += ' ';
+            line += piece.text;
+            line_chars += gap + piece.chars;
         } else {
             lines.push_back(std::move(line));
-            line = word;
-            line_chars = word_chars;
+            line = std::move(piece.text);
+            line_chars = piece.chars;
         }
     }
     if (!line.empty()) lines.push_back(std::move(line));

@@ -93,6 +93,8 @@ std::vector<Rect> card_rects(int count = 3);
 void draw_cards(Surface& surface, std::span<const UpgradeId> offer, const Lang& lang, int selected);
 
 // Greedy word wrap at `width` characters (not bytes); a word longer than that stands alone.
+// Chinese, written without spaces, breaks between any two characters, but never before a
+// closing mark such as ， or 。 nor after an opening one such as （.
 std::vector<std::string> wrap(const std::string& value, int width);
 
 }  // namespace vontrel

@@ -43,7 +43,7 @@ const packageZip = option('package') ?? readdirSync(join(webDir, '..')).filter((
 const SUB_PATH = '/games/vontrel/';
 const shots = process.env.VONTREL_SHOTS ?? join(artifacts, 'shots');
 
-const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data', 'vontrel-menu.js', 'vontrel-menu.data', 'vontrel-late.js', 'vontrel-late.data'];
+const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data', 'vontrel-cjk.js', 'vontrel-cjk.data', 'vontrel-menu.js', 'vontrel-menu.data', 'vontrel-late.js', 'vontrel-late.data'];
 const KEY = 'vontrel';
 // The record after its first five keys while every other option keeps its default.
 const DEFAULT_OPTIONS =
