@@ -84,23 +84,21 @@ std::vector<Entry> read_catalogue(const fs::path& path) {
     return entries;
 }
 
-// Every text the game shows in Russian and English, from its own tables.
+// Every text the game has in its own tables: the English, and the pseudo-language made from it.
 std::vector<Entry> builtin_texts() {
     std::vector<Entry> out;
+    const auto add = [&](const std::string& key, std::string_view en) {
+        out.push_back({"en", key, std::string(en)});
+        out.push_back({std::string(PSEUDO_LANGUAGE), key, pseudo(en)});
+    };
     for (const TextRow& row : TEXTS) {
-        out.push_back({"ru", std::string(row.key), std::string(row.ru)});
-        out.push_back({"en", std::string(row.key), std::string(row.en)});
-        for (std::string_view line : row.ru_lines)
-            out.push_back({"ru", std::string(row.key), std::string(line)});
-        for (std::string_view line : row.en_lines)
-            out.push_back({"en", std::string(row.key), std::string(line)});
+        add(std::string(row.key), english(row));
+        if (!row.en_plural.empty()) add(std::string(row.key), row.en_plural);
     }
     for (const UpgradeRow& row : UPGRADES) {
         const std::string card = "card." + std::string(row.key);
-        out.push_back({"ru", card + ".title", std::string(row.ru_title)});
-        out.push_back({"ru", card + ".description", std::string(row.ru_description)});
-        out.push_back({"en", card + ".title", std::string(row.en_title)});
-        out.push_back({"en", card + ".description", std::string(row.en_description)});
+        add(card + ".title", row.en_title);
+        add(card + ".description", row.en_description);
     }
     return out;
 }
@@ -158,11 +156,13 @@ TEST_F(GlyphTest, EveryCharacterOfEveryCatalogueHasAGlyph) {
         const std::vector<Entry> more = catalogues_in(folder);
         all.insert(all.end(), more.begin(), more.end());
     }
-    // The sample catalogues stand in for the translations until they are all there.
+    // po/ holds every language the game speaks; the samples of tests/glyphs add letters and
+    // marks a translation may come to use (ẞ, quotes, the rest of Latin Extended-A).
     std::set<std::string> langs;
     for (const Entry& e : all) langs.insert(e.lang);
-    for (const char* lang : {"ru", "en", "pl", "de", "fr", "uk", "zh_Hans"})
-        EXPECT_TRUE(langs.count(lang)) << "no texts in " << lang;
+    for (std::string_view lang : LANGUAGES)
+        EXPECT_TRUE(langs.count(std::string(lang))) << "no texts in " << lang;
+    EXPECT_TRUE(langs.count(std::string(PSEUDO_LANGUAGE)));
     for (const std::string& line : missing_glyphs(all)) ADD_FAILURE() << "no glyph for " << line;
 }
 
