@@ -76,8 +76,7 @@ endfunction()
 # vontrel_web_target(target): writes <build>/web/ with vontrel.js, .wasm, .data (the pictures,
 # fonts and the menu's sounds, mounted at /assets), the packages the page fetches once the menu
 # is up (vontrel-cjk: the Chinese face; vontrel-menu: the menu's track; vontrel-late: the match's
-# music and sounds) and the
-# page index.html.
+# music and sounds) and the page index.html.
 function(vontrel_web_target target)
   set(out "${CMAKE_BINARY_DIR}/web")
   set(assets "${PROJECT_SOURCE_DIR}/assets")
