@@ -5,7 +5,7 @@
 #
 #   scripts/bot-sweep.sh [-n SEEDS] [-f FIRST-SEED] [-j JOBS] [-o CSV] [-p HTML] [-w WAVE]
 #                        [-x EXE] [-a AMBIENT-OFFSET] [-F FRAMES] [-H HOSTS-FILE] [-s SSH]
-#                        [-r RETRIES] [-D]
+#                        [-r RETRIES] [-t TIER] [-e] [-D]
 #
 # Without -x the game is built in Release into build-sweep/. Match S uses seed S for the
 # auto-player and S + AMBIENT-OFFSET (default 0) as VONTREL_AMBIENT_SEED, so any row plays
@@ -17,15 +17,16 @@
 # are removed at the end. -s replaces ssh (as Parallel's --ssh). A seed that fails (a host gone,
 # a crash) is played again elsewhere, up to -r times (default 3); a seed that failed every time
 # gets a "failed" row and the sweep ends with status 1. -D plays the drawn `--fast` path
-# instead of the headless one. -p names the report (default: the CSV's name with .html).
+# instead of the headless one. -t plays danger tier TIER (default 0); -e takes every victory on
+# into endless waves. -p names the report (default: the CSV's name with .html).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 source "$root/scripts/lib/release-build.sh"
 source "$root/scripts/lib/usage.sh"
 seeds=50 first=1 jobs=$(nproc) csv=bot-sweep.csv html="" wave=1 exe="" offset=0 cap=108000 hosts=""
 ssh=ssh
-retries=3 drawn=""
-while getopts "n:f:j:o:p:w:x:a:F:H:s:r:Dh" opt; do
+retries=3 drawn="" tier=0 endless=0
+while getopts "n:f:j:o:p:w:x:a:F:H:s:r:t:eDh" opt; do
     case $opt in
         n) seeds=$OPTARG ;;
         f) first=$OPTARG ;;
@@ -40,11 +41,13 @@ while getopts "n:f:j:o:p:w:x:a:F:H:s:r:Dh" opt; do
         s) ssh=$OPTARG ;;
         r) retries=$OPTARG ;;
         D) drawn=--drawn ;;
+        t) tier=$OPTARG ;;
+        e) endless=1 ;;
         h) usage_of "$0"; exit 0 ;;
         *) usage_of "$0" >&2; exit 2 ;;
     esac
 done
-for n in "$seeds" "$first" "$jobs" "$wave" "$offset" "$cap" "$retries"; do
+for n in "$seeds" "$first" "$jobs" "$wave" "$offset" "$cap" "$retries" "$tier"; do
     [[ $n =~ ^[0-9]+$ ]] || { echo "bot-sweep: not a whole number: $n" >&2; exit 2; }
 done
 [ "$seeds" -gt 0 ] && [ "$cap" -gt 0 ] || { echo "bot-sweep: -n and -F must be at least 1" >&2; exit 2; }
@@ -66,7 +69,7 @@ seq "$first" "$last" >"$work/seeds"
 
 parallel_args=(--will-cite --retries "$retries" --arg-file "$work/seeds")
 if [ -z "$hosts" ]; then
-    job="bash $(printf %q "$root/scripts/lib/sweep-one.sh") $(printf %q "$exe") {} \$(({} + $offset)) $wave $cap $drawn"
+    job="bash $(printf %q "$root/scripts/lib/sweep-one.sh") $(printf %q "$exe") {} \$(({} + $offset)) $wave $cap $tier $endless $drawn"
     parallel_args+=(-j "$jobs")
 else
     # One bundle for every host, named by its contents: what a host unpacks is what was sent.
@@ -79,7 +82,7 @@ else
     mv "$work/bundle.tar" "$work/$name.tar"
     # The first job on a host unpacks the bundle; jobs running beside it wait for the rename.
     unpack="[ -d $name ] || { t=\$(mktemp -d $name.XXXXXX) && tar -xf $name.tar -C \$t && { mv -T \$t $name 2>/dev/null || rm -rf \$t; }; }"
-    job="$unpack; bash $name/sweep-one.sh $name/bin/vontrel {} \$(({} + $offset)) $wave $cap $drawn"
+    job="$unpack; bash $name/sweep-one.sh $name/bin/vontrel {} \$(({} + $offset)) $wave $cap $tier $endless $drawn"
     parallel_args+=(--sshloginfile "$hosts" --ssh "$ssh" --basefile "$name.tar")
 fi
 

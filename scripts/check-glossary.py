@@ -63,6 +63,7 @@ OTHER_SENSES = {
         "cli_opt_record": "to record a GIF (a video), not a best result",
         "console_tape_too_long": "the match's recorded inputs, not a best result",
     },
+    "endless": {"cli_wave_endless": "the option --endless, named as it is typed"},
 }
 
 PLACEHOLDER = re.compile(r"\{[A-Za-z_][A-Za-z0-9_]*\}")

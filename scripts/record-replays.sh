@@ -48,19 +48,23 @@ else
     rm -f "$suite"/*.vrp "$suite"/*.txt
 fi
 
-# The auto-player's matches: name, seed (also the ambient one), first wave, the ending wanted.
-# When the seed no longer gives that ending, the next seeds are tried, up to 40 of them.
+# The auto-player's matches: name, seed (also the ambient one), first wave, the ending wanted,
+# then options of its own (a danger tier, endless waves). When the seed no longer gives that
+# ending, the next seeds are tried, up to 40 of them.
 bots=(
     "auto_victory 11 1 victory"
     "auto_boss 4 10 any"
+    "auto_tier 3 1 any --tier 3"
+    "auto_endless 3 1 victory --endless"
 )
 for row in "${bots[@]}"; do
-    read -r name seed wave ending <<<"$row"
+    read -r name seed wave ending options <<<"$row"
+    read -r -a options <<<"${options:-}"
     for ((tries = 0; ; ++tries)); do
         SDL_VIDEODRIVER=dummy VONTREL_AMBIENT_SEED=$seed "$exe" --bot --fast --seed "$seed" \
-            --wave "$wave" --save-replay "$work/$name.vrp" >"$work/$name.out"
+            --wave "$wave" "${options[@]}" --save-replay "$work/$name.vrp" >"$work/$name.out"
         grep -E '^(frames=|waves:)' "$work/$name.out" >"$suite/$name.txt"
-        [ "$ending" = any ] || grep -q "result=$ending\$" "$suite/$name.txt" && break
+        [ "$ending" = any ] || grep -qE "result=$ending( |\$)" "$suite/$name.txt" && break
         if [ "$tries" -ge 40 ]; then
             echo "record-replays: no seed from ${row#* } on ends in $ending" >&2
             exit 1

@@ -101,19 +101,26 @@ TEST_F(MatchTest, TheOutcomeIsFixedOnce) {
     EXPECT_FALSE(g().damage_player(1, {0, 0}, Hurt::slime));
 }
 
+// The match goes in ticks: two real seconds are the ticks that use them up, one a frame here.
 TEST_F(MatchTest, AfterTheOutcomeTheWorldRunsSlowlyForTwoRealSecondsThenShowsResults) {
     g().end(Outcome::dead);
-    for (int i = 0; i < 7; ++i) {
-        play().update(0.25);
+    int ticks = 0;  // the last of them ends the two seconds
+    for (double left = Game::END_TIME; left > 0; left -= TICK) ++ticks;
+    ASSERT_NEAR(ticks * TICK, Game::END_TIME, TICK);
+    double world = 0;
+    for (int i = 0; i + 1 < ticks; ++i) {
+        play().update(TICK);
         ASSERT_FALSE(g().finished) << i;
+        world += TICK * Game::END_SLOWDOWN;
     }
-    EXPECT_DOUBLE_EQ(g().time, 7 * 0.25 * Game::END_SLOWDOWN);
-    EXPECT_DOUBLE_EQ(g().wave_time, 7 * 0.25 * Game::END_SLOWDOWN);
-    play().update(0.25);
+    EXPECT_DOUBLE_EQ(g().time, world);
+    EXPECT_DOUBLE_EQ(g().wave_time, world);
+    EXPECT_NEAR(world, Game::END_TIME * Game::END_SLOWDOWN, TICK);
+    play().update(TICK);
     EXPECT_TRUE(g().finished);
     EXPECT_TRUE(dynamic_cast<ResultsScene*>(app->scene.get()));
     EXPECT_EQ(app->game, game);  // the results read the match
-    EXPECT_DOUBLE_EQ(g().time, 7 * 0.25 * Game::END_SLOWDOWN);
+    EXPECT_DOUBLE_EQ(g().time, world);
 }
 
 TEST_F(MatchTest, ADeadHeroDoesNotFinishTheWave) {
@@ -421,6 +428,38 @@ TEST_F(CombatTest, CrowdsPartButCoincidentEnemiesStayTogether) {
     EXPECT_EQ(a->pos, b->pos);
     EXPECT_DOUBLE_EQ(c->pos.x, 209);
     EXPECT_DOUBLE_EQ(d->pos.x, 197);
+}
+
+TEST_F(CombatTest, EachFoeTakesTheSumOfItsPushesFromWhereTheCrowdStood) {
+    // Slimes in a row at y = 300 (bodies 12 wide); a pair closer than 12 px parts by what it
+    // lacks, half each. A rock's body spans x 342 to 354 at that height.
+    auto rock = std::make_shared<Prop>(PropKind::rock, 0, 340, 290);
+    g().world.props.add(rock);
+    g().obstacles = g().world.obstacles();
+    struct Case {
+        const char* name;
+        std::vector<double> xs, after;
+    };
+    const std::vector<Case> cases = {
+        // The middle one is pushed both ways alike and stays; the ends part by 3 each.
+        {"a row of three", {200, 206, 212}, {197, 206, 215}},
+        // The middle one's pushes differ: 3 to the right, 1.5 to the left.
+        {"uneven gaps", {200, 206, 215}, {197, 207.5, 216.5}},
+        // Pushed into the rock, the first stays flush with it; its partner still takes its push.
+        {"against a rock", {360, 366}, {360, 369}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g().enemies.clear();
+        std::vector<std::shared_ptr<Enemy>> row;
+        for (double x : c.xs) row.push_back(place(EnemyKind::slime, {x, 300}));
+        g().separate();
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            EXPECT_DOUBLE_EQ(row[i]->pos.x, c.after[i]) << i;
+            EXPECT_DOUBLE_EQ(row[i]->pos.y, 300) << i;
+            EXPECT_FALSE(row[i]->hitbox.colliderect(rock->hitbox)) << i;
+        }
+    }
 }
 
 TEST_F(CombatTest, AChargingCyclopHitsHarder) {

@@ -70,10 +70,10 @@ TEST(History, ALineReadsBackAsTheRunWithItsKeysInOrder) {
     ASSERT_TRUE(v);
     std::vector<std::string> keys;
     for (const auto& [key, value] : v->object) keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"date", "version", "rules", "seed", "ambient_seed",
-                                        "start_wave", "result", "wave", "score", "kills", "level",
-                                        "time", "weapons", "cards", "stats", "replay"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"date", "version", "rules", "seed", "ambient_seed",
+                                              "start_wave", "result", "wave", "score", "kills",
+                                              "level", "time", "weapons", "cards", "stats",
+                                              "replay", "tier", "endless"}));
     EXPECT_NE(line.find("\"time\":123.4,"), std::string::npos);
     EXPECT_NE(line.find("\"seed\":\"18446744073709551615\""), std::string::npos);
     EXPECT_NE(line.find("\"taken\":{\"slime\":1,\"bat\":2,"), std::string::npos);
@@ -86,7 +86,7 @@ TEST(History, ALineReadsBackAsTheRunWithItsKeysInOrder) {
     bare.result = Outcome::victory;
     const std::string bare_line = history::to_line(bare);
     EXPECT_NE(bare_line.find("\"cards\":[null,\"heal\"]"), std::string::npos);
-    EXPECT_NE(bare_line.find("\"replay\":null}"), std::string::npos);
+    EXPECT_NE(bare_line.find("\"replay\":null,"), std::string::npos);
     EXPECT_EQ(history::from_line(bare_line), bare);
 
     // A card this version does not know, as a later one may write, reads as none taken.

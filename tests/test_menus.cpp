@@ -265,7 +265,10 @@ TEST_F(Results, AnEqualScoreIsNoRecord) {
     auto* r = on<ResultsScene>();
     EXPECT_TRUE(r->victory);
     EXPECT_FALSE(r->record);
-    EXPECT_FALSE(stored());
+    // The victory opens the next tier; the best stays as it was.
+    ASSERT_TRUE(stored());
+    EXPECT_EQ(stored()->best, 4560);
+    EXPECT_EQ(stored()->tier_won, 0);
     draw_ui();
     EXPECT_FALSE(drawn_in(Rect(380, 374, 200, 20)));
 }

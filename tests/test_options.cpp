@@ -220,8 +220,8 @@ TEST(SaveOptions, TheNewKeysFollowTheFiveOldOnesInOrderAndReadBack) {
                          0),
               0u)
         << text;
-    // The mute comes after the option keys.
-    EXPECT_TRUE(text.ends_with(R"("pause": ["P"]}, "mute": true})")) << text;
+    // The mute comes after the option keys, the highest tier won after it.
+    EXPECT_TRUE(text.ends_with(R"("pause": ["P"]}, "mute": true, "tier_won": -1})")) << text;
     EXPECT_EQ(save::from_text(text), d);
     for (ShakeLevel s : {ShakeLevel::full, ShakeLevel::reduced, ShakeLevel::off}) {
         save::Data one;

@@ -14,6 +14,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "app/replay_store.h"
 #include "app/runner.h"
@@ -24,6 +25,7 @@
 #include "rules/maths.h"
 #include "rules/replay.h"
 #include "rules/replay_play.h"
+#include "rules/ticks.h"
 
 namespace vontrel {
 namespace {
@@ -82,21 +84,28 @@ TEST(ReplayTape, EveryFrameReadsBackBitForBitWhateverItHolds) {
         {0.05, controls({-0.0, 0}, false), {{Type::take_card, 2}, {Type::weapon_slot, -1}}},
         {0, controls({}, false), {}},
     };
-    replay::TapeWriter writer;
-    for (const replay::Frame& f : frames) writer.frame(f.dt, &f.controls, f.commands);
-    replay::TapeReader reader(writer.bytes(), true);
-    std::string error;
-    for (const replay::Frame& want : frames) {
-        replay::Frame got;
-        ASSERT_TRUE(reader.next(got, error)) << error;
-        expect_same_frame(got, want);
+    // In steps each frame keeps its own; in ticks every frame is one tick, its step not stored.
+    for (const std::uint16_t format : {replay::STEP_FORMAT, replay::FORMAT}) {
+        SCOPED_TRACE(format);
+        const bool ticks = replay::in_ticks(format);
+        replay::TapeWriter writer(format);
+        for (const replay::Frame& f : frames)
+            writer.frame(ticks ? replay::TICK_STEP : f.dt, &f.controls, f.commands);
+        replay::TapeReader reader(writer.bytes(), true, format);
+        std::string error;
+        for (replay::Frame want : frames) {
+            if (ticks) want.dt = replay::TICK_STEP;
+            replay::Frame got;
+            ASSERT_TRUE(reader.next(got, error)) << error;
+            expect_same_frame(got, want);
+        }
+        EXPECT_TRUE(reader.done());
+        // Unchanged frames cost a byte each, the first one's step aside.
+        replay::TapeWriter quiet(format);
+        const Controls still;
+        for (int i = 0; i < 1000; ++i) quiet.frame(1.0 / 60, &still, {});
+        EXPECT_EQ(quiet.bytes().size(), 1000u + (ticks ? 0 : 9));
     }
-    EXPECT_TRUE(reader.done());
-    // Unchanged frames cost a byte each.
-    replay::TapeWriter quiet;
-    const Controls still;
-    for (int i = 0; i < 1000; ++i) quiet.frame(1.0 / 60, &still, {});
-    EXPECT_LE(quiet.bytes().size(), 1000u + 9);
 }
 
 TEST(ReplayTape, PointsAndWalksRoundedByThePlayScreenStoreInTheirStepsExactly) {
@@ -116,17 +125,22 @@ TEST(ReplayTape, PointsAndWalksRoundedByThePlayScreenStoreInTheirStepsExactly) {
 }
 
 TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
-    const std::vector<std::pair<std::string, const char*>> cases = {
-        {std::string("\x40", 1), "неизвестный кадр"},      // a flag no frame has
-        {std::string("\x00", 1), "первый кадр без шага"},  // no step before the first
-        {std::string("\x01\x03", 2), "неизвестный шаг"},   // a step index never given
-        {std::string("\x01\xff\x00", 3), "обрезан"},       // a step cut short
-        {std::string("\x08", 1), "шаг"},                   // aim without a point, no step
-        {std::string("\x01\xff\x00\x00\x00\x00\x00\x00\xf0\x7f", 10), "не конечное"},  // inf
+    const std::uint16_t steps = replay::STEP_FORMAT, ticks = replay::FORMAT;
+    const std::vector<std::tuple<std::uint16_t, std::string, const char*>> cases = {
+        {steps, std::string("\x40", 1), "неизвестный кадр"},      // a flag no frame has
+        {steps, std::string("\x00", 1), "первый кадр без шага"},  // no step before the first
+        {steps, std::string("\x01\x03", 2), "неизвестный шаг"},   // a step index never given
+        {steps, std::string("\x01\xff\x00", 3), "обрезан"},       // a step cut short
+        {steps, std::string("\x08", 1), "шаг"},                   // aim without a point, no step
+        {steps, std::string("\x01\xff\x00\x00\x00\x00\x00\x00\xf0\x7f", 10), "не конечное"},  // inf
+        {ticks, std::string("\x40", 1), "неизвестный кадр"},
+        {ticks, std::string("\x01\x00", 2), "шаг кадра в записи по тактам"},  // a tick has none
+        {ticks, std::string("\x08", 1), "цель без точки"},  // a tick needs no step, but a point
+        {ticks, std::string("\x20\x01\x00\x04", 4), "неверный список приказов"},
     };
-    for (const auto& [bytes, part] : cases) {
+    for (const auto& [format, bytes, part] : cases) {
         SCOPED_TRACE(part);
-        replay::TapeReader reader(bytes, true);
+        replay::TapeReader reader(bytes, true, format);
         replay::Frame f;
         std::string error;
         EXPECT_FALSE(reader.next(f, error));
@@ -135,14 +149,15 @@ TEST(ReplayTape, BytesThatAreNoFrameAreRefusedNotGuessed) {
     }
     // The auto-player's frames carry no controls.
     const std::string walking("\x05\x00", 2);
-    replay::TapeReader bot(walking, false);
+    replay::TapeReader bot(walking, false, replay::STEP_FORMAT);
     replay::Frame f;
     std::string error;
     EXPECT_FALSE(bot.next(f, error));
 }
 
-// The game steps a frame by 1/60 s with --fast, else by the clock's whole milliseconds, cut to
-// MAX_FRAME_DT: no other step comes from it, so no other is read.
+// Before the match went in ticks, the game stepped a frame by 1/60 s with --fast, else by the
+// clock's whole milliseconds, cut to MAX_FRAME_DT: no other step came from it, so no other is
+// read.
 TEST(ReplayTape, OnlyStepsTheGameCanTakeAreRead) {
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
@@ -164,10 +179,10 @@ TEST(ReplayTape, OnlyStepsTheGameCanTakeAreRead) {
     const Controls still;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dt);
-        replay::TapeWriter writer;
+        replay::TapeWriter writer(replay::STEP_FORMAT);
         writer.frame(1.0 / 60, &still, {});  // a known step first: the new one comes second
         writer.frame(c.dt, &still, {});
-        replay::TapeReader reader(writer.bytes(), true);
+        replay::TapeReader reader(writer.bytes(), true, replay::STEP_FORMAT);
         replay::Frame f;
         std::string error;
         ASSERT_TRUE(reader.next(f, error)) << error;
@@ -186,9 +201,11 @@ TEST(ReplayTape, OnlyStepsTheGameCanTakeAreRead) {
 class ReplayMatch : public MatchTest {
   protected:
     // Walks in circles, strikes in bursts at points near the hero, switches weapons, pauses
-    // and resumes, takes cards, all with frames of uneven length.
-    void play_scripted(int frames) {
+    // and resumes, takes cards, a tick at a time; or, with `in_steps`, with frames of uneven
+    // length recorded in the last format of steps, as the game played before its ticks.
+    void play_scripted(int frames, bool in_steps = false) {
         using Type = Command::Type;
+        if (in_steps) app->record_replay(g(), false, 0, 1, std::nullopt, replay::STEP_FORMAT);
         const double steps[] = {1.0 / 60, 0.017, 0.016, 0.033, 0.05, 0.001};
         for (int i = 0; i < frames; ++i) {
             if (i % 97 == 40) play().handle(key(Key::escape));  // the pause menu…
@@ -199,9 +216,12 @@ class ReplayMatch : public MatchTest {
             Controls c =
                 controls(replay::quantise_move({maths::cos(a), maths::sin(a)}), i % 40 < 25);
             if (i % 80 < 30) c.target = replay::quantise_point(hero().pos + Vector(20, -13.3));
-            g().update(steps[i % 6], c);
+            g().update(in_steps ? steps[i % 6] : TICK, c);
         }
     }
+
+    // A scripted match of 1500 frames recorded, read back and played again to its end.
+    void expect_kept_and_played(bool in_steps);
 
     Replay recorded() {
         app->to_menu();
@@ -217,8 +237,16 @@ class ReplayMatch : public MatchTest {
 };
 
 TEST_F(ReplayMatch, APersonsMatchIsKeptAndPlaysAgainToTheSameState) {
+    expect_kept_and_played(false);
+}
+
+TEST_F(ReplayMatch, APersonsMatchInStepsIsKeptAndPlaysAgainToTheSameState) {
+    expect_kept_and_played(true);
+}
+
+void ReplayMatch::expect_kept_and_played(bool in_steps) {
     constexpr int FRAMES = 1500;
-    play_scripted(FRAMES);
+    play_scripted(FRAMES, in_steps);
     ASSERT_GT(g().kills + static_cast<int>(g().enemies.size()), 0) << "a fight took place";
     const MatchDigest end = digest(g());
     const std::string lines = summary_lines(FRAMES, game.get(), "running");
@@ -226,6 +254,7 @@ TEST_F(ReplayMatch, APersonsMatchIsKeptAndPlaysAgainToTheSameState) {
     const Replay r = recorded();
 
     EXPECT_TRUE(r.abandoned);  // left from the pause menu's way back
+    EXPECT_EQ(r.format, in_steps ? replay::STEP_FORMAT : replay::FORMAT);
     EXPECT_FALSE(r.bot);
     EXPECT_EQ(r.seed, 7u);
     EXPECT_EQ(r.ambient_seed, 5u);
@@ -449,8 +478,9 @@ TEST(ReplayFile, ReadsBackWhatWasWrittenAndRefusesWhatItCannotPlay) {
 
 // A person's long match whose aim never fell on whole steps: a tape that packs badly, so the
 // file runs to tens of kilobytes.
-Replay long_match() {
+Replay long_match(std::uint16_t format = replay::FORMAT) {
     Replay r;
+    r.format = format;
     r.version = "9.9.9";
     r.seed = 11;
     r.date = 1765881727;
@@ -460,7 +490,7 @@ Replay long_match() {
     r.kills = 38;
     r.result = Outcome::dead;
     Rng hand(3);
-    replay::TapeWriter tape;
+    replay::TapeWriter tape(format);
     for (int i = 0; i < r.frames; ++i) {
         const Controls c = controls({}, true, Vector(hand.uniform(0, 960), hand.uniform(0, 540)));
         tape.frame(1.0 / 60, &c, {});
@@ -525,14 +555,28 @@ TEST(ReplayFile, TheHeaderAloneIsReadFromTheFirstBytesOfAFile) {
 }
 
 // A reader written from the layout replay.h sets down finds every field where it says.
+void expect_layout(std::uint16_t format);
+
 TEST(ReplayFile, TheLayoutSetDownBesideTheFormatIsTheOneWritten) {
-    Replay r = long_match();
+    for (const std::uint16_t format : {replay::STEP_FORMAT, replay::FORMAT}) {
+        SCOPED_TRACE(format);
+        expect_layout(format);
+    }
+}
+
+void expect_layout(std::uint16_t format) {
+    Replay r = long_match(format);
     r.version = "1.2.3";
     r.abandoned = true;
     r.seed_draws = 5;
     r.ambient_seed = 77;
     r.start_wave = 3;
     r.start_frame = 42;
+    const bool ticks = replay::in_ticks(format);
+    if (ticks) {
+        r.tier = 4;
+        r.endless = true;
+    }
     const std::string file = encode(r);
     const auto at = [](std::string_view bytes, std::size_t offset, int size) {
         std::uint64_t v = 0;
@@ -541,7 +585,7 @@ TEST(ReplayFile, TheLayoutSetDownBesideTheFormatIsTheOneWritten) {
         return v;
     };
     EXPECT_EQ(file.substr(0, 4), std::string("VRP\x1a"));
-    EXPECT_EQ(at(file, 4, 2), replay::FORMAT);
+    EXPECT_EQ(at(file, 4, 2), format);
     EXPECT_EQ(at(file, 6, 4), RULES_REVISION);
     std::string body(1 << 20, '\0');
     uLongf size = body.size();
@@ -552,8 +596,9 @@ TEST(ReplayFile, TheLayoutSetDownBesideTheFormatIsTheOneWritten) {
 
     const std::size_t n = at(body, 0, 1);
     EXPECT_EQ(body.substr(1, n), r.version);
-    EXPECT_EQ(at(body, 1 + n, 1), 0x02u);  // abandoned, not the auto-player's
-    EXPECT_EQ(at(body, 2 + n, 2), 0u);     // so no revision of it
+    // Abandoned, not the auto-player's; in ticks, gone on into endless waves.
+    EXPECT_EQ(at(body, 1 + n, 1), ticks ? 0x06u : 0x02u);
+    EXPECT_EQ(at(body, 2 + n, 2), 0u);  // so no revision of it
     const std::size_t p = 2;
     EXPECT_EQ(at(body, 2 + n + p, 8), r.seed);
     EXPECT_EQ(at(body, 10 + n + p, 8), r.seed_draws);
@@ -566,31 +611,40 @@ TEST(ReplayFile, TheLayoutSetDownBesideTheFormatIsTheOneWritten) {
     EXPECT_EQ(at(body, 59 + n + p, 1), static_cast<std::uint64_t>(r.wave));
     EXPECT_EQ(at(body, 60 + n + p, 4), static_cast<std::uint64_t>(r.kills));
     EXPECT_EQ(at(body, 64 + n + p, 1), 2u);  // dead
-    const std::size_t tape = at(body, 65 + n + p, 4);
-    EXPECT_EQ(body.substr(69 + n + p, tape), r.tape);
-    const std::size_t checks = at(body, 69 + n + p + tape, 4);
+    const std::size_t q = ticks ? 1 : 0;
+    EXPECT_EQ(ticks ? at(body, 65 + n + p, 1) : 4u, 4u);  // the tier, in ticks
+    const std::size_t tape = at(body, 65 + n + p + q, 4);
+    EXPECT_EQ(body.substr(69 + n + p + q, tape), r.tape);
+    const std::size_t checks = at(body, 69 + n + p + q + tape, 4);
     ASSERT_EQ(checks, static_cast<std::size_t>(r.frames / replay::CHECK_EVERY));
     for (std::size_t k = 0; k < checks; ++k)
         for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
-            EXPECT_EQ(at(body, 73 + n + p + tape + 24 * k + 4 * part, 4), r.checks[k][part]);
+            EXPECT_EQ(at(body, 73 + n + p + q + tape + 24 * k + 4 * part, 4), r.checks[k][part]);
     for (std::size_t part = 0; part < MATCH_PARTS.size(); ++part)
-        EXPECT_EQ(at(body, 73 + n + p + tape + 24 * checks + 4 * part, 4), r.last[part]);
-    EXPECT_EQ(body.size(), 73 + n + p + tape + 24 * checks + 24);
-
-    // The first frame: a new step as its double, the attack held, a new aim point as doubles.
-    const std::string_view frame(r.tape);
-    EXPECT_EQ(at(frame, 0, 1), 0x01u | 0x04u | 0x08u | 0x10u);
-    EXPECT_EQ(at(frame, 1, 1), 0xffu);
-    EXPECT_EQ(at(frame, 2, 8), std::bit_cast<std::uint64_t>(1.0 / 60));
-    EXPECT_EQ(at(frame, 10, 1), 1u);  // a pair as doubles
-    replay::TapeReader reader(r.tape, true);
-    replay::Frame first;
+        EXPECT_EQ(at(body, 73 + n + p + q + tape + 24 * checks + 4 * part, 4), r.last[part]);
+    EXPECT_EQ(body.size(), 73 + n + p + q + tape + 24 * checks + 24);
     std::string error;
+    const std::optional<Replay> back = decode(file, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(*back, r);
+
+    // The first frame: in steps a new step as its double; the attack held, a new aim point as
+    // doubles. In ticks no frame has a step.
+    const std::string_view frame(r.tape);
+    const std::size_t step = ticks ? 0 : 9;
+    EXPECT_EQ(at(frame, 0, 1), (ticks ? 0u : 0x01u) | 0x04u | 0x08u | 0x10u);
+    if (!ticks) {
+        EXPECT_EQ(at(frame, 1, 1), 0xffu);
+        EXPECT_EQ(at(frame, 2, 8), std::bit_cast<std::uint64_t>(1.0 / 60));
+    }
+    EXPECT_EQ(at(frame, 1 + step, 1), 1u);  // a pair as doubles
+    replay::TapeReader reader(r.tape, true, format);
+    replay::Frame first;
     ASSERT_TRUE(reader.next(first, error)) << error;
     ASSERT_TRUE(first.controls.target);
-    EXPECT_EQ(at(frame, 11, 8), std::bit_cast<std::uint64_t>(first.controls.target->x));
-    EXPECT_EQ(at(frame, 19, 8), std::bit_cast<std::uint64_t>(first.controls.target->y));
-    EXPECT_EQ(at(frame, 27, 1) & 0x01u, 0u) << "the second frame keeps the step";
+    EXPECT_EQ(at(frame, 2 + step, 8), std::bit_cast<std::uint64_t>(first.controls.target->x));
+    EXPECT_EQ(at(frame, 10 + step, 8), std::bit_cast<std::uint64_t>(first.controls.target->y));
+    EXPECT_EQ(at(frame, 18 + step, 1) & 0x01u, 0u) << "the second frame has no step of its own";
 }
 
 TEST(ReplayFile, OnlyARegularFileOfBoundedSizeIsRead) {

@@ -19,11 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // The record's text after its first five keys when every other option has its default.
-#define DEFAULT_OPTIONS                                                                         \
-    R"(, "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": )" \
-    R"({"up": ["W", "Up"], "down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", )"      \
-    R"("Right"], "attack": ["Space", "J"], "next_weapon": ["Q", "Tab"], "previous_weapon": )"   \
-    R"([], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], "pause": ["P"]}, "mute": false})"
+#define DEFAULT_OPTIONS                                                                          \
+    R"(, "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": )"  \
+    R"({"up": ["W", "Up"], "down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", )"       \
+    R"("Right"], "attack": ["Space", "J"], "next_weapon": ["Q", "Tab"], "previous_weapon": )"    \
+    R"([], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], "pause": ["P"]}, "mute": false, )" \
+    R"("tier_won": -1})"
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -600,3 +600,37 @@ TEST(Surface, DoublingCopiesEveryPixelIntoItsFourTargets) {
 
 }  // namespace
 }  // namespace vontrel
+
+TEST(Surface, AFoldedAlphaBlitsToTheSamePixels) {
+    // Sprites of every opacity and opaque images, at surface alphas from none to full, over
+    // opaque and alpha targets, rows ragged for the four-at-a-time path.
+    Rng rng(12);
+    const auto channel = [&] { return static_cast<std::uint8_t>(rng.randrange(0, 256)); };
+    const int w = 19, h = 3;
+    for (const bool own_alpha : {true, false})
+        for (const bool alpha_target : {false, true})
+            for (const int alpha : {0, 1, 77, 120, 254, 255}) {
+                Surface sprite = own_alpha ? Surface::transparent(w, h) : Surface::opaque(w, h);
+                Surface ground = alpha_target ? Surface::transparent(w, h) : Surface::opaque(w, h);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const int pick = rng.randrange(0, 3);
+                        const std::uint8_t a = pick == 0 ? 0 : pick == 1 ? 255 : channel();
+                        sprite.set_at(x, y, Color{channel(), channel(), channel(), a});
+                        ground.set_at(x, y, Color{channel(), channel(), channel(), channel()});
+                    }
+                sprite.set_alpha(alpha);
+                const Surface folded = sprite.alpha_folded();
+                EXPECT_EQ(folded.get_alpha(), 255);
+                EXPECT_TRUE(folded.has_alpha());
+                Surface by_folded = ground.copy();
+                ground.blit(sprite, 0, 0);
+                by_folded.blit(folded, 0, 0);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(by_folded.get_at(x, y), ground.get_at(x, y))
+                            << "alpha " << alpha << (own_alpha ? " sprite" : " opaque image")
+                            << (alpha_target ? " onto alpha" : " onto opaque") << " at " << x << ","
+                            << y;
+            }
+}

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "names.h"
+#include "rules/tiers.h"
 #include "rules/waves.h"
 
 namespace vontrel {
@@ -103,12 +104,18 @@ TEST(Waves, EveryKindOfARowMayLeadItsQueue) {
     EXPECT_EQ(leaders, kinds);
 }
 
-TEST(Waves, OutOfRangeWaveHasNothingToSend) {
+TEST(Waves, NoWaveBeforeTheFirstAndEndlessOnesAfterTheLast) {
     Rng rng(1);
     Spawner s(0, rng);
     EXPECT_TRUE(s.done());
     EXPECT_TRUE(s.update(1.0, 0, {}, FAR_POINTS).empty());
-    EXPECT_TRUE(Spawner(WAVES_TOTAL + 1, rng).done());
+    // Past the ten, the endless waves' mix, cyclopes last as in every wave.
+    const Spawner endless(WAVES_TOTAL + 1, rng);
+    std::size_t sent = 0;
+    for (const auto& [kind, count] : endless_wave(WAVES_TOTAL + 1))
+        sent += static_cast<std::size_t>(count);
+    ASSERT_EQ(endless.queue.size(), sent);
+    EXPECT_EQ(endless.queue.back(), EnemyKind::cyclop);
 }
 
 TEST(Waves, WaveOneReleasesItsRowInSmallGroupsAfterTheFirstDelay) {

@@ -435,6 +435,65 @@ def cmd_compare(args):
     return 0 if seeds else 1
 
 
+# ---- tiers -----------------------------------------------------------------------------------
+
+
+def tiers_svg(title, points, width=640, height=300):
+    """Victory shares by tier with 95 % bars: `points` is [(tier, share, low, high)]."""
+    left, right, top, bottom = 56, 16, 46, 44
+    pw, ph = width - left - right, height - top - bottom
+    slot = pw / max(len(points), 1)
+    colour = "#b8860b"
+    out = [svg_head(width, height, title)]
+    out += axes(left, top, pw, ph, 1.0, 0.2, "victories", percent=True)
+    coords = []
+    for i, (tier, share, low, high) in enumerate(points):
+        x = left + slot * (i + 0.5)
+        y, y_low, y_high = (top + ph * (1 - v) for v in (share, low, high))
+        coords.append(f"{x:.1f},{y:.1f}")
+        out.append(
+            f'<line x1="{x:.1f}" x2="{x:.1f}" y1="{y_low:.1f}" y2="{y_high:.1f}" stroke="{colour}" '
+            f'stroke-width="1.5"/><circle cx="{x:.1f}" cy="{y:.1f}" r="3.5" fill="{colour}">'
+            f"<title>tier {tier}: {100 * share:.1f} % (95 % {100 * low:.1f} to {100 * high:.1f})"
+            f"</title></circle>"
+            f'<text x="{x:.1f}" y="{top + ph + 16}" text-anchor="middle">{tier}</text>'
+        )
+    out.append(f'<polyline points="{" ".join(coords)}" fill="none" stroke="{colour}" stroke-opacity="0.5"/>')
+    out.append(f'<text x="{left + pw / 2:.1f}" y="{height - 6}" text-anchor="middle">tier</text>')
+    out.append("</svg>")
+    return "\n".join(out)
+
+
+def cmd_tiers(args):
+    """One sweep per tier, in order: the victories with Wilson intervals, and each tier against
+    the one below it, seed by seed."""
+    sweeps = [read_rows(path) for path in args.csvs]
+    out = [f"{'tier':<5} {'matches':>7} {'victories':>9} {'share':>7}  {'95 % Wilson':<15} "
+           f"{'median wave':>11}"]
+    points = []
+    for tier, (rows, _) in enumerate(sweeps):
+        n = len(rows)
+        wins = sum(r["victory"] for r in rows.values())
+        low, high = wilson(wins, n)
+        share = wins / n if n else 0.0
+        points.append((tier, share, low, high))
+        out.append(f"{tier:<5} {n:>7} {wins:>9} {100 * share:>6.1f}%  "
+                   f"{100 * low:>5.1f} to {100 * high:>5.1f}  "
+                   f"{fmt(median([r['wave'] for r in rows.values()])):>11}")
+    steps = []
+    for tier in range(1, len(sweeps)):
+        _, _, verdict = compare(sweeps[tier - 1][0], sweeps[tier][0])
+        steps.append((tier, verdict.replace("NEW", f"tier {tier}")))
+        out.append(f"tier {tier - 1} -> {tier}: {steps[-1][1]}")
+    print("\n".join(out))
+    if args.output:
+        table = "<pre>" + html.escape("\n".join(out)) + "</pre>"
+        with open(args.output, "w") as f:
+            f.write(page("Danger tiers: the auto-player tier by tier", table,
+                         [tiers_svg("Victories by tier (95 % Wilson intervals)", points)]))
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     sub = parser.add_subparsers(dest="command", required=True)
@@ -448,7 +507,12 @@ def main():
     c.add_argument("-o", "--output")
     c.add_argument("--old-name")
     c.add_argument("--new-name")
+    t = sub.add_parser("tiers")
+    t.add_argument("csvs", nargs="+")
+    t.add_argument("-o", "--output")
     args = parser.parse_args()
+    if args.command == "tiers":
+        return cmd_tiers(args)
     return cmd_report(args) if args.command == "report" else cmd_compare(args)
 
 

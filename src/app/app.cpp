@@ -124,9 +124,10 @@ void App::new_game(Rng* rng) {
 
 void App::new_game_at(int wave, Rng* rng) {
     end_replay(true);
+    victory_recording.reset();
     Rng* given = rng ? rng : bot ? &bot->match_rng : nullptr;
     const std::uint64_t draws = given ? given->draws() : 0;
-    game = std::make_shared<Game>(1, given, ambient_seed);
+    game = std::make_shared<Game>(1, given, ambient_seed, tier);
     set_scene(std::make_unique<PlayScene>(*this, game));
     game->skip_to(wave);
     if (!bot || !replay_path.empty())
@@ -134,9 +135,11 @@ void App::new_game_at(int wave, Rng* rng) {
 }
 
 void App::record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
-                        std::optional<std::int64_t> start_frame) {
+                        std::optional<std::int64_t> start_frame,
+                        std::optional<std::uint16_t> format) {
     recording = std::make_unique<ReplayRecorder>(match, by_bot, seed_draws, start_wave,
-                                                 start_frame.value_or(frames));
+                                                 start_frame.value_or(frames),
+                                                 format.value_or(replay::FORMAT));
     match.listener = recording.get();
 }
 
@@ -145,8 +148,13 @@ std::optional<std::string> App::end_replay(bool abandoned) {
     std::unique_ptr<ReplayRecorder> done = std::move(recording);
     if (!game || game->listener != done.get()) return std::nullopt;
     game->listener = nullptr;
+    // A victory may go on into endless waves: its recording waits, and the match's whole run
+    // is written again when it ends.
+    const bool may_go_on = !abandoned && game->result == Outcome::victory && !game->endless;
+    const ReplayRecorder& recorder = *done;
+    if (may_go_on) victory_recording = std::move(done);
     const std::optional<Replay> replay =
-        done->finish(*game, abandoned, static_cast<std::int64_t>(std::time(nullptr)));
+        recorder.finish(*game, abandoned, static_cast<std::int64_t>(std::time(nullptr)));
     if (!replay_path.empty()) {
         const std::optional<std::string> failed =
             replay ? write_atomically(replay_path, encode(*replay))
@@ -182,6 +190,7 @@ bool App::tampered(const Game& match) const {
 
 void App::to_menu() {
     end_replay(true);
+    victory_recording.reset();
     game.reset();
     set_scene(std::make_unique<MenuScene>(*this));
 }
@@ -193,6 +202,14 @@ void App::show_results(Game& match) {
     // A history that cannot be written is absorbed, as the save record's failures are.
     if ((!bot || save_history) && !tampered(match)) history::add(*run);
     set_scene(std::make_unique<ResultsScene>(*this, match, run));
+}
+
+void App::carry_on() {
+    if (!game || game->result != Outcome::victory || game->endless) return;
+    recording = std::move(victory_recording);
+    if (recording) game->listener = recording.get();
+    game->command({Command::Type::carry_on});
+    set_scene(std::make_unique<PlayScene>(*this, game));
 }
 
 void App::toggle_fullscreen() {
@@ -209,6 +226,7 @@ void App::toggle_mute() {
 
 void App::frame(std::optional<double> dt) {
     const double step = dt ? *dt : frame_dt(clock.tick(FPS));
+    time_given = dt.has_value();
     static const int mute_key = platform::scancode_from_name("M");
 
     for (const Event& event : platform::poll_events()) {

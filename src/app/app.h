@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "rules/geometry.h"
 #include "rules/match_input.h"
+#include "rules/ticks.h"
 #include "rules/world.h"
 #include "view/assets.h"
 #include "view/audio.h"
@@ -94,6 +95,11 @@ class PlayScene : public Scene {
     // The cards, the pause menu and the leaving question open in the middle of play: each
     // takes no press meant for the fight.
     ScreenGate gate;
+    // The match's ticks: the time the frames took, turned into ticks as they fall due.
+    TickClock ticks;
+    // How far between its last two ticks the match is drawn this frame: 1, the last as it is.
+    double alpha = 1;
+    int last_ticks = 0;  // the ticks the last frame ran
 
   private:
     enum class Overlay { none, cards, pause, question };
@@ -137,6 +143,8 @@ class ReplayScene : public Scene {
     std::shared_ptr<const Replay> replay;
     std::unique_ptr<Playback> playback;
     std::unique_ptr<MatchView> view;
+    TickClock ticks;  // for a replay in ticks: the viewer's time turned into ticks
+    double alpha = 1;
     int speed = 1;
     bool paused = false;
     // Where Escape returns, when the replay was opened from a screen; else it ends the program.
@@ -161,6 +169,18 @@ class MenuScene : public Scene {
 
   private:
     Surface hero_face_, boss_face_;  // doubled portraits beside the title
+};
+
+// Which danger tier to play: one row per tier, those above the highest open shown locked with what
+// opens them, and under the rows the rule the highlighted tier adds.
+class TierScene : public Scene {
+  public:
+    explicit TierScene(App& app);
+    void handle(const Event& event) override;
+    void draw_ui(Surface& screen) override;
+
+    Menu menu;
+    std::string refused;  // why the last row chosen was not played, shown until another is
 };
 
 // The keys of the game, on a panel.
@@ -267,6 +287,8 @@ class KeysScene : public Scene {
 // What a finished match came to, and whether it beat the best score.
 // The centre of its three menu rows: the rows span 404 to 516, clear of the record line at 384.
 inline constexpr int RESULTS_MENU_Y = 464;
+// With a fourth row (a victory's way on), the rows are this far apart: 404 to 532.
+inline constexpr int RESULTS_MENU_GAP_4 = 34;
 class ResultsScene : public Scene {
   public:
     // `run` is what the details show: the match's history line; made here when none is given.
@@ -278,6 +300,7 @@ class ResultsScene : public Scene {
     const std::uint64_t serial;  // a number no other results screen of the run has
     bool victory;
     bool record;
+    int tier;
     std::vector<std::pair<std::string, std::string>> rows;  // label, value
     Menu menu;
     std::shared_ptr<const history::Run> run;
@@ -340,8 +363,11 @@ class App {
     // its generator had gone before it was made.
     // `start_frame` stands in for the frames shown so far: a replay recorded afresh keeps the
     // count of the run that made it.
+    // `format` is the replay's, by default the newest, in ticks: a replay of steps watched is
+    // recorded afresh in steps.
     void record_replay(Game& match, bool by_bot, std::uint64_t seed_draws, int start_wave,
-                       std::optional<std::int64_t> start_frame = std::nullopt);
+                       std::optional<std::int64_t> start_frame = std::nullopt,
+                       std::optional<std::uint16_t> format = std::nullopt);
     // Writes the replay being recorded, if any: to `replay_path` when set, else where a
     // person's replays go. The file name written, when one was.
     std::optional<std::string> end_replay(bool abandoned);
@@ -354,6 +380,9 @@ class App {
     // The results of `match` on a new screen, its run added to the history when a person
     // played it or `save_history` asks; the match stays current.
     void show_results(Game& match);
+    // After a victory's results: the same match goes on into endless waves, recorded on the
+    // same replay.
+    void carry_on();
 
     // Switches between fullscreen and a window; the record's "fullscreen" follows a switch
     // that succeeds. Does not write the record.
@@ -361,7 +390,9 @@ class App {
     // Silences the game or lets it be heard again, and stores the record.
     void toggle_mute();
 
-    // One frame; `dt` in seconds, or nothing to measure it.
+    // One frame; `dt` in seconds, or nothing to measure it. A frame given its time (an
+    // unattended run's, a test's) shows the newest tick as it stands; a measured one, the
+    // picture between the last two ticks that the time asks for.
     void frame(std::optional<double> dt = std::nullopt);
 
     platform::Window& window() { return *window_; }
@@ -376,17 +407,22 @@ class App {
     bool running = true;
     std::unique_ptr<Scene> scene;
     std::shared_ptr<Game> game;
+    int tier = 0;  // the danger tier of new matches: the one picked last
     Bot* bot = nullptr;
+    bool bot_goes_on = false;  // the auto-player takes a victory on into endless waves
     // Where every new match's ambient draws start, so that a match can be played again
     // exactly; none: from the platform's entropy.
     std::optional<std::uint64_t> ambient_seed;
     std::int64_t frames = 0;  // frames shown so far
+    bool time_given = false;  // this frame's time was given, not measured
     // From the first finger on the screen until a key press or a mouse movement.
     bool touch_shown = false;
     // Where the replay of every match goes, the auto-player's too; empty: only a person's
     // matches are kept, in the replays folder.
     std::string replay_path;
     std::unique_ptr<ReplayRecorder> recording;
+    // The recording of a victory, kept while its results show, in case the match goes on.
+    std::unique_ptr<ReplayRecorder> victory_recording;
     std::optional<std::string> replay_failure;  // why a replay asked for was not written
     bool save_history = false;                  // the auto-player's matches go to the history too
 

@@ -30,6 +30,15 @@ std::vector<Menu::Item> main_rows(const Lang& lang) {
     return rows;
 }
 
+// The results' rows: a victory of the ten waves may go on into endless waves.
+std::vector<Menu::Item> results_rows(const Lang& lang, const Game& match) {
+    std::vector<Menu::Item> rows = {
+        {"again", lang("again")}, {"to_menu", lang("to_menu")}, {"details", lang("details")}};
+    if (match.result == Outcome::victory && !match.endless)
+        rows.emplace_back("carry_on", lang("carry_on"));
+    return rows;
+}
+
 // Results screens built so far in this run.
 std::uint64_t results_shown = 0;
 
@@ -52,9 +61,15 @@ MenuScene::MenuScene(App& app_)
 
 void MenuScene::handle(const Event& event) {
     const std::optional<std::string> chosen = menu.handle(event, *app.audio);
-    if (chosen == "play")
-        app.new_game();
-    else if (chosen == "records")
+    if (chosen == "play") {
+        // Until a victory opens a second tier there is nothing to pick: straight into a match.
+        if (app.data.tier_open() == 0) {
+            app.tier = 0;
+            app.new_game();
+        } else {
+            app.set_scene(std::make_unique<TierScene>(app));
+        }
+    } else if (chosen == "records")
         app.set_scene(std::make_unique<RecordsScene>(app));
     else if (chosen == "controls")
         app.set_scene(std::make_unique<ControlsScene>(app));
@@ -592,22 +607,29 @@ void KeysScene::draw_ui(Surface& screen) {
 ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const history::Run> run_)
     : Scene(app_),
       serial(++results_shown),
-      victory(match.result == Outcome::victory),
-      record(match.score > app_.data.best),
-      // The first two rows stand where they always stood, all three below the record line.
-      menu({{"again", app_.lang("again")},
-            {"to_menu", app_.lang("to_menu")},
-            {"details", app_.lang("details")}},
-           {MIDDLE, RESULTS_MENU_Y}),
+      victory(match.outcome() == Outcome::victory),
+      // The best score is the first tier's, at the end of the ten waves.
+      record(match.tier == 0 && !match.endless && match.score > app_.data.best),
+      tier(match.tier),
+      // The first two rows stand where they always stood, all three below the record line; a
+      // victory may go on, from a row of its own below them.
+      menu(results_rows(app_.lang, match), {MIDDLE, RESULTS_MENU_Y}),
       run(run_ ? std::move(run_)
                : std::make_shared<const history::Run>(history::run_of(match, 0, std::nullopt))) {
-    if (record) {
-        app.data.best = match.score;
-        save::store(app.data);
+    const bool opens_tier = victory && match.tier > app.data.tier_won;
+    if (menu.items.size() > 3) {
+        // Four rows closer together, from the same top, still clear of the screen's edge.
+        menu.gap = RESULTS_MENU_GAP_4;
+        menu.center.second = RESULTS_MENU_Y - 60 + 2 * RESULTS_MENU_GAP_4;
     }
+    if (record) app.data.best = match.score;
+    if (opens_tier) app.data.tier_won = match.tier;
+    if (record || opens_tier) save::store(app.data);
     const Lang& lang = app.lang;
     rows = {
-        {lang("stat_wave"), std::to_string(match.wave) + "/" + std::to_string(WAVES_TOTAL)},
+        {lang("stat_wave"), match.endless
+                                ? std::to_string(match.wave)
+                                : std::to_string(match.wave) + "/" + std::to_string(WAVES_TOTAL)},
         {lang("stat_kills"), std::to_string(match.kills)},
         {lang("stat_level"), std::to_string(match.player->level)},
         {lang("stat_time"), clock_time(match.time)},
@@ -626,6 +648,8 @@ void ResultsScene::handle(const Event& event) {
         app.to_menu();
     else if (chosen == "details")
         DetailsScene::open(app, run);
+    else if (chosen == "carry_on")
+        app.carry_on();
 }
 
 void ResultsScene::update(double dt) {
@@ -636,6 +660,9 @@ void ResultsScene::draw_ui(Surface& screen) {
     const Lang& lang = app.lang;
     text(screen, lang(victory ? "victory" : "game_over"), {MIDDLE, 72}, HUGE_SIZE,
          victory ? GOLD : RED, Anchor::center);
+    const std::string tier_line = lang("tier_line", {{"n", tier}}) +
+                                  (run->endless ? " · " + lang("endless_word") : std::string());
+    plated_text(screen, tier_line, {MIDDLE, 110}, SMALL, GREY, Anchor::center);
     panel(screen, Rect(260, 124, 440, 240));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const double y = 148 + 40.0 * static_cast<double>(i);

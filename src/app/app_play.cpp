@@ -5,6 +5,7 @@
 #include "rules/bot.h"
 #include "rules/game.h"
 #include "rules/replay.h"
+#include "rules/ticks.h"
 #include "view/ui.h"
 
 namespace vontrel {
@@ -163,9 +164,29 @@ void PlayScene::update(double dt) {
     const std::vector<Command> orders = std::move(orders_);
     orders_.clear();
     const Overlay before = overlay();
-    play_frame(
-        *game, orders,
-        [this](const Game&) { return app.bot ? app.bot->controls(*game) : read_controls(); }, dt);
+    // The frame's time in ticks: at most MAX_TICKS_PER_FRAME of them, the orders before the
+    // first, the devices read once and held through each. The auto-player plays every tick as
+    // it does in an unattended run. While paused the ticks go on and nothing moves, so a pause
+    // leaves no time behind to catch up on.
+    const int due = ticks.advance(dt);
+    last_ticks = due;
+    // A frame given its time shows the newest tick; a measured one, the way between the last two.
+    const bool between = !app.time_given;
+    if (!between) view.forget();
+    std::optional<Controls> held;
+    int left = due;
+    play_ticks(
+        *game, due, orders,
+        [&](const Game&) {
+            if (app.bot) return app.bot->controls(*game);
+            if (!held) held = read_controls();
+            return *held;
+        },
+        [&](const Game& g) {
+            // Only the tick before the last counts for the picture.
+            if (between && --left == 0) view.remember(g);
+        });
+    alpha = between ? ticks.alpha() : 1.0;
     if (!game->paused) asking = false;
     // The auto-player hands its orders in directly and needs no gate.
     if (!app.bot) {
@@ -186,7 +207,7 @@ void PlayScene::update(double dt) {
 }
 
 void PlayScene::draw_world(Surface& world, double) {
-    view.draw_world(world, *game, app.data.pictures());
+    view.draw_world(world, *game, app.data.pictures(), alpha);
 }
 
 bool PlayScene::fighting() const {

@@ -237,17 +237,27 @@ RecordsScene::RecordsScene(App& app_) : Scene(app_) {
     history::Read read = history::load();
     best = history::best(read.runs, ROWS);
     latest = history::latest(read.runs, ROWS);
+    for (const history::Run& r : read.runs) {
+        TierBest& t = tiers[static_cast<std::size_t>(std::clamp(r.tier, 0, TIER_TOP))];
+        std::optional<history::Run>& kept = r.endless ? t.endless : t.ten;
+        const bool better = !kept || (r.endless && r.wave != kept->wave ? r.wave > kept->wave
+                                                                        : r.score >= kept->score);
+        if (better) kept = r;
+    }
     damaged = read.damaged;
     for (const history::Run& r : read.runs) victories += r.result == Outcome::victory ? 1 : 0;
     app.audio->music("menu");
 }
 
-const std::vector<history::Run>& RecordsScene::shown() const {
-    return tab == Tab::best ? best : latest;
+int RecordsScene::count() const {
+    if (tab == Tab::tiers) return static_cast<int>(tiers.size());
+    return static_cast<int>((tab == Tab::best ? best : latest).size());
 }
 
 Rect RecordsScene::tab_rect(Tab t) const {
-    return Rect(t == Tab::best ? MIDDLE - 8 - 240 : MIDDLE + 8, TAB_Y, 240, 32);
+    const int i = static_cast<int>(t);
+    const int left = MIDDLE - (3 * TAB_W + 2 * TAB_GAP) / 2;
+    return Rect(left + i * (TAB_W + TAB_GAP), TAB_Y, TAB_W, 32);
 }
 
 Rect RecordsScene::row_rect(int i) const {
@@ -266,13 +276,19 @@ void RecordsScene::select(int next) {
 
 void RecordsScene::choose() {
     app.audio->play("menu_accept");
-    const int count = static_cast<int>(shown().size());
-    if (row >= count) {
+    if (row >= count()) {
         leave();
         return;
     }
-    DetailsScene::open(
-        app, std::make_shared<const history::Run>(shown()[static_cast<std::size_t>(row)]));
+    const auto i = static_cast<std::size_t>(row);
+    if (tab == Tab::tiers) {
+        // A tier's row opens its best ten waves, else its farthest endless run.
+        const std::optional<history::Run>& run = tiers[i].ten ? tiers[i].ten : tiers[i].endless;
+        if (run) DetailsScene::open(app, std::make_shared<const history::Run>(*run));
+        return;
+    }
+    DetailsScene::open(app,
+                       std::make_shared<const history::Run>((tab == Tab::best ? best : latest)[i]));
 }
 
 void RecordsScene::leave() {
@@ -280,7 +296,16 @@ void RecordsScene::leave() {
 }
 
 void RecordsScene::handle(const Event& event) {
-    const int count = static_cast<int>(shown().size());
+    const int count = this->count();
+    auto show = [&](Tab t) {
+        tab = t;
+        row = std::min(row, this->count());
+        app.audio->play("menu_move");
+    };
+    const auto step_tab = [&](int by) {
+        const int n = static_cast<int>(TABS.size());
+        show(TABS[static_cast<std::size_t>((static_cast<int>(tab) + by + n) % n)]);
+    };
     if (is_back(event)) {
         app.audio->play("menu_back");
         leave();
@@ -290,13 +315,13 @@ void RecordsScene::handle(const Event& event) {
         switch (event.key) {
             case Key::left:
             case Key::a:
+            case Key::pad_prev:
+                step_tab(-1);
+                return;
             case Key::right:
             case Key::d:
-            case Key::pad_prev:
             case Key::pad_next:
-                tab = tab == Tab::best ? Tab::latest : Tab::best;
-                row = std::min(row, static_cast<int>(shown().size()));
-                app.audio->play("menu_move");
+                step_tab(1);
                 return;
             case Key::up:
             case Key::w:
@@ -317,11 +342,9 @@ void RecordsScene::handle(const Event& event) {
     }
     if (event.type != Event::Type::mouse_motion && event.type != Event::Type::mouse_down) return;
     const bool click = event.type == Event::Type::mouse_down && event.button == 1;
-    for (Tab t : {Tab::best, Tab::latest}) {
+    for (Tab t : TABS) {
         if (click && t != tab && tab_rect(t).collidepoint(event.pos)) {
-            tab = t;
-            row = std::min(row, static_cast<int>(shown().size()));
-            app.audio->play("menu_move");
+            show(t);
             return;
         }
     }
@@ -341,61 +364,107 @@ void RecordsScene::draw_ui(Surface& screen) {
                     {double(ROW_X + ROW_W), 36.0}, SMALL, GREY, Anchor::midright);
     // The tab shown is marked by a bar under it; the highlight, as on every menu, is the row
     // (or the back button) that Enter opens.
-    for (Tab t : {Tab::best, Tab::latest}) {
+    static constexpr std::array<std::string_view, 3> TAB_TEXTS = {"records_best", "records_latest",
+                                                                  "records_tiers"};
+    for (Tab t : TABS) {
         const Rect r = tab_rect(t);
         panel(screen, r);
-        text(screen, lang(t == Tab::best ? "records_best" : "records_latest"), Vector(r.center()),
-             SMALL, t == tab ? GOLD : GREY, Anchor::center);
+        text(screen, lang(TAB_TEXTS[static_cast<std::size_t>(t)]), Vector(r.center()), SMALL,
+             t == tab ? GOLD : GREY, Anchor::center);
         if (t == tab) screen.fill_rect(Rect(r.left() + 8, r.bottom() + 3, r.width() - 16, 4), GOLD);
     }
-    auto marker = [&](const Rect& r) {
-        text(screen, ">", {double(r.left() - 12), double(r.centery())}, SMALL, GOLD,
-             Anchor::midright);
-    };
-    const std::vector<history::Run>& runs = shown();
-    const double date_x = ROW_X + 16, result_x = ROW_X + 250, wave_x = ROW_X + 400;
-    const double score_x = ROW_X + 610, time_x = ROW_X + ROW_W - 16;
-    if (runs.empty()) {
-        plated_text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);
+    if (tab == Tab::tiers) {
+        draw_tiers(screen);
     } else {
-        const double head = HEAD_Y;
-        // The column names stand over the backdrop: one plate under the whole line.
-        const int head_h = outlined(lang("column_date"), SMALL, GREY).get_height();
-        Surface plate =
-            screen.subsurface(Rect(ROW_X, HEAD_Y - PLATE_PAD, ROW_W, head_h + 2 * PLATE_PAD));
-        plate.fill_blended(VEIL, PLATE_ALPHA);
-        text(screen, lang("column_date"), {date_x, head}, SMALL, GREY);
-        text(screen, lang("column_result"), {result_x, head}, SMALL, GREY);
-        text(screen, lang("stat_wave"), {wave_x, head}, SMALL, GREY);
-        text(screen, lang("stat_score"), {score_x, head}, SMALL, GREY, Anchor::topright);
-        text(screen, lang("stat_time"), {time_x, head}, SMALL, GREY, Anchor::topright);
-    }
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        const history::Run& r = runs[i];
-        const Rect box = row_rect(static_cast<int>(i));
-        const bool active = static_cast<int>(i) == row;
-        panel(screen, box, active ? ACTIVE : PANEL);
-        if (active) marker(box);
-        const double y = box.centery();
-        const Color color = active ? GOLD : WHITE;
-        text(screen, short_date(r.date), {date_x, y}, SMALL, color, Anchor::midleft);
-        text(screen, result_text(lang, r.result), {result_x, y}, SMALL,
-             r.result == Outcome::victory ? GOLD : color, Anchor::midleft);
-        text(screen, std::to_string(r.wave) + "/" + std::to_string(WAVES_TOTAL), {wave_x, y}, SMALL,
-             color, Anchor::midleft);
-        text(screen, grouped(r.score), {score_x, y}, SMALL, color, Anchor::midright);
-        text(screen, clock_time(r.time), {time_x, y}, SMALL, color, Anchor::midright);
+        draw_runs(screen);
     }
     const Rect b = back_rect();
-    const bool on_back = row >= static_cast<int>(runs.size());
-    panel(screen, b, on_back ? ACTIVE : PANEL);
-    if (on_back) marker(b);
+    const bool on_back = row_box(screen, b, row >= count());
     text(screen, lang("back"), Vector(b.center()), SMALL, on_back ? GOLD : WHITE, Anchor::center);
     plated_text(
         screen,
         lang("records_hint", {{"arrows", lang("controls_arrows")},
                               {"enter", key_text(lang, platform::scancode_of(Key::enter))}}),
         {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
+}
+
+void RecordsScene::column_names(Surface& screen, std::initializer_list<Column> columns) const {
+    const int head_h = outlined(app.lang("column_date"), SMALL, GREY).get_height();
+    // The column names stand over the backdrop: one plate under the whole line.
+    Surface plate =
+        screen.subsurface(Rect(ROW_X, HEAD_Y - PLATE_PAD, ROW_W, head_h + 2 * PLATE_PAD));
+    plate.fill_blended(VEIL, PLATE_ALPHA);
+    for (const Column& c : columns)
+        text(screen, c.text, {c.x, double(HEAD_Y)}, SMALL, GREY,
+             c.right ? Anchor::topright : Anchor::topleft);
+}
+
+bool RecordsScene::row_box(Surface& screen, const Rect& box, bool active) const {
+    panel(screen, box, active ? ACTIVE : PANEL);
+    if (active)
+        text(screen, ">", {double(box.left() - 12), double(box.centery())}, SMALL, GOLD,
+             Anchor::midright);
+    return active;
+}
+
+void RecordsScene::draw_tiers(Surface& screen) const {
+    const Lang& lang = app.lang;
+    const double tier_x = ROW_X + 16, ten_x = ROW_X + 340, wave_x = ROW_X + 420;
+    const double endless_x = ROW_X + ROW_W - 16;
+    column_names(screen, {{lang("tier_title"), tier_x, false},
+                          {lang("stat_score"), ten_x, true},
+                          {lang("endless_word"), wave_x, false}});
+    for (std::size_t i = 0; i < tiers.size(); ++i) {
+        const TierBest& t = tiers[i];
+        const Rect box = row_rect(static_cast<int>(i));
+        const bool active = row_box(screen, box, static_cast<int>(i) == row);
+        const double y = box.centery();
+        const Color color = active ? GOLD : WHITE;
+        text(screen, lang("tier_row", {{"n", static_cast<int>(i)}}), {tier_x, y}, SMALL, color,
+             Anchor::midleft);
+        if (!t.ten && !t.endless) {
+            text(screen, lang("records_tier_none"), {wave_x, y}, SMALL, GREY, Anchor::midleft);
+            continue;
+        }
+        if (t.ten) text(screen, grouped(t.ten->score), {ten_x, y}, SMALL, color, Anchor::midright);
+        if (t.endless) {
+            text(screen, lang("wave_big", {{"n", t.endless->wave}}), {wave_x, y}, SMALL, color,
+                 Anchor::midleft);
+            text(screen, grouped(t.endless->score), {endless_x, y}, SMALL, color, Anchor::midright);
+        }
+    }
+}
+
+void RecordsScene::draw_runs(Surface& screen) const {
+    const Lang& lang = app.lang;
+    const std::vector<history::Run>& runs = tab == Tab::best ? best : latest;
+    const double date_x = ROW_X + 16, result_x = ROW_X + 250, wave_x = ROW_X + 400;
+    const double score_x = ROW_X + 610, time_x = ROW_X + ROW_W - 16;
+    if (runs.empty()) {
+        plated_text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);
+    } else {
+        column_names(screen, {{lang("column_date"), date_x, false},
+                              {lang("column_result"), result_x, false},
+                              {lang("stat_wave"), wave_x, false},
+                              {lang("stat_score"), score_x, true},
+                              {lang("stat_time"), time_x, true}});
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const history::Run& r = runs[i];
+        const Rect box = row_rect(static_cast<int>(i));
+        const bool active = row_box(screen, box, static_cast<int>(i) == row);
+        const double y = box.centery();
+        const Color color = active ? GOLD : WHITE;
+        text(screen, short_date(r.date), {date_x, y}, SMALL, color, Anchor::midleft);
+        text(screen, result_text(lang, r.result), {result_x, y}, SMALL,
+             r.result == Outcome::victory ? GOLD : color, Anchor::midleft);
+        const std::string wave =
+            std::to_string(r.wave) +
+            (r.endless ? " · " + lang("endless_word") : "/" + std::to_string(WAVES_TOTAL));
+        text(screen, wave, {wave_x, y}, SMALL, color, Anchor::midleft);
+        text(screen, grouped(r.score), {score_x, y}, SMALL, color, Anchor::midright);
+        text(screen, clock_time(r.time), {time_x, y}, SMALL, color, Anchor::midright);
+    }
 }
 
 }  // namespace vontrel

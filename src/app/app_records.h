@@ -2,6 +2,8 @@
 // records, the best and the latest runs of the history.
 #pragma once
 
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/history.h"
+#include "rules/tiers.h"
 
 namespace vontrel {
 
@@ -62,27 +65,47 @@ class RecordsScene : public Scene {
     static constexpr int BACK_Y = 484;
     static constexpr int HINT_Y = 467;  // the centre of the keys' hint, between rows and back
 
-    enum class Tab { best, latest };
+    enum class Tab { best, latest, tiers };
+    static constexpr std::array<Tab, 3> TABS = {Tab::best, Tab::latest, Tab::tiers};
+    static constexpr int TAB_W = 220, TAB_GAP = 12;
+
+    // The best of one danger tier: by score at the end of the ten waves, and the farthest
+    // endless run (the higher score among equals).
+    struct TierBest {
+        std::optional<history::Run> ten, endless;
+    };
 
     explicit RecordsScene(App& app);
     void handle(const Event& event) override;
     void draw_ui(Surface& screen) override;
 
-    const std::vector<history::Run>& shown() const;
+    // The rows of the tab shown: runs, or on the tiers' tab one per tier.
+    int count() const;
     Rect tab_rect(Tab tab) const;
     Rect row_rect(int row) const;
     Rect back_rect() const;
 
     std::vector<history::Run> best, latest;
+    std::array<TierBest, TIER_TOP + 1> tiers;
     std::size_t damaged = 0;
     std::int64_t victories = 0;  // over the whole history, shown beside the title
     Tab tab = Tab::best;
     int row = 0;  // 0 to the shown rows' count - 1; the count itself is the back button
 
   private:
+    struct Column {
+        std::string text;
+        double x;
+        bool right;  // anchored by its right end
+    };
     void choose();
     void leave();
     void select(int next);
+    void column_names(Surface& screen, std::initializer_list<Column> columns) const;
+    // A row's panel, marked when `active`, which it hands back.
+    bool row_box(Surface& screen, const Rect& box, bool active) const;
+    void draw_runs(Surface& screen) const;
+    void draw_tiers(Surface& screen) const;
 };
 
 // A run's date as the records show it: "2026-12-16 10:42".

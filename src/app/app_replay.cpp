@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "rules/game.h"
 #include "rules/replay_play.h"
+#include "rules/ticks.h"
 #include "view/ui.h"
 
 namespace vontrel {
@@ -19,7 +20,8 @@ ReplayScene::ReplayScene(App& app_, std::shared_ptr<const Replay> recorded, bool
     // Watched with --save-replay, the match is recorded afresh as it plays.
     if (!app.replay_path.empty())
         app.record_replay(*playback->game, replay->bot, replay->seed_draws, replay->start_wave,
-                          replay->start_frame);
+                          replay->start_frame,
+                          replay::in_ticks(replay->format) ? replay::FORMAT : replay::STEP_FORMAT);
 }
 
 ReplayScene::~ReplayScene() = default;
@@ -49,8 +51,22 @@ int ReplayScene::keys_alpha() const {
 
 void ReplayScene::update(double dt) {
     shown += dt;
-    // Each shown frame plays recorded frames with their own steps, however long it took.
-    for (int i = 0; i < speed && !paused && playback->step(); ++i) {
+    if (replay::in_ticks(replay->format)) {
+        // Recorded ticks as they fall due in the viewer's time, `speed` of them for each; the
+        // picture between the last two unless the frame's time was given.
+        const bool between = !app.time_given;
+        if (!between) view->forget();
+        const int due = paused ? 0 : ticks.advance(dt) * speed;
+        for (int i = 0; i < due; ++i) {
+            if (between && i == due - 1) view->remember(*playback->game);
+            if (!playback->step()) break;
+        }
+        // At its end, or once a check failed, the match stands still: shown as it stands.
+        alpha = between && !playback->over() ? ticks.alpha() : 1.0;
+    } else {
+        // Each shown frame plays recorded frames with their own steps, however long it took.
+        for (int i = 0; i < speed && !paused && playback->step(); ++i) {
+        }
     }
     view->take_cues(*playback->game, app.audio.get());
     if (playback->over()) {
@@ -61,7 +77,7 @@ void ReplayScene::update(double dt) {
 
 void ReplayScene::draw_world(Surface& view, double) {
     // The viewer's own shake and flashes; the recorded inputs need none of the options.
-    this->view->draw_world(view, *playback->game, app.data.pictures());
+    this->view->draw_world(view, *playback->game, app.data.pictures(), alpha);
 }
 
 void ReplayScene::draw_ui(Surface& screen) {

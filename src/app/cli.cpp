@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/config.h"
+#include "rules/tiers.h"
 #include "view/i18n.h"
 
 namespace vontrel {
@@ -35,6 +36,8 @@ constexpr OptionSpec OPTIONS[] = {
     {"--save-replay", "PATH", Kind::path, "cli_opt_save_replay"},
     {"--history", nullptr, Kind::flag, "cli_opt_history"},
     {"--save-history", nullptr, Kind::flag, "cli_opt_save_history"},
+    {"--tier", "N", Kind::integer, "cli_opt_tier"},
+    {"--endless", nullptr, Kind::flag, "cli_opt_endless"},
 };
 
 std::string label(const OptionSpec& o) {
@@ -93,7 +96,7 @@ std::string usage_error(const std::string& message, const std::string& prog, con
 ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog,
                       const Lang& lang) {
     ParsedArgs result;
-    bool seed_given = false, wave_given = false;
+    bool seed_given = false, wave_given = false, tier_given = false;
     auto fail = [&](const std::string& message) {
         result.outcome = ParsedArgs::Outcome::error;
         result.text = usage_error(message, prog, lang);
@@ -154,6 +157,8 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
                 result.options.history = true;
             else if (flag == "--save-history")
                 result.options.save_history = true;
+            else if (flag == "--endless")
+                result.options.endless = true;
             else
                 result.options.fast = true;
             continue;
@@ -188,19 +193,30 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
         } else if (option == "--seed") {
             result.options.seed = number;
             seed_given = true;
+        } else if (option == "--tier") {
+            if (number < 0 || number > TIER_TOP)
+                return fail(lang("cli_tier_range", {{"top", TIER_TOP}, {"value", value}}));
+            result.options.tier = number;
+            tier_given = true;
         } else {
             // A wave beyond the last names no wave at all: refused rather than guessed.
-            if (number > WAVES_TOTAL)
-                return fail(lang("cli_wave_range", {{"total", WAVES_TOTAL}, {"value", value}}));
+            if (number > WAVE_LIMIT)
+                return fail(lang("cli_wave_limit", {{"limit", WAVE_LIMIT}, {"value", value}}));
             result.options.wave = number;
             wave_given = true;
         }
     }
+    // Past the ten waves only endless waves are left.
+    if (result.options.wave > WAVES_TOTAL && !result.options.endless)
+        return fail(
+            lang("cli_wave_endless", {{"total", WAVES_TOTAL}, {"value", result.options.wave}}));
     // A replay brings its own player, seeds and wave.
     if (!result.options.replay.empty()) {
         if (result.options.bot) return fail(together("--replay", "--bot"));
         if (seed_given) return fail(together("--replay", "--seed"));
         if (wave_given) return fail(together("--replay", "--wave"));
+        if (tier_given) return fail(together("--replay", "--tier"));
+        if (result.options.endless) return fail(together("--replay", "--endless"));
     } else if (result.options.verify) {
         return fail(lang("cli_verify_needs_replay"));
     }

@@ -23,6 +23,8 @@ struct Options {
     std::string save_replay;    // where the replay of every match goes; empty: a person's only
     bool history = false;       // print the run history and exit
     bool save_history = false;  // the auto-player's matches go to the run history too
+    std::int64_t tier = 0;      // the danger tier of the matches started from the command line
+    bool endless = false;       // the auto-player goes on after a victory
 };
 
 struct ParsedArgs {

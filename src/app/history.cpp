@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "rules/game.h"
 #include "rules/replay.h"
+#include "rules/tiers.h"
 #include "view/numbers.h"
 
 namespace vontrel::history {
@@ -136,7 +137,7 @@ bool read_stats(const json::Value& s, Run& run) {
     if (!read_small(s, "healed", st.healed, 0, 1'000'000'000)) return false;
     if (!read_small(s, "peak_foes", st.peak_foes, 0, 1'000'000)) return false;
     const json::Value* times = field(s, "wave_times", json::Value::Kind::array);
-    if (!times || times->array.size() > WAVES_TOTAL) return false;
+    if (!times || times->array.size() > WAVE_LIMIT) return false;
     for (const json::Value& t : times->array) {
         if (!t.is_number() || !(t.number() >= 0)) return false;
         run.wave_times.push_back(rounded_tenth(t.number()));
@@ -204,7 +205,7 @@ Run run_of(const Game& match, std::int64_t date, std::optional<std::string> repl
     run.version = VERSION;
     run.rules = RULES_REVISION;
     run.start_wave = match.log.empty() ? match.wave : match.log.front().wave;
-    run.result = match.result.value_or(Outcome::dead);
+    run.result = match.outcome().value_or(Outcome::dead);
     run.wave = match.wave;
     run.score = match.score;
     run.kills = match.kills;
@@ -215,6 +216,8 @@ Run run_of(const Game& match, std::int64_t date, std::optional<std::string> repl
     for (double& d : run.stats.dealt) d = std::nearbyint(d);
     for (const WaveRecord& w : match.log) run.wave_times.push_back(w.time);
     run.replay = std::move(replay);
+    run.tier = match.tier;
+    run.endless = match.endless;
     return run;
 }
 
@@ -241,7 +244,9 @@ std::string to_line(const Run& run) {
            ",\"taken\":" + object(HURTS, s.taken, integer) + ",\"hearts\":" + integer(s.hearts) +
            ",\"healed\":" + integer(s.healed) + ",\"peak_foes\":" + integer(s.peak_foes) +
            ",\"wave_times\":[" + times +
-           "]},\"replay\":" + (run.replay ? as_json(*run.replay) : std::string("null")) + "}";
+           "]},\"replay\":" + (run.replay ? as_json(*run.replay) : std::string("null")) +
+           ",\"tier\":" + integer(run.tier) + ",\"endless\":" + (run.endless ? "true" : "false") +
+           "}";
 }
 
 std::optional<Run> from_line(std::string_view line) {
@@ -254,7 +259,7 @@ std::optional<Run> from_line(std::string_view line) {
     if (!read_int(*v, "rules", run.rules, 0, UINT32_MAX)) return std::nullopt;
     if (!read_seed(*v, "seed", run.stats.seed)) return std::nullopt;
     if (!read_seed(*v, "ambient_seed", run.stats.ambient_seed)) return std::nullopt;
-    if (!read_small(*v, "start_wave", run.start_wave, 1, WAVES_TOTAL)) return std::nullopt;
+    if (!read_small(*v, "start_wave", run.start_wave, 1, WAVE_LIMIT)) return std::nullopt;
     if (!read_text(*v, "result", result)) return std::nullopt;
     if (result == name(Outcome::victory))
         run.result = Outcome::victory;
@@ -262,7 +267,7 @@ std::optional<Run> from_line(std::string_view line) {
         run.result = Outcome::dead;
     else
         return std::nullopt;
-    if (!read_small(*v, "wave", run.wave, 1, WAVES_TOTAL)) return std::nullopt;
+    if (!read_small(*v, "wave", run.wave, 1, WAVE_LIMIT)) return std::nullopt;
     if (!read_int(*v, "score", run.score, 0, INT64_MAX)) return std::nullopt;
     if (!read_small(*v, "kills", run.kills, 0, INT32_MAX)) return std::nullopt;
     if (!read_small(*v, "level", run.level, 1, INT32_MAX)) return std::nullopt;
@@ -276,7 +281,7 @@ std::optional<Run> from_line(std::string_view line) {
         run.weapons.push_back(*id);
     }
     const json::Value* cards = field(*v, "cards", json::Value::Kind::array);
-    if (!cards || cards->array.size() > WAVES_TOTAL) return std::nullopt;
+    if (!cards || cards->array.size() > WAVE_LIMIT) return std::nullopt;
     for (const json::Value& c : cards->array) {
         // A card this version does not know (one a later version added) reads as none taken.
         if (c.kind == json::Value::Kind::null)
@@ -299,6 +304,14 @@ std::optional<Run> from_line(std::string_view line) {
     } else if (replay->kind != json::Value::Kind::null) {
         return std::nullopt;
     }
+    // Lines written before tiers and endless waves lack both keys: tier 0, ten waves at most.
+    if (v->find("tier") && !read_small(*v, "tier", run.tier, 0, TIER_TOP)) return std::nullopt;
+    if (const json::Value* endless = v->find("endless")) {
+        if (endless->kind != json::Value::Kind::boolean) return std::nullopt;
+        run.endless = endless->boolean;
+    }
+    if (!run.endless && (run.wave > WAVES_TOTAL || run.start_wave > WAVES_TOTAL))
+        return std::nullopt;
     return run;
 }
 

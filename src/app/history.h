@@ -44,6 +44,8 @@ struct Run {
     MatchStats stats;  // also the seeds and the cards, which the line keeps at its top level
     std::vector<double> wave_times;     // of each finished wave, in tenths
     std::optional<std::string> replay;  // the replay's file name, when one was kept
+    int tier = 0;                       // the danger tier; lines without one are tier 0
+    bool endless = false;               // went on past the victory into endless waves
     friend bool operator==(const Run&, const Run&) = default;
 };
 

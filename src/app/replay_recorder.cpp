@@ -6,7 +6,9 @@
 namespace vontrel {
 
 ReplayRecorder::ReplayRecorder(const Game& match, bool bot, std::uint64_t seed_draws,
-                               int start_wave, std::int64_t start_frame) {
+                               int start_wave, std::int64_t start_frame, std::uint16_t format)
+    : tape_(format) {
+    replay_.format = format;
     replay_.version = VONTREL_VERSION;
     replay_.bot = bot;
     replay_.bot_revision = bot ? BOT_REVISION : 0;
@@ -23,6 +25,10 @@ void ReplayRecorder::ordered(const Command& order) {
 
 void ReplayRecorder::stepped(double dt, const Controls& controls, const Game& match) {
     if (overflow_) return;
+    if (replay::in_ticks(replay_.format) && dt != replay::TICK_STEP) {
+        overflow_ = true;  // no tape in ticks holds it
+        return;
+    }
     tape_.frame(dt, replay_.bot ? nullptr : &controls, pending_);
     pending_.clear();
     ++replay_.frames;
@@ -40,7 +46,9 @@ std::optional<Replay> ReplayRecorder::finish(const Game& match, bool abandoned,
     r.score = match.score;
     r.wave = match.wave;
     r.kills = match.kills;
-    r.result = match.result;
+    r.result = match.outcome();
+    r.tier = match.tier;
+    r.endless = match.endless;
     r.last = digest(match);
     return r;
 }

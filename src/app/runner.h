@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/cli.h"
 #include "rules/summary.h"
+#include "rules/ticks.h"
 
 namespace vontrel {
 
@@ -17,8 +18,8 @@ class Bot;
 class Capture;
 class Game;
 
-// The fixed step of unattended runs.
-inline constexpr double FIXED_STEP = 1.0 / 60.0;
+// The fixed step of unattended runs: each frame is exactly one tick of the match.
+inline constexpr double FIXED_STEP = TICK;
 // Frames between two status lines of a fast auto-player run: a minute of game time.
 inline constexpr std::int64_t STATUS_EVERY = 3600;
 

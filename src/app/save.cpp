@@ -14,6 +14,7 @@
 #include "platform/atomic_file.h"
 #include "platform/config.h"
 #include "platform/platform.h"
+#include "rules/tiers.h"
 
 namespace vontrel::save {
 
@@ -51,6 +52,10 @@ std::string keys_text(const Keymap& keys) {
 
 }  // namespace
 
+int Data::tier_open() const {
+    return std::min(tier_won + 1, TIER_TOP);
+}
+
 std::string to_text(const Data& data) {
     const std::string lang = json::quote(data.lang).value_or("\"" + DEFAULTS.lang + "\"");
     // The first five keys keep the text they had before the other options existed.
@@ -62,7 +67,7 @@ std::string to_text(const Data& data) {
            ", \"auto_attack\": " + (data.auto_attack ? "true" : "false") +
            ", \"scaling\": " + quoted(option_name(SCALINGS, data.scaling)) +
            ", \"keys\": " + keys_text(data.keys) + ", \"mute\": " + (data.mute ? "true" : "false") +
-           "}";
+           ", \"tier_won\": " + std::to_string(data.tier_won) + "}";
 }
 
 namespace {
@@ -128,6 +133,10 @@ Data from_text(std::string_view text) {
     if (const auto* v = parsed->find("keys")) data.keys = read_keys(*v).value_or(DEFAULTS.keys);
     if (const auto* v = parsed->find("mute"); v && v->kind == json::Value::Kind::boolean)
         data.mute = v->boolean;
+    // Anything but a tier, or none won, leaves only the first tier open.
+    if (const auto* v = parsed->find("tier_won");
+        v && v->kind == json::Value::Kind::integer && v->integer >= -1 && v->integer <= TIER_TOP)
+        data.tier_won = static_cast<int>(v->integer);
     return data;
 }
 

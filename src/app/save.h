@@ -32,9 +32,12 @@ struct Data {
     Scaling scaling = Scaling::fit;
     Keymap keys = default_keys();
     bool mute = false;  // music and sounds silenced, the volumes kept
+    int tier_won = -1;  // the highest danger tier won, -1 before the first victory
     friend bool operator==(const Data&, const Data&) = default;
 
     Pictures pictures() const { return {shake, flashes}; }
+    // The highest tier open to play: the one above the highest won, up to the top.
+    int tier_open() const;
 };
 
 inline const Data DEFAULTS{};

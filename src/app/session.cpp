@@ -30,6 +30,8 @@ std::unique_ptr<Session> Session::open(const Options& options, std::shared_ptr<c
     App& app = *s->app_;
     app.ambient_seed = ambient_seed;
     app.save_history = options.save_history;
+    app.tier = static_cast<int>(options.tier);
+    app.bot_goes_on = options.endless;
     app.replay_path = s->soak_.first_replay_path();
     if (replay)
         app.set_scene(

@@ -171,6 +171,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_dev_clear_wave() {
 }
 
 // The foes on the field, or -1 without a match: how busy the measured frames are.
+// The ticks the play screen ran in the last frame, for measuring the frame pacing; -1 away
+// from the play screen.
+extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_frame_ticks() {
+    if (!web_app) return -1;
+    const auto* play = dynamic_cast<const vontrel::PlayScene*>(&web_app->current_scene());
+    return play ? play->last_ticks : -1;
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE int vontrel_dev_foes_alive() {
     if (!web_app || !web_app->game) return -1;
     return static_cast<int>(web_app->game->enemies.size());

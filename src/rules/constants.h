@@ -20,6 +20,8 @@ inline constexpr double PLAYER_INVULNERABLE = 0.9;
 inline constexpr int XP_BASE = 12;
 inline constexpr int XP_STEP = 8;
 inline constexpr int WAVES_TOTAL = 10;
+// The last wave a match may reach, endless waves included: the run ends with it.
+inline constexpr int WAVE_LIMIT = 255;
 inline constexpr double WAVE_BREAK = 2.5;
 inline constexpr double SPAWN_SAFE_RADIUS = 110;
 inline constexpr int MAX_ALIVE = 10;

@@ -8,7 +8,9 @@ CrowdGrid::CrowdGrid(int width, int height, int cell)
     : cols_(std::max(1, (width + cell - 1) / cell)),
       rows_(std::max(1, (height + cell - 1) / cell)),
       cell_(cell),
-      start_(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_) + 1, 0) {}
+      start_(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), 0),
+      count_(start_.size(), 0),
+      fill_(start_.size(), 0) {}
 
 int CrowdGrid::cell_of(double v, int count) const {
     if (!(v > 0)) return 0;  // NaN too
@@ -26,21 +28,27 @@ void CrowdGrid::rebuild(std::span<const Vector> positions, std::span<const Rect>
             std::max({reach_, p.x - b.left(), b.right() - p.x, p.y - b.top(), b.bottom() - p.y});
     }
     // A counting sort by cell: bodies enter their cell in index order, so each cell ascends.
-    // The arrays are kept between rebuilds: a frame allocates nothing once the crowd has been
-    // this large before.
-    std::fill(start_.begin(), start_.end(), std::size_t{0});
+    // Only the cells that hold a body are counted, placed and later cleared, so a small crowd
+    // costs little however many cells the arena has. The arrays are kept between rebuilds: a
+    // frame allocates nothing once the crowd has been this large before.
+    for (const int k : occupied_) count_[static_cast<std::size_t>(k)] = 0;
+    occupied_.clear();
     cell_index_.resize(positions_.size());
     for (std::size_t i = 0; i < positions_.size(); ++i) {
-        const auto k = static_cast<std::size_t>(cell_of(positions_[i].y, rows_) * cols_ +
-                                                cell_of(positions_[i].x, cols_));
+        const int k = cell_of(positions_[i].y, rows_) * cols_ + cell_of(positions_[i].x, cols_);
         cell_index_[i] = k;
-        ++start_[k + 1];
+        if (count_[static_cast<std::size_t>(k)]++ == 0) occupied_.push_back(k);
     }
-    for (std::size_t k = 1; k < start_.size(); ++k) start_[k] += start_[k - 1];
+    int next = 0;
+    for (const int k : occupied_) {
+        const auto c = static_cast<std::size_t>(k);
+        start_[c] = fill_[c] = next;
+        next += count_[c];
+    }
     members_.resize(positions_.size());
-    fill_.assign(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < positions_.size(); ++i)
-        members_[fill_[cell_index_[i]]++] = static_cast<int>(i);
+        members_[static_cast<std::size_t>(fill_[static_cast<std::size_t>(cell_index_[i])]++)] =
+            static_cast<int>(i);
 }
 
 template <class F>
@@ -50,7 +58,9 @@ void CrowdGrid::each_in(double x0, double y0, double x1, double y1, F&& f) const
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             const auto k = static_cast<std::size_t>(r * cols_ + c);
-            for (std::size_t m = start_[k]; m < start_[k + 1]; ++m) f(members_[m]);
+            const auto first = static_cast<std::size_t>(start_[k]);
+            const auto end = first + static_cast<std::size_t>(count_[k]);
+            for (std::size_t m = first; m < end; ++m) f(members_[m]);
         }
 }
 

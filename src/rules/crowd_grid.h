@@ -44,12 +44,14 @@ class CrowdGrid {
     std::vector<Vector> positions_;
     std::vector<Rect> boxes_;
     double reach_ = 0;  // the farthest any box reaches from its body's position
-    // Bodies by cell: those of cell k are members_[start_[k]] up to members_[start_[k + 1]],
-    // ascending.
-    std::vector<std::size_t> start_;
+    // Bodies by cell: those of cell k are members_[start_[k]] and the count_[k] - 1 after it,
+    // ascending. Only the cells some body stands in are touched by a rebuild: a cell no body
+    // stands in has a count of 0 and whatever start it last had.
+    std::vector<int> start_, count_;
+    std::vector<int> occupied_;  // the cells of the last rebuild with a body, as first met
     std::vector<int> members_;
     mutable std::vector<int> found_;  // reused by every query
-    std::vector<std::size_t> cell_index_, fill_;
+    std::vector<int> cell_index_, fill_;
 };
 
 }  // namespace vontrel

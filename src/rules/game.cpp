@@ -22,14 +22,16 @@ Rng* own_or_given(std::unique_ptr<Rng>& own, Rng* given) {
 
 }  // namespace
 
-Game::Game(int first_wave, Rng* given, std::optional<std::uint64_t> ambient_seed)
+Game::Game(int first_wave, Rng* given, std::optional<std::uint64_t> ambient_seed, int tier_)
     : rng(*own_or_given(own_rng_, given)),
       ambient(ambient_seed ? Rng(*ambient_seed) : Rng::from_entropy()),
       walls(std::span<const Rect>(world.walls)),
       obstacles(world.obstacles()),
       player(std::make_shared<Player>(world.center)),
       camera(player->pos - Vector(WIDTH / 2.0, HEIGHT / 2.0)),
-      wave(first_wave) {
+      wave(first_wave),
+      tier(std::clamp(tier_, 0, TIER_TOP)),
+      danger(vontrel::danger(tier)) {
     tally.seed = rng.seed();
     tally.ambient_seed = ambient.seed();
     clamp_camera();
@@ -42,7 +44,8 @@ Game::~Game() = default;
 
 void Game::skip_to(int first) {
     if (first <= 1) return;
-    wave = first;
+    wave = std::min(first, WAVE_LIMIT);
+    endless = wave > WAVES_TOTAL;  // past the ten, only endless waves are left
     start_wave();
 }
 
@@ -51,7 +54,7 @@ void Game::start_wave() {
     timer = INTRO_TIME;
     spawner = std::make_unique<Spawner>(wave, rng);
     wave_time = 0;
-    const bool last = wave == WAVES_TOTAL;
+    const bool last = boss_wave(wave);
     cues.music(last ? "boss" : "battle");
     cues.sound(last ? "boss_appear" : "wave_start");
 }
@@ -62,7 +65,7 @@ void Game::finish_wave() {
     const std::int64_t bonus = wave_bonus(wave, wave_time);
     score += bonus;
     cues.text("wave_bonus", player->pos, static_cast<double>(bonus));
-    if (wave == WAVES_TOTAL) {
+    if ((wave == WAVES_TOTAL && !endless) || wave >= WAVE_LIMIT) {
         end(Outcome::victory);
         return;
     }
@@ -72,7 +75,7 @@ void Game::finish_wave() {
 }
 
 void Game::open_upgrades() {
-    offer = deal_cards(*player, taken, wave + 1, rng);
+    offer = deal_cards(*player, taken, wave + 1, rng, danger.cards);
     card = 0;
     state = offer.empty() ? MatchState::next : MatchState::upgrade;
 }
@@ -94,13 +97,32 @@ void Game::end(Outcome outcome) {
     result = outcome;
     end_timer = END_TIME;
     if (outcome == Outcome::victory) {
-        score += victory_bonus(player->hp);
+        if (!ten_waves_score) {
+            score += victory_bonus(player->hp);
+            ten_waves_score = score;
+        }
         cues.sound("victory");
     } else {
         cues.sound("game_over");
         cues.puff(player->pos + Vector(0, -6), 12);
     }
     cues.fade(1500);
+}
+
+void Game::carry_on() {
+    if (endless || result != Outcome::victory || !finished) return;
+    endless = true;
+    result.reset();
+    finished = false;
+    end_timer = 0;
+    state = MatchState::clear;
+    timer = WAVE_BREAK;
+    cues.music("battle");
+}
+
+std::optional<Outcome> Game::outcome() const {
+    if (ten_waves_score) return Outcome::victory;
+    return result;
 }
 
 // ---- Orders -----------------------------------------------------------------------------
@@ -122,6 +144,9 @@ void Game::command(const Command& order) {
             return;
         case Type::leave:
             leave = true;
+            return;
+        case Type::carry_on:
+            carry_on();
             return;
         default:
             break;
@@ -189,7 +214,7 @@ Vector Game::way_to_hero(const Enemy& foe) {
 bool Game::damage_player(int amount, const Vector& source, Hurt from) {
     if (result) return false;
     const int before = player->hp;
-    if (!player->hurt(amount, source)) return false;
+    if (!player->hurt(amount + danger.blow + endless_blow(wave), source)) return false;
     tally.hurt_by(from, before - player->hp);
     cues.sound("player_hurt", player->pos);
     shake.add(3);
@@ -293,12 +318,16 @@ void Game::follow(double dt) {
 
 void Game::add_enemy(EnemyKind kind, const Vector& pos) {
     std::shared_ptr<Enemy> enemy;
+    // At tier 0 within the ten waves every factor below is 1, and the numbers are exact.
+    const double tougher = danger.health * endless_health(wave);
     if (kind == EnemyKind::boss) {
-        boss = std::make_shared<Boss>(pos);
+        const double back = 1 + ENDLESS_BOSS_GROWTH * boss_returns(wave);
+        boss = std::make_shared<Boss>(pos, tougher * danger.boss * back);
         enemy = boss;
     } else {
-        enemy = make_enemy(kind, pos, ambient, hp_multiplier(wave));
+        enemy = make_enemy(kind, pos, ambient, hp_multiplier(wave) * tougher);
     }
+    enemy->speed *= danger.speed;
     enemy->identity = next_identity_++;
     enemies.add(enemy);
     tally.foes(enemies.size());

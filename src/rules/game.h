@@ -27,6 +27,7 @@
 #include "rules/random.h"
 #include "rules/sprite.h"
 #include "rules/stats.h"
+#include "rules/tiers.h"
 #include "rules/upgrades.h"
 #include "rules/waves.h"
 #include "rules/world.h"
@@ -74,8 +75,9 @@ class Game {
     // A match starting at `start_wave`, drawing its flow from `rng` (kept by reference for the
     // match's life) or, without one, from a generator of its own seeded from the platform; its
     // ambient draws start from `ambient_seed`, or from the platform's entropy.
+    // Its foes follow the rules of danger tier `tier` (0 to TIER_TOP).
     explicit Game(int start_wave = 1, Rng* rng = nullptr,
-                  std::optional<std::uint64_t> ambient_seed = std::nullopt);
+                  std::optional<std::uint64_t> ambient_seed = std::nullopt, int tier = 0);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -88,6 +90,12 @@ class Game {
     void choose(int index);
     // Fixes the outcome, the first time only.
     void end(Outcome outcome);
+    // After the victory of the last wave: the match goes on into endless waves, with the cards
+    // first. Nothing otherwise.
+    void carry_on();
+    // How the run went: a victory once the last of the ten waves fell, whatever came after in
+    // endless waves; else the outcome, once there is one.
+    std::optional<Outcome> outcome() const;
     // Carries out one of the player's orders; cards and weapons wait while the match is paused,
     // and weapons stay as they are while the cards are up.
     void command(const Command& order);
@@ -156,7 +164,11 @@ class Game {
     double time = 0;
     double wave_time = 0;
     std::shared_ptr<Boss> boss;
-    std::optional<Outcome> result;
+    std::optional<Outcome> result;  // how the match, or its endless part, ended
+    const int tier;
+    const Danger danger;
+    bool endless = false;                         // went on past the victory
+    std::optional<std::int64_t> ten_waves_score;  // the score when the ten waves were won
     double end_timer = 0;
     std::vector<UpgradeId> offer;
     int card = 0;
@@ -192,13 +204,15 @@ class Game {
     FlowField paths_{World::COLS, World::ROWS, TILE, FOE_CLEARANCE};
     FlowField boss_paths_{World::COLS, World::ROWS, TILE, BOSS_CLEARANCE};
     std::vector<Rect> paths_closed_by_;  // the obstacles the fields were closed for
-    // Cells of two crowd distances: a pair of the crowd is found in the cells round one foe.
+    // Cells of two crowd distances: a foe's partners in the crowd lie in the cells round it.
     CrowdGrid grid_{World::COLS * TILE, World::ROWS* TILE, 24};
     std::vector<Enemy*> crowd_;
     std::vector<std::shared_ptr<Enemy>> held_;
     std::vector<Vector> crowd_positions_;
     std::vector<Rect> crowd_boxes_;
     std::vector<int> near_;
+    std::vector<std::pair<int, int>> crowd_pairs_;
+    std::vector<Vector> pushes_;  // by foe of the crowd: the sum of its pushes this frame
     // Where the shots of both sides are made: a fight fires and drops them by the hundred.
     std::shared_ptr<BlockPool> shot_pool_ = std::make_shared<BlockPool>();
 };

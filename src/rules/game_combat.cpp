@@ -15,9 +15,6 @@ namespace {
 constexpr std::array<double, 3> FAN = {-14, 0, 14};  // degrees of a triple shot
 constexpr double SIDE_BOLT = 0.6;                    // damage share of the fan's outer bolts
 constexpr double CROWD = 12;                         // enemies closer than this push apart
-// How far a pair of the crowd is looked for: a pair may come nearer while the pairs before it
-// part, so more than CROWD.
-constexpr double CROWD_SEARCH = 2 * CROWD;
 
 }  // namespace
 
@@ -119,7 +116,7 @@ void Game::kill_enemy(Enemy& enemy) {
     if (player->vampire > 0 && rng.random() < player->vampire && player->heal(1))
         cues.text("life_steal", player->pos);
     tally.healed += player->hp - before;
-    if (rng.random() < stats(enemy.kind).heart)
+    if (rng.random() < stats(enemy.kind).heart * danger.hearts)
         hearts.add(std::make_shared<Heart>(enemy.pos, ambient));
 }
 
@@ -140,26 +137,29 @@ void Game::break_rock(Prop& prop) {
         debris.value = static_cast<double>(bit);
         cues.add(debris);
     }
-    if (rng.random() < info.heart) hearts.add(std::make_shared<Heart>(centre, ambient));
+    if (rng.random() < info.heart * danger.hearts)
+        hearts.add(std::make_shared<Heart>(centre, ambient));
 }
 
 void Game::separate() {
     bucket([](const Enemy& e) { return e.active() && !e.boss; },
            [](const Enemy& e) { return e.hitbox; });
-    // Each pair in the order of a walk over every pair, the nearer foe of it first.
+    // Every pair closer than CROWD pushes both apart by half of what it lacks, measured where
+    // the foes stood before any of them moved; each foe then takes the sum of its pushes as one
+    // step against what blocks it. Pairs come ordered by the first foe and then the second, so
+    // each sum adds its parts in one order on every build.
+    grid_.pairs_within(CROWD, crowd_pairs_);
+    pushes_.assign(crowd_.size(), Vector());
+    for (const auto& [i, j] : crowd_pairs_) {
+        const Vector delta = crowd_positions_[static_cast<std::size_t>(i)] -
+                             crowd_positions_[static_cast<std::size_t>(j)];
+        const Vector push = delta.normalize() * (CROWD - std::sqrt(delta.length_squared())) * 0.5;
+        pushes_[static_cast<std::size_t>(i)] += push;
+        pushes_[static_cast<std::size_t>(j)] -= push;
+    }
     for (std::size_t i = 0; i < crowd_.size(); ++i) {
-        grid_.after(i, CROWD_SEARCH, near_);
-        for (const int j : near_) {
-            Enemy& a = *crowd_[i];
-            Enemy& b = *crowd_[static_cast<std::size_t>(j)];
-            const Vector delta = a.pos - b.pos;
-            const double d2 = delta.length_squared();
-            // Coincident enemies have no direction to part in.
-            if (d2 <= 0 || d2 >= CROWD * CROWD) continue;
-            const Vector push = delta.normalize() * (CROWD - std::sqrt(d2)) * 0.5;
-            a.move(push, a.flying ? walls : obstacles);
-            b.move(-push, b.flying ? walls : obstacles);
-        }
+        Enemy& foe = *crowd_[i];
+        if (pushes_[i]) foe.move(pushes_[i], foe.flying ? walls : obstacles);
     }
 }
 

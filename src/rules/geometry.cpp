@@ -12,23 +12,6 @@ namespace vontrel {
 
 // ---- Rounding ---------------------------------------------------------------------------
 
-namespace {
-
-int saturate(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
-
-}  // namespace
-
-double rounded(double v) {
-    return std::nearbyint(v);
-}
-
 double rounded_tenth(double v) {
     if (!std::isfinite(v)) return v;
     // printf rounds the exact binary value correctly; v * 10 would round twice.
@@ -37,33 +20,7 @@ double rounded_tenth(double v) {
     return std::strtod(text, nullptr);
 }
 
-int round_int(double v) {
-    return saturate(std::nearbyint(v));
-}
-
-int trunc_int(double v) {
-    return saturate(std::trunc(v));
-}
-
-int div_floor(int a, int b) {
-    if (b == 0) return 0;
-    if (b == -1) return a == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -a;
-    int q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
-
 // ---- Vector -----------------------------------------------------------------------------
-
-double Vector::length() const {
-    return std::sqrt(length_squared());
-}
-
-Vector Vector::normalize() const {
-    const double len = length();
-    if (len == 0.0) return {};
-    return {x / len, y / len};
-}
 
 Vector Vector::rotate(double degrees) const {
     if (std::fmod(degrees, 90.0) == 0.0) {
@@ -82,10 +39,6 @@ Vector Vector::rotate(double degrees) const {
     const double a = degrees * std::numbers::pi / 180.0;
     const double c = maths::cos(a), s = maths::sin(a);
     return {x * c - y * s, x * s + y * c};
-}
-
-double Vector::distance_to(const Vector& w) const {
-    return (w - *this).length();
 }
 
 // ---- Rect -------------------------------------------------------------------------------
@@ -157,23 +110,6 @@ void Rect::set_at(Anchor anchor, double a, double b) {
     y_ = fit(by - oy);
 }
 
-Rect Rect::move(double dx, double dy) const {
-    Rect r = *this;
-    r.x_ = fit(std::int64_t{x_} + trunc_int(dx));
-    r.y_ = fit(std::int64_t{y_} + trunc_int(dy));
-    return r;
-}
-
-Rect Rect::inflate(double dx, double dy) const {
-    const std::int64_t ix = trunc_int(dx), iy = trunc_int(dy);
-    Rect r;
-    r.x_ = fit(x_ - ix / 2);  // integer division truncates toward zero
-    r.y_ = fit(y_ - iy / 2);
-    r.w_ = fit(w_ + ix);
-    r.h_ = fit(h_ + iy);
-    return r;
-}
-
 bool Rect::collidepoint(double px, double py) const {
     const std::int64_t x = trunc_int(px), y = trunc_int(py);
     return x >= x_ && x < right() && y >= y_ && y < bottom();
@@ -194,13 +130,6 @@ std::int64_t clamp_axis(std::int64_t p, std::int64_t n, std::int64_t a, std::int
 void Rect::clamp_ip(const Rect& area) {
     x_ = fit(clamp_axis(x_, w_, area.x_, area.w_));
     y_ = fit(clamp_axis(y_, h_, area.y_, area.h_));
-}
-
-Rect Rect::clip(const Rect& r) const {
-    const int l = std::max(x_, r.x_), t = std::max(y_, r.y_);
-    const int rr = std::min(right(), r.right()), b = std::min(bottom(), r.bottom());
-    if (rr <= l || b <= t) return Rect(x_, y_, 0, 0);
-    return Rect(l, t, rr - l, b - t);
 }
 
 }  // namespace vontrel

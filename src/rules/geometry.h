@@ -2,7 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -10,16 +12,43 @@ namespace vontrel {
 
 // ---- Rounding ---------------------------------------------------------------------------
 
+namespace detail {
+// A whole double as an int: out-of-range values saturate, NaN gives 0.
+inline int saturate(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+}  // namespace detail
+
+// These few are written here, where every caller sees them: a crowd's walk calls them for
+// every foe, many times a frame.
+
 // Nearest integer with exact halves going to the even neighbour (2.5 -> 2, 3.5 -> 4).
-double rounded(double v);
+inline double rounded(double v) {
+    return std::nearbyint(v);
+}
 // rounded(), as an int; out-of-range values saturate, NaN gives 0.
-int round_int(double v);
+inline int round_int(double v) {
+    return detail::saturate(std::nearbyint(v));
+}
 // Fraction dropped toward zero, as an int; out-of-range values saturate, NaN gives 0.
-int trunc_int(double v);
+inline int trunc_int(double v) {
+    return detail::saturate(std::trunc(v));
+}
 // The nearest tenth of the exact value, exact ties going to the even tenth (0.25 -> 0.2).
 double rounded_tenth(double v);
 // Integer division rounding down (-7 div 2 = -4); a zero divisor gives 0.
-int div_floor(int a, int b);
+inline int div_floor(int a, int b) {
+    if (b == 0) return 0;
+    if (b == -1) return a == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -a;
+    int q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
 
 // ---- Vector -----------------------------------------------------------------------------
 
@@ -60,15 +89,19 @@ struct Vector {
     // False only for the exact zero vector.
     explicit operator bool() const { return x != 0.0 || y != 0.0; }
 
-    double length() const;
+    double length() const { return std::sqrt(length_squared()); }
     double length_squared() const { return x * x + y * y; }
     // Same direction, length 1; the zero vector stays zero.
-    Vector normalize() const;
+    Vector normalize() const {
+        const double len = length();
+        if (len == 0.0) return {};
+        return {x / len, y / len};
+    }
     // Turned by `degrees`, clockwise on screen for positive angles (y grows downward);
     // whole multiples of 90 are exact so a component that should vanish is exactly 0.
     Vector rotate(double degrees) const;
     double dot(const Vector& w) const { return x * w.x + y * w.y; }
-    double distance_to(const Vector& w) const;
+    double distance_to(const Vector& w) const { return Vector(w.x - x, w.y - y).length(); }
     double distance_squared_to(const Vector& w) const { return (w - *this).length_squared(); }
 
     friend Vector operator+(const Vector& a, const Vector& b) { return {a.x + b.x, a.y + b.y}; }
@@ -166,7 +199,10 @@ class Rect {
     void set_centery(double a) { y_ = fit(std::int64_t{trunc_int(a)} - div_floor(h_, 2)); }
     // Places the point named by `anchor` at (a, b).
     void set_at(Anchor anchor, double a, double b);
-    void set_center(double a, double b) { set_at(Anchor::center, a, b); }
+    void set_center(double a, double b) {
+        x_ = fit(std::int64_t{trunc_int(a)} - div_floor(w_, 2));
+        y_ = fit(std::int64_t{trunc_int(b)} - div_floor(h_, 2));
+    }
     void set_topleft(double a, double b) { set_at(Anchor::topleft, a, b); }
     void set_topright(double a, double b) { set_at(Anchor::topright, a, b); }
     void set_bottomleft(double a, double b) { set_at(Anchor::bottomleft, a, b); }
@@ -179,12 +215,25 @@ class Rect {
     void set_topleft(const Vector& p) { set_topleft(p.x, p.y); }
     void set_midbottom(const Vector& p) { set_midbottom(p.x, p.y); }
 
-    Rect move(double dx, double dy) const;
+    Rect move(double dx, double dy) const {
+        Rect r = *this;
+        r.x_ = fit(std::int64_t{x_} + trunc_int(dx));
+        r.y_ = fit(std::int64_t{y_} + trunc_int(dy));
+        return r;
+    }
     Rect move(const Vector& d) const { return move(d.x, d.y); }
     void move_ip(double dx, double dy) { *this = move(dx, dy); }
     void move_ip(const Vector& d) { *this = move(d.x, d.y); }
     // Grown about the centre by (dx, dy); the halves taken off x and y truncate toward zero.
-    Rect inflate(double dx, double dy) const;
+    Rect inflate(double dx, double dy) const {
+        const std::int64_t ix = trunc_int(dx), iy = trunc_int(dy);
+        Rect r;
+        r.x_ = fit(x_ - ix / 2);  // integer division truncates toward zero
+        r.y_ = fit(y_ - iy / 2);
+        r.w_ = fit(w_ + ix);
+        r.h_ = fit(h_ + iy);
+        return r;
+    }
     void inflate_ip(double dx, double dy) { *this = inflate(dx, dy); }
 
     // Overlap of positive area; touching edges or corners do not count.
@@ -209,7 +258,12 @@ class Rect {
         return r;
     }
     // The overlapping part of the two rects (zero size at this rect's corner when none).
-    Rect clip(const Rect& r) const;
+    Rect clip(const Rect& r) const {
+        const int l = std::max(x_, r.x_), t = std::max(y_, r.y_);
+        const int rr = std::min(right(), r.right()), b = std::min(bottom(), r.bottom());
+        if (rr <= l || b <= t) return Rect(x_, y_, 0, 0);
+        return Rect(l, t, rr - l, b - t);
+    }
 
     friend bool operator==(const Rect&, const Rect&) = default;
 

@@ -33,6 +33,7 @@ struct Command {
         weapon_slot,      // `index`: which held weapon, from 0
         next_weapon,      //
         previous_weapon,  //
+        carry_on,         // after a victory, on into endless waves
     };
     Type type;
     int index = 0;

@@ -15,6 +15,7 @@
 #include "rules/bits.h"
 #include "rules/bot.h"
 #include "rules/constants.h"
+#include "rules/tiers.h"
 
 namespace vontrel {
 
@@ -170,8 +171,9 @@ enum class NoFrame {
     order_list,
     unknown_order,
     cut_short,
+    tick_step,
 };
-constexpr std::array<std::string_view, 13> NO_FRAME = {{
+constexpr std::array<std::string_view, 14> NO_FRAME = {{
     // reason, in NoFrame order
     "неизвестный кадр",
     "управление в записи автоигрока",
@@ -186,8 +188,9 @@ constexpr std::array<std::string_view, 13> NO_FRAME = {{
     "неверный список приказов",
     "неизвестный приказ",
     "кадр обрезан",
+    "шаг кадра в записи по тактам",
 }};
-static_assert(NO_FRAME.size() == static_cast<std::size_t>(NoFrame::cut_short) + 1);
+static_assert(NO_FRAME.size() == static_cast<std::size_t>(NoFrame::tick_step) + 1);
 static_assert(MAX_STEP == 0.05, "the reason for a longer step names the longest");
 
 // Why a step is none the game takes, if it is not. A clock that measured no whole millisecond
@@ -200,7 +203,7 @@ std::optional<NoFrame> bad_step(double dt) {
 }
 
 constexpr int MOVE_BYTES = 2, POINT_BYTES = 4;
-constexpr auto LAST_COMMAND = static_cast<std::uint8_t>(Command::Type::previous_weapon);
+constexpr auto LAST_COMMAND = static_cast<std::uint8_t>(Command::Type::carry_on);
 
 }  // namespace
 
@@ -218,7 +221,7 @@ void TapeWriter::frame(double dt, const Controls* controls, std::span<const Comm
     std::string body;
     Out out(body);
     std::uint8_t flags = 0;
-    if (bit_cast<std::uint64_t>(dt) != bit_cast<std::uint64_t>(dt_)) {
+    if (!ticks_ && bit_cast<std::uint64_t>(dt) != bit_cast<std::uint64_t>(dt_)) {
         flags |= NEW_STEP;
         std::size_t index = 0;
         while (index < steps_.size() &&
@@ -275,6 +278,8 @@ bool TapeReader::next(Frame& frame, std::string& error) {
     if (!controls_ && (flags & (NEW_MOVE | ATTACK | TARGET | NEW_TARGET)))
         return fail(NoFrame::bot_controls);
     if ((flags & NEW_TARGET) && !(flags & TARGET)) return fail(NoFrame::unknown);
+    if (ticks_ && (flags & NEW_STEP)) return fail(NoFrame::tick_step);
+    if (ticks_) dt_ = TICK_STEP;
     if (flags & NEW_STEP) {
         const std::uint8_t code = in.u8();
         if (code == LITERAL_STEP) {
@@ -329,7 +334,7 @@ namespace {
 using namespace replay;
 
 constexpr std::size_t PREFIX_BYTES = sizeof(MAGIC) + 2 + 4;
-constexpr std::uint8_t BOT = 0x01, ABANDONED = 0x02;
+constexpr std::uint8_t BOT = 0x01, ABANDONED = 0x02, ENDLESS = 0x04;
 
 void put_digest(Out& out, const MatchDigest& d) {
     for (std::uint32_t v : d) out.uint(v, 4);
@@ -414,7 +419,7 @@ std::optional<std::string> inflate_bounded(std::string_view packed, std::size_t 
 }
 
 // The longest header: the fields before the tape, with a version of 255 bytes.
-constexpr std::size_t MAX_HEAD_BYTES = 1 + 255 + 1 + 2 + 3 * 8 + 1 + 4 * 8 + 1 + 4 + 1;
+constexpr std::size_t MAX_HEAD_BYTES = 1 + 255 + 1 + 2 + 3 * 8 + 1 + 4 * 8 + 1 + 4 + 1 + 1;
 
 // The magic, the format and the rules revision before the packed body, into `r`; false with the
 // cause when they are not those of a replay this build reads.
@@ -456,7 +461,9 @@ std::optional<std::string_view> read_head(In& in, Replay& r) {
     const std::uint8_t flags = in.u8();
     r.bot = flags & BOT;
     r.abandoned = flags & ABANDONED;
-    r.bot_revision = r.format >= 2 ? static_cast<std::uint16_t>(in.uint(2)) : r.bot ? 1 : 0;
+    r.bot_revision = r.format >= STEP_FORMAT ? static_cast<std::uint16_t>(in.uint(2))
+                     : r.bot                 ? 1
+                                             : 0;
     r.seed = in.uint(8);
     r.seed_draws = in.uint(8);
     r.ambient_seed = in.uint(8);
@@ -468,12 +475,18 @@ std::optional<std::string_view> read_head(In& in, Replay& r) {
     r.wave = in.u8();
     r.kills = static_cast<std::int32_t>(static_cast<std::uint32_t>(in.uint(4)));
     const std::uint8_t result = in.u8();
+    const bool ticks = r.format >= FORMAT;
+    r.tier = ticks ? in.u8() : 0;
+    r.endless = flags & ENDLESS;
     if (!in.ok) return "заголовок обрезан";
-    if (flags & ~(BOT | ABANDONED)) return "неизвестные признаки";
+    if (flags & ~(BOT | ABANDONED | (ticks ? ENDLESS : 0))) return "неизвестные признаки";
+    if (r.tier > TIER_TOP) return "нет такого уровня опасности";
     if (r.bot != (r.bot_revision != 0)) return "неверная редакция автоигрока";
     if (r.seed_draws > MAX_SEED_DRAWS) return "генератор слишком далеко от начала";
-    if (r.start_wave < 1 || r.start_wave > WAVES_TOTAL) return "нет такой волны";
-    if (r.start_frame < 0 || r.frames < 0 || r.wave < 1 || r.wave > WAVES_TOTAL || r.kills < 0)
+    // Past the ten waves only a match that went on into endless waves goes.
+    const int last_wave = r.endless ? WAVE_LIMIT : WAVES_TOTAL;
+    if (r.start_wave < 1 || r.start_wave > last_wave) return "нет такой волны";
+    if (r.start_frame < 0 || r.frames < 0 || r.wave < 1 || r.wave > last_wave || r.kills < 0)
         return "неверный итог";
     if (result > 2) return "неверный исход";
     if (result) r.result = static_cast<Outcome>(result - 1);
@@ -558,8 +571,9 @@ std::string encode(const Replay& r) {
     std::string body;
     Out out(body);
     out.text(r.version);
-    out.u8((r.bot ? BOT : 0) | (r.abandoned ? ABANDONED : 0));
-    if (r.format >= 2) out.uint(r.bot_revision, 2);
+    out.u8((r.bot ? BOT : 0) | (r.abandoned ? ABANDONED : 0) |
+           (r.format >= FORMAT && r.endless ? ENDLESS : 0));
+    if (r.format >= STEP_FORMAT) out.uint(r.bot_revision, 2);
     out.uint(r.seed, 8);
     out.uint(r.seed_draws, 8);
     out.uint(r.ambient_seed, 8);
@@ -571,6 +585,7 @@ std::string encode(const Replay& r) {
     out.u8(static_cast<std::uint8_t>(r.wave));
     out.uint(static_cast<std::uint32_t>(r.kills), 4);
     out.u8(r.result ? static_cast<std::uint8_t>(*r.result) + 1 : 0);
+    if (r.format >= FORMAT) out.u8(static_cast<std::uint8_t>(r.tier));
     out.uint(r.tape.size(), 4);
     body += r.tape;
     out.uint(r.checks.size(), 4);

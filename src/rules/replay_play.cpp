@@ -7,8 +7,11 @@
 #include <string_view>
 
 #include "rules/summary.h"
+#include "rules/ticks.h"
 
 namespace vontrel {
+
+static_assert(replay::TICK_STEP == TICK, "a tape in ticks holds the match's own ticks");
 
 namespace {
 
@@ -42,11 +45,11 @@ std::string_view outcome_word(const std::optional<Outcome>& outcome) {
 
 Playback::Playback(const Replay& replay)
     : replay_(replay),
-      tape_(replay.tape, !replay.bot),
+      tape_(replay.tape, !replay.bot, replay.format),
       rng_(Rng::at(replay.seed, replay.seed_draws)) {
     // The auto-player's own draws start from the match's seed: it plays again as it did.
     if (replay.bot) bot_ = std::make_unique<Bot>(replay.seed);
-    game = std::make_shared<Game>(1, &rng_, replay.ambient_seed);
+    game = std::make_shared<Game>(1, &rng_, replay.ambient_seed, replay.tier);
     game->skip_to(replay.start_wave);
 }
 
@@ -77,9 +80,15 @@ bool Playback::step() {
                  : at_frame(played_ + 1, error));
         return false;
     }
-    play_frame(
-        *game, frame_.commands,
-        [this](const Game& g) { return bot_ ? bot_->controls(g) : frame_.controls; }, frame_.dt);
+    const auto player = [this](const Game& g) {
+        return bot_ ? bot_->controls(g) : frame_.controls;
+    };
+    // A tape in ticks runs a tick a frame, as the match ran them; an older one, each frame with
+    // the step it took.
+    if (replay::in_ticks(replay_.format))
+        play_ticks(*game, 1, frame_.commands, player);
+    else
+        play_frame(*game, frame_.commands, player, frame_.dt);
     ++played_;
     const std::int64_t n = played_ / replay::CHECK_EVERY;
     if (played_ % replay::CHECK_EVERY == 0 &&
@@ -112,7 +121,7 @@ void Playback::reach_end() {
         {WAVE, std::to_string(replay_.wave), std::to_string(game->wave)},
         {KILLS, std::to_string(replay_.kills), std::to_string(game->kills)},
         {RESULT, std::string(outcome_word(replay_.result)),
-         std::string(outcome_word(game->result))},
+         std::string(outcome_word(game->outcome()))},
     };
     for (const auto& s : stated)
         if (s.claimed != s.reached) return fail(differs(s.field, s.claimed, s.reached));
@@ -124,7 +133,7 @@ std::int64_t Playback::frames_counted() const {
 
 std::string Playback::summary() const {
     const std::string_view result =
-        game->finished && game->result ? name(*game->result) : std::string_view("running");
+        game->finished && game->outcome() ? name(*game->outcome()) : std::string_view("running");
     return summary_lines(frames_counted(), game.get(), result);
 }
 

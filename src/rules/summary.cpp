@@ -26,7 +26,11 @@ std::string summary_lines(std::int64_t frames, const Game* g, std::string_view r
                       " wave=" + (g ? std::to_string(g->wave) : std::string("-")) +
                       " kills=" + std::to_string(g ? g->kills : 0) +
                       " score=" + std::to_string(g ? g->score : 0) +
-                      " result=" + std::string(result) + "\n";
+                      " result=" + std::string(result);
+    // Matches as they always were say nothing more; others name their tier and endless waves.
+    if (g && g->tier != 0) out += " tier=" + std::to_string(g->tier);
+    if (g && g->endless) out += " endless";
+    out += "\n";
     if (!g) return out;
     std::vector<Printed> waves;
     for (const WaveRecord& w : g->log)

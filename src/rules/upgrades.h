@@ -103,9 +103,11 @@ class UpgradeCounts {
 
 // The upgrades the hero may be offered for `wave`, in POOL order.
 std::vector<UpgradeId> available(const Player& hero, const UpgradeCounts& taken, int wave);
-// Up to three distinct upgrades, weighted, in the order drawn on `rng` (one draw per card).
+// Cards offered between waves, unless a danger tier offers fewer.
+inline constexpr int CARDS = 3;
+// Up to `cards` distinct upgrades, weighted, in the order drawn on `rng` (one draw per card).
 std::vector<UpgradeId> deal_cards(const Player& hero, const UpgradeCounts& taken, int wave,
-                                  Rng& rng);
+                                  Rng& rng, int cards = CARDS);
 // Counts the upgrade and applies its effect.
 void apply(UpgradeId id, Player& hero, UpgradeCounts& taken);
 

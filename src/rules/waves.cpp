@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "rules/tiers.h"
+
 namespace vontrel {
 
 namespace {
@@ -27,10 +29,15 @@ int victory_bonus(int hp) {
 }
 
 Spawner::Spawner(int wave_, Rng& rng) : wave(wave_), rng_(rng) {
-    if (wave < 1 || wave > WAVES_TOTAL) return;
+    if (wave < 1) return;
     std::vector<EnemyKind> plan;
-    for (const WaveGroup& g : WAVES[wave - 1])
-        for (int i = 0; i < g.count; ++i) plan.emplace_back(g.kind);
+    if (wave <= WAVES_TOTAL) {
+        for (const WaveGroup& g : WAVES[static_cast<std::size_t>(wave - 1)])
+            for (int i = 0; i < g.count; ++i) plan.emplace_back(g.kind);
+    } else {
+        for (const auto& [kind, count] : endless_wave(wave))
+            for (int i = 0; i < count; ++i) plan.emplace_back(kind);
+    }
     rng.shuffle(plan);
     // Cyclopes close the wave; everyone else keeps the shuffled order.
     std::stable_sort(plan.begin(), plan.end(), [](EnemyKind a, EnemyKind b) {

@@ -74,8 +74,8 @@ class Spawner {
     // How far members of one group land from its spawn point, on each axis.
     static constexpr double SCATTER = 10;
 
-    // The queue of a wave from 1 to WAVES_TOTAL, shuffled by the match generator; any other
-    // number gives an empty queue.
+    // The queue of a wave from 1 up (past WAVES_TOTAL, an endless wave's), shuffled by the match
+    // generator; a number below 1 gives an empty queue.
     Spawner(int wave, Rng& rng);
 
     bool done() const { return queue.empty(); }

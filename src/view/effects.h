@@ -25,6 +25,9 @@ class Transient {
     Surface image;
     Rect rect;
     double depth = 0;
+    // Where it stood before its last ageing, for drawing between two ticks; none before the
+    // first.
+    std::optional<Rect> before;
 };
 
 // Frames played once, in order, centred on a point.

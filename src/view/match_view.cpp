@@ -111,6 +111,20 @@ constexpr std::array<TextLook, FLOAT_TEXTS.size()> TEXT_LOOKS = {{
     {"life_steal", 18, GREEN, FloatText::DEFAULT_LIFE},
 }};
 
+// `from` blended toward `to` by `alpha`, 0 to 1: exactly `to` at 1.
+double blend(double from, double to, double alpha) {
+    return alpha >= 1 ? to : from + (to - from) * alpha;
+}
+
+// The same for whole pixels, rounded.
+int blend_px(int from, int to, double alpha) {
+    return alpha >= 1 ? to : round_int(from + (to - from) * alpha);
+}
+
+Rect::Point blend_px(const Rect::Point& from, const Rect::Point& to, double alpha) {
+    return {blend_px(from.first, to.first, alpha), blend_px(from.second, to.second, alpha)};
+}
+
 // A copy that the caller may fade without touching the shared frame.
 Surface see_through(const Surface& image, int alpha) {
     Surface copy = image.copy();
@@ -143,9 +157,13 @@ MatchView::MatchView(const Game& game, const Lang& lang)
     // The cached shadow stays opaque; the match draws see-through copies.
     arrival_ = assets::image("chars/shadow.png");
     heart_ = assets::image("items/heart.png");
-    shadow_ = see_through(arrival_, SHADOW_ALPHA);
-    big_shadow_ = shadow_.scale_by(2);
-    big_shadow_.set_alpha(SHADOW_ALPHA);
+    // Cast under every body in sight: the see-through is folded into the pixels, the same
+    // picture at a fraction of the blending.
+    const Surface shadow = see_through(arrival_, SHADOW_ALPHA);
+    Surface big_shadow = shadow.scale_by(2);
+    big_shadow.set_alpha(SHADOW_ALPHA);
+    shadow_ = shadow.alpha_folded();
+    big_shadow_ = big_shadow.alpha_folded();
     auto kind = [this](EnemyKind k) -> FrameSet& { return kinds_[static_cast<std::size_t>(k)]; };
     kind(EnemyKind::slime) = walk_set(assets::monster("slime.png"));
     kind(EnemyKind::bat) = walk_set(assets::monster("bat.png"));
@@ -167,6 +185,47 @@ const assets::Frames& MatchView::turned(const assets::Frames& frames, double deg
     out.reserve(frames.size());
     for (const Surface& f : frames) out.push_back(f.rotated(degrees));
     return made.emplace(degrees, std::move(out)).first->second;
+}
+
+void MatchView::remember(const Game& game) {
+    remembered_ = true;
+    camera_before_ = game.camera;
+    shaken_before_ = game.shaken;
+    before_.clear();
+    auto keep_body = [&](const auto& e) {
+        Before& b = before_[e.get()];
+        b.who = e;
+        b.figure = e->figure;
+    };
+    game.enemies.each(keep_body);
+    keep_body(game.player);
+    auto shot = [&](const auto& s) {
+        Before& b = before_[s.get()];
+        b.who = s;
+        b.pos = s->pos;
+        b.t = s->t;
+    };
+    game.shots.each(shot);
+    game.enemy_shots.each(shot);
+    game.hearts.each([&](const auto& h) {
+        Before& b = before_[h.get()];
+        b.who = h;
+        b.corner = h->rect.topleft();
+    });
+}
+
+void MatchView::forget() {
+    remembered_ = false;
+    before_.clear();
+}
+
+const MatchView::Before* MatchView::before(const std::shared_ptr<const Sprite>& thing) const {
+    const auto it = before_.find(thing.get());
+    if (it == before_.end()) return nullptr;
+    // The same owner, not another thing made where a gone one was.
+    const std::weak_ptr<const Sprite>& who = it->second.who;
+    if (who.owner_before(thing) || thing.owner_before(who)) return nullptr;
+    return &it->second;
 }
 
 void MatchView::take_cues(Game& game, Audio* audio) {
@@ -243,8 +302,10 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
 
 void MatchView::age(double dt) {
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < effects.size(); ++i)
+    for (std::size_t i = 0; i < effects.size(); ++i) {
+        effects[i]->before = effects[i]->rect;
         if (effects[i]->update(dt)) effects[kept++] = std::move(effects[i]);
+    }
     effects.resize(kept);
     kept = 0;
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -252,9 +313,8 @@ void MatchView::age(double dt) {
     texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kept), texts.end());
 }
 
-std::pair<const Surface*, Rect> MatchView::body(const Entity& e, const FrameSet& frames,
+std::pair<const Surface*, Rect> MatchView::body(const Figure& f, const FrameSet& frames,
                                                 int lift) const {
-    const Figure& f = e.figure;
     if (f.pose == Pose::none) return {nullptr, Rect()};
     if (f.pose == Pose::shadow) {
         return {&arrival_, arrival_.get_rect_at(Anchor::center, f.feet.first, f.feet.second)};
@@ -265,13 +325,22 @@ std::pair<const Surface*, Rect> MatchView::body(const Entity& e, const FrameSet&
 }
 
 std::pair<const Surface*, Rect> MatchView::picture_of(const Entity& e) const {
+    return picture_of(e, e.figure);
+}
+
+std::pair<const Surface*, Rect> MatchView::picture_of(const Entity& e, const Figure& f) const {
     if (const auto* foe = dynamic_cast<const Enemy*>(&e))
-        return body(e, kinds_[static_cast<std::size_t>(foe->kind)],
-                    lift_of(lift_for(foe->kind), e.figure.pose));
-    return body(e, hero_, BODY_LIFT.walk);
+        return body(f, kinds_[static_cast<std::size_t>(foe->kind)],
+                    lift_of(lift_for(foe->kind), f.pose));
+    return body(f, hero_, BODY_LIFT.walk);
 }
 
 std::pair<const Surface*, Rect> MatchView::picture_of(const Projectile& s) {
+    return picture_of(s, s.pos, s.t);
+}
+
+std::pair<const Surface*, Rect> MatchView::picture_of(const Projectile& s, const Vector& pos,
+                                                      double t) {
     // The bolt's pictures point down; the star spins as drawn.
     const assets::Frames& strip =
         s.kind == ShotKind::bolt
@@ -279,15 +348,23 @@ std::pair<const Surface*, Rect> MatchView::picture_of(const Projectile& s) {
             : shuriken_;
     if (strip.empty()) return {nullptr, Rect()};
     const int n = static_cast<int>(strip.size());
-    const Surface& f = strip[static_cast<std::size_t>(std::max(0, trunc_int(s.t * SHOT_FPS)) % n)];
-    return {&f, f.get_rect_at(Anchor::center, rounded(s.pos.x), rounded(s.pos.y))};
+    const Surface& f = strip[static_cast<std::size_t>(std::max(0, trunc_int(t * SHOT_FPS)) % n)];
+    return {&f, f.get_rect_at(Anchor::center, rounded(pos.x), rounded(pos.y))};
 }
 
-void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pictures) {
+void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pictures,
+                           double alpha) {
+    // Between two ticks only with what the tick before left; at 1, the last tick as it is.
+    const double a = remembered_ ? std::clamp(alpha, 0.0, 1.0) : 1.0;
+    const bool between = a < 1;
+    const Vector camera(blend(camera_before_.x, game.camera.x, a),
+                        blend(camera_before_.y, game.camera.y, a));
+    const Vector shaken(blend(shaken_before_.x, game.shaken.x, a),
+                        blend(shaken_before_.y, game.shaken.y, a));
     // The shake was worked out in update() whatever the setting; only its picture shrinks.
     const double share = SHAKE_SHARE[static_cast<std::size_t>(pictures.shake)];
-    const int ox = round_int(game.camera.x - game.shaken.x * share);
-    const int oy = round_int(game.camera.y - game.shaken.y * share);
+    const int ox = round_int(camera.x - shaken.x * share);
+    const int oy = round_int(camera.y - shaken.y * share);
     drawn_offset_ = {ox, oy};
     view.blit(arena_.floor, -ox, -oy);
     // Bolts fly at any angle: a long fight must not hoard every turn it ever showed. Emptied
@@ -296,15 +373,33 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
 
     const Rect area(ox - DRAW_MARGIN, oy - DRAW_MARGIN, WIDTH + 2 * DRAW_MARGIN,
                     HEIGHT + 2 * DRAW_MARGIN);
-    auto cast_shadow = [&](const Entity& body, bool heavy) {
+    // What a body shows between the ticks: the nearer tick's figure, its feet blended from the
+    // tick before, unless it only now rose from its arrival's shadow or sank into one.
+    auto figure_of = [&](const std::shared_ptr<const Entity>& e) {
+        Figure f = e->figure;
+        if (!between) return f;
+        const Before* b = before(e);
+        if (!b) return f;
+        if (a < 0.5) f = b->figure;
+        const bool shadow = b->figure.pose == Pose::shadow, now = e->figure.pose == Pose::shadow;
+        if (shadow == now) f.feet = blend_px(b->figure.feet, e->figure.feet, a);
+        return f;
+    };
+    auto cast_shadow = [&](const std::shared_ptr<const Entity>& body, bool heavy) {
         const Surface& image = heavy ? big_shadow_ : shadow_;
-        view.blit(image, image.get_rect_at(Anchor::center, body.hitbox.centerx() - ox,
-                                           body.hitbox.bottom() - oy));
+        int x = body->hitbox.centerx(), y = body->hitbox.bottom();
+        if (between) {
+            // As far from where it stands as its feet are.
+            const Figure f = figure_of(body);
+            x += f.feet.first - body->figure.feet.first;
+            y += f.feet.second - body->figure.feet.second;
+        }
+        view.blit(image, image.get_rect_at(Anchor::center, x - ox, y - oy));
     };
     game.enemies.each([&](const auto& e) {
-        if (e->active()) cast_shadow(*e, e->heavy);
+        if (e->active()) cast_shadow(e, e->heavy);
     });
-    if (!game.player->dead) cast_shadow(*game.player, Player::heavy);
+    if (!game.player->dead) cast_shadow(game.player, Player::heavy);
 
     // What a body shows under the flash setting: with reduced flashes a hit is a faint
     // silhouette and a warning a steady tint, so nothing blinks white.
@@ -323,23 +418,41 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
     game.world.props.each([&](const auto& p) {
         if (p->rect.colliderect(area)) drawables_.push_back({p->sort_y(), &arena_.of(*p), p->rect});
     });
-    auto add_body = [&](const Entity& e, bool clip) {
-        const auto [picture, rect] = picture_of(e);
+    auto add_body = [&](const std::shared_ptr<const Entity>& e, bool clip) {
+        const Figure f = figure_of(e);
+        const auto [picture, rect] = picture_of(*e, f);
         if (!picture || (clip && !rect.colliderect(area))) return;
-        drawables_.push_back({e.sort_y(), shown(*picture, e.figure), rect});
+        drawables_.push_back({e->sort_y(), shown(*picture, f), rect});
     };
-    game.enemies.each([&](const auto& e) { add_body(*e, true); });
+    // A rectangle moved from where it stands as far back toward `from` as the ticks ask.
+    auto blended = [&](const Rect& rect, const Rect::Point& from) {
+        const Rect::Point at = blend_px(from, rect.topleft(), a);
+        return rect.move(at.first - rect.left(), at.second - rect.top());
+    };
+    game.enemies.each([&](const auto& e) { add_body(e, true); });
     game.hearts.each([&](const auto& h) {
-        if (h->shown) drawables_.push_back({h->sort_y(), &heart_, h->rect});
+        if (!h->shown) return;
+        const Before* b = between ? before(h) : nullptr;
+        drawables_.push_back({h->sort_y(), &heart_, b ? blended(h->rect, b->corner) : h->rect});
     });
     auto add_shot = [&](const auto& s) {
-        const auto [picture, rect] = picture_of(*s);
+        Vector pos = s->pos;
+        double t = s->t;
+        if (const Before* b = between ? before(s) : nullptr) {
+            pos = Vector(blend(b->pos.x, pos.x, a), blend(b->pos.y, pos.y, a));
+            t = blend(b->t, t, a);
+        }
+        const auto [picture, rect] = picture_of(*s, pos, t);
         if (picture) drawables_.push_back({s->sort_y(), picture, rect});
     };
     game.shots.each(add_shot);
     game.enemy_shots.each(add_shot);
-    for (const auto& fx : effects) drawables_.push_back({fx->sort_y(), &fx->image, fx->rect});
-    if (!game.player->dead) add_body(*game.player, false);
+    for (const auto& fx : effects) {
+        const Rect rect =
+            between && fx->before ? blended(fx->rect, fx->before->topleft()) : fx->rect;
+        drawables_.push_back({fx->sort_y(), &fx->image, rect});
+    }
+    if (!game.player->dead) add_body(game.player, false);
     std::stable_sort(drawables_.begin(), drawables_.end(),
                      [](const Drawn& a, const Drawn& b) { return a.depth < b.depth; });
     for (const Drawn& d : drawables_) view.blit(*d.image, d.rect.move(-ox, -oy));
@@ -360,7 +473,9 @@ void MatchView::draw_ui(Surface& screen, const Game& game) {
             screen, switch_key,
             {weapon_slot_rect(static_cast<int>(hero.weapons.size())).left() + 4.0, SCREEN_H - 40},
             SMALL, GREY);
-    plated_text(screen, lang_("wave", {{"n", game.wave}, {"total", WAVES_TOTAL}}),
+    plated_text(screen,
+                game.endless ? lang_("wave_endless", {{"n", game.wave}})
+                             : lang_("wave", {{"n", game.wave}, {"total", WAVES_TOTAL}}),
                 {SCREEN_W / 2, 10}, SMALL, WHITE, Anchor::midtop);
     if (game.state == MatchState::fight && !game.boss) {
         const int left = static_cast<int>(game.spawner->queue.size() + game.enemies.size());
@@ -381,8 +496,9 @@ void MatchView::draw_ui(Surface& screen, const Game& game) {
 
     const Vector middle(SCREEN_W / 2, SCREEN_H / 2 - 60);
     if (game.state == MatchState::intro) {
-        const std::string banner =
-            game.wave == WAVES_TOTAL ? lang_("boss_wave") : lang_("wave_big", {{"n", game.wave}});
+        const std::string banner = game.wave == WAVES_TOTAL ? lang_("boss_wave")
+                                   : boss_wave(game.wave)   ? lang_("boss_returns")
+                                                            : lang_("wave_big", {{"n", game.wave}});
         text(screen, banner, middle, HUGE_SIZE, GOLD, Anchor::center);
     } else if (game.state == MatchState::clear) {
         text(screen, lang_("wave_clear"), middle, LARGE, GREEN, Anchor::center);

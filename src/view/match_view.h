@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,9 +62,18 @@ class MatchView {
     // Takes the match's cues: sounds and music to `audio` (none: silent), pictures to the
     // view's own lists, aged as the match moved.
     void take_cues(Game& game, Audio* audio);
+    // Keeps where the match's things stand now, before a tick: the drawing between that tick
+    // and the next starts from here. Only the last one before a drawing counts.
+    void remember(const Game& game);
+    // Forgets what was kept: the next drawings show the newest tick until remember() again.
+    void forget();
     // The world at the camera, shaken and flashing as `pictures` allow; only the picture
-    // depends on them.
-    void draw_world(Surface& view, const Game& game, const Pictures& pictures = {});
+    // depends on them. With `alpha` below 1 (and a remember() before the last tick), the
+    // picture stands that share of the way from the tick before the last to the last: positions,
+    // the camera and the shake blended, each body's figure the nearer tick's. At 1 it is the
+    // last tick as it stands.
+    void draw_world(Surface& view, const Game& game, const Pictures& pictures = {},
+                    double alpha = 1);
     void draw_ui(Surface& screen, const Game& game);
 
     // The picture a body shows now before any flash, and where in the arena; no picture when
@@ -90,10 +100,25 @@ class MatchView {
     std::vector<FloatText> texts;
 
   private:
+    // What remember() keeps of a body, a shot or a heart, held by its owner so that no other
+    // thing takes its place meanwhile.
+    struct Before {
+        std::weak_ptr<const Sprite> who;
+        Figure figure;       // a body's
+        Vector pos;          // a shot's
+        double t = 0;        // a shot's time in flight
+        Rect::Point corner;  // a heart's
+    };
+    // What was kept of `thing`, when it was there at the tick before; none otherwise.
+    const Before* before(const std::shared_ptr<const Sprite>& thing) const;
+    // The picture and place of a body for `figure`, which it shows now or showed a tick ago.
+    std::pair<const Surface*, Rect> picture_of(const Entity& body, const Figure& figure) const;
+    std::pair<const Surface*, Rect> picture_of(const Projectile& shot, const Vector& pos, double t);
+
     void cue(const Cue& c, const Game& game, Audio* audio);
     void age(double dt);
     // The picture and place of a body as its figure shows it; no picture when there is none.
-    std::pair<const Surface*, Rect> body(const Entity& e, const FrameSet& frames, int lift) const;
+    std::pair<const Surface*, Rect> body(const Figure& f, const FrameSet& frames, int lift) const;
     // `frames` turned by `degrees`, made once and kept in `made`.
     static const assets::Frames& turned(const assets::Frames& frames, double degrees,
                                         std::map<double, assets::Frames>& made);
@@ -114,6 +139,10 @@ class MatchView {
     std::pair<int, int> drawn_offset_{0, 0};
     std::vector<Drawn> drawables_;  // reused by every world drawing
     std::deque<Surface> blinks_;    // this frame's faded copies, which stay where they are
+    // Kept by remember(): the camera and the shake, and each thing by its address.
+    bool remembered_ = false;
+    Vector camera_before_, shaken_before_;
+    std::unordered_map<const Sprite*, Before> before_;
 };
 
 }  // namespace vontrel

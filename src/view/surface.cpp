@@ -344,6 +344,25 @@ Surface Surface::copy() const {
     return out;
 }
 
+Surface Surface::alpha_folded() const {
+    if (!img_) return {};
+    SDL_Surface* src = img_->s;
+    Surface out = transparent(src->w, src->h);
+    if (!out) return {};
+    SDL_Surface* dst = out.img_->s;
+    const Uint32 mod = alpha_mod(src);
+    const bool own_alpha = is_argb(src);
+    for (int y = 0; y < src->h; ++y) {
+        const Uint32* in = row(src, y);
+        Uint32* o = row(dst, y);
+        for (int x = 0; x < src->w; ++x) {
+            const Uint32 pa = own_alpha ? in[x] >> 24 : 255u;
+            o[x] = ((pa * mod + 127) / 255) << 24 | (in[x] & ~ALPHA_BITS);
+        }
+    }
+    return out;
+}
+
 void Surface::set_alpha(int a) {
     if (img_) SDL_SetSurfaceAlphaMod(img_->s, static_cast<Uint8>(std::clamp(a, 0, 255)));
 }

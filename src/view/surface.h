@@ -62,6 +62,11 @@ class Surface {
     // An independent image with the same pixels and surface alpha.
     Surface copy() const;
 
+    // An independent per-pixel alpha image at full surface alpha that blits to the same pixels
+    // as this one at its surface alpha: each pixel's alpha is the one the blend would use. The
+    // blend then takes its quick way, a sprite drawn by the hundred.
+    Surface alpha_folded() const;
+
     // Surface alpha 0..255 (clamped), used whenever this image is blitted.
     void set_alpha(int a);
     int get_alpha() const;

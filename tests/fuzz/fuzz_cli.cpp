@@ -9,6 +9,7 @@
 
 #include "app/cli.h"
 #include "platform/config.h"
+#include "rules/tiers.h"
 
 namespace {
 
@@ -45,8 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         case Outcome::run:
             if (status != 0) fail("a run exits with an error status", args, parsed);
             if (!parsed.text.empty()) fail("a run prints text", args, parsed);
-            if (parsed.options.wave > vontrel::WAVES_TOTAL)
+            // Past the ten waves only endless ones, and never past the last of those.
+            if (parsed.options.wave >
+                (parsed.options.endless ? vontrel::WAVE_LIMIT : vontrel::WAVES_TOTAL))
                 fail("wave beyond the last", args, parsed);
+            if (parsed.options.tier < 0 || parsed.options.tier > vontrel::TIER_TOP)
+                fail("no such danger tier", args, parsed);
             if (parsed.options.headless &&
                 (!parsed.options.bot || !parsed.options.record.empty() ||
                  !parsed.options.save_replay.empty() || parsed.options.save_history))

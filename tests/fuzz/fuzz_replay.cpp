@@ -2,15 +2,16 @@
 // reason or read as a replay whose frames all read, and a replay read must write back to bytes
 // that read as the same replay; its header read alone must be the one read with it. The first
 // byte picks what the rest is: a whole file (odd), or the inside of one (even), packed here, so
-// that the search reaches past zlib's checksum.
+// that the search reaches past zlib's checksum, in the format of ticks or (second bit set) the
+// last of steps.
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
-
-#include <zlib.h>
 
 #include "rules/replay.h"
 
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   reinterpret_cast<const Bytef*>(file.data()), static_cast<uLong>(file.size()), 1);
         body.resize(packed);
         std::string head(replay::MAGIC, sizeof replay::MAGIC);
-        head += {static_cast<char>(replay::FORMAT), 0};
+        const std::uint16_t format = data[0] & 2 ? replay::STEP_FORMAT : replay::FORMAT;
+        head += {static_cast<char>(format), 0};
         for (int i = 0; i < 4; ++i) head += static_cast<char>(RULES_REVISION >> (8 * i));
         file = head + body;
     }
@@ -55,12 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole_head.last = {};
     if (!head || !(*head == whole_head)) fail("the header read alone differs from the whole");
     // Every frame the header promises reads, or the reader says why not: never a crash.
-    replay::TapeReader tape(r->tape, !r->bot);
+    replay::TapeReader tape(r->tape, !r->bot, r->format);
     replay::Frame frame;
     for (std::int64_t i = 0; i < r->frames; ++i) {
         if (!tape.next(frame, error)) break;
         if (!(frame.dt >= 0 && frame.dt <= replay::MAX_STEP))
             fail("a step no game takes (outside 0 to MAX_STEP)");
+        if (replay::in_ticks(r->format) && frame.dt != replay::TICK_STEP)
+            fail("a frame of a tape in ticks that is no tick");
     }
     const std::optional<Replay> again = decode(encode(*r), error);
     if (!again) fail("a replay read does not read back once written");

@@ -50,7 +50,7 @@ const DEFAULT_OPTIONS =
   ', "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": {"up": ["W", "Up"], ' +
   '"down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", "Right"], "attack": ["Space", "J"], ' +
   '"next_weapon": ["Q", "Tab"], "previous_weapon": [], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], ' +
-  '"pause": ["P"]}, "mute": false}';
+  '"pause": ["P"]}, "mute": false, "tier_won": -1}';
 const DEFAULT_RECORD = '{"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false' + DEFAULT_OPTIONS;
 
 for (const f of FILES) {
@@ -138,7 +138,8 @@ function check(ok, what, detail = '') {
 
 // Times every animation-frame callback: the game's main loop runs one iteration in each.
 function frameMeter() {
-  const meter = { count: 0, busy: 0, times: [] };
+  // ticks[n]: the frames in which the match ran n ticks (the play screen's only).
+  const meter = { count: 0, busy: 0, times: [], ticks: [0, 0, 0, 0] };
   window.__frames = meter;
   const raf = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (cb) =>
@@ -150,6 +151,8 @@ function frameMeter() {
         const spent = performance.now() - start;
         meter.count += 1;
         meter.busy += spent;
+        const ran = window.Module?._vontrel_dev_frame_ticks?.() ?? -1;
+        if (ran >= 0 && ran < meter.ticks.length) meter.ticks[ran] += 1;
         if (meter.times.length < 100000) meter.times.push(spent);
       }
     });
@@ -269,9 +272,21 @@ try {
   }
   // The main loop's time per animation frame over `ms` of the page running as it is.
   async function frameFigures(label, ms) {
-    await page.evaluate(() => { window.__frames.count = 0; window.__frames.busy = 0; window.__frames.times = []; });
+    await page.evaluate(() => {
+      Object.assign(window.__frames, { count: 0, busy: 0, times: [], ticks: [0, 0, 0, 0] });
+    });
     await page.waitForTimeout(ms);
     const m = await page.evaluate(() => window.__frames);
+    // Frame pacing at the display's own rate: the share of frames that ran 0, 1, 2 or 3 ticks.
+    const played = m.ticks.reduce((a, b) => a + b, 0);
+    if (played > 0) {
+      const shares = m.ticks.map((n, k) => `${k}: ${((100 * n) / played).toFixed(1)} %`).join(', ');
+      const perFrame = m.ticks.reduce((sum, n, k) => sum + n * k, 0) / played;
+      console.log(
+        `pacing ${label}: ${(m.count / (ms / 1000)).toFixed(1)} frames/s, ${perFrame.toFixed(3)} ticks per frame; ` +
+          `frames with ${shares}`,
+      );
+    }
     const sorted = [...m.times].sort((a, b) => a - b);
     const at = (q) => sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))] ?? 0;
     const figures = { count: m.count, mean: m.count ? m.busy / m.count : 0, median: at(0.5), p95: at(0.95) };
@@ -787,7 +802,7 @@ try {
   try {
     run = JSON.parse(lines[0]);
   } catch (e) {}
-  const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay';
+  const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay,tier,endless';
   const keptNow = await storedItem('replay');
   check(
     lines.length === 1 && run !== null && Object.keys(run).join(',') === keys && run.result === 'dead' && /^\d{4}-\d\d-\d\dT[\d-]{8}\.vrp$/.test(run.replay) &&

@@ -577,7 +577,7 @@ bool describe(const std::string& path) {
         std::fprintf(stderr, "replay_maker: %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
-    replay::TapeReader tape(r->tape, !r->bot);
+    replay::TapeReader tape(r->tape, !r->bot, r->format);
     replay::Frame f;
     std::vector<double> steps;
     std::int64_t walking = 0, attacking = 0, aiming = 0;

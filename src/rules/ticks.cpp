@@ -1,0 +1,28 @@
+#include "rules/ticks.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vontrel {
+
+int TickClock::advance(double elapsed) {
+    if (std::isfinite(elapsed) && elapsed > 0) gathered_ += elapsed;
+    int due = 0;
+    while (gathered_ >= TICK - TICK_SLACK && due < MAX_TICKS_PER_FRAME) {
+        gathered_ = std::max(0.0, gathered_ - TICK);
+        ++due;
+    }
+    // Whole ticks beyond the frame's share are dropped; the part of one stays, so that the
+    // picture keeps its place between the ticks.
+    if (gathered_ >= TICK - TICK_SLACK) {
+        gathered_ = std::fmod(gathered_, TICK);
+        if (gathered_ >= TICK - TICK_SLACK) gathered_ = 0;
+    }
+    return due;
+}
+
+double TickClock::alpha() const {
+    return std::clamp(gathered_ / TICK, 0.0, 1.0);
+}
+
+}  // namespace vontrel
