@@ -188,11 +188,15 @@ std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
 }
 
 void ControlsScene::draw_ui(Surface& screen) {
-    panel(screen, Rect(140, 36, SCREEN_W - 280, SCREEN_H - 120));
-    text(screen, app.lang("controls"), {MIDDLE, 70}, LARGE, GOLD, Anchor::center);
-    const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text(screen, lines[i], {176, 104 + 30.0 * static_cast<double>(i)}, SMALL, WHITE);
+    const Rect sheet(140, 36, SCREEN_W - 280, SCREEN_H - 120);
+    panel(screen, sheet);
+    {
+        const TextBox box(sheet);
+        text(screen, app.lang("controls"), {MIDDLE, 70}, LARGE, GOLD, Anchor::center);
+        const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text(screen, lines[i], {176, 104 + 30.0 * static_cast<double>(i)}, SMALL, WHITE);
+    }
     menu.draw(screen);
 }
 
@@ -567,6 +571,7 @@ void KeysScene::draw_ui(Surface& screen) {
     text(screen, lang("keys_title"), {MIDDLE, 40}, LARGE, GOLD, Anchor::center);
     auto button = [&](const Rect& r, const std::string& label, bool active) {
         panel(screen, r, active ? ACTIVE : PANEL);
+        const TextBox box(r);
         text(screen, label, Vector(r.center()), SMALL, active ? GOLD : WHITE, Anchor::center);
     };
     // The action names stand over the backdrop: one plate under the whole column.
@@ -580,8 +585,13 @@ void KeysScene::draw_ui(Surface& screen) {
     for (int r = 0; r < ROWS - 1; ++r) {
         const ActionRow& a = ACTIONS[static_cast<std::size_t>(r)];
         const Rect first = cell(r, 0);
-        text(screen, lang(a.label), {double(LABEL_X), double(first.centery())}, SMALL,
-             r == row ? GOLD : WHITE, Anchor::midleft);
+        {
+            // A name has its row's height and ends before the first slot begins.
+            const TextBox box(Rect(LABEL_X - PLATE_PAD, first.top() - (PITCH - CELL_H) / 2,
+                                   first.left() - (LABEL_X - PLATE_PAD), PITCH));
+            text(screen, lang(a.label), {double(LABEL_X), double(first.centery())}, SMALL,
+                 r == row ? GOLD : WHITE, Anchor::midleft);
+        }
         for (int c = 0; c < 2; ++c) {
             const int k = app.data.keys.at(a.action, static_cast<std::size_t>(c));
             const bool active = r == row && c == column;
@@ -603,6 +613,13 @@ void KeysScene::draw_ui(Surface& screen) {
 }
 
 // ---- Results ----------------------------------------------------------------------------
+
+// The title's centre, and the centre of the tier line under it: the title's accents and the
+// line's clear each other, and the line the panel at 124.
+namespace {
+constexpr int RESULTS_TITLE_Y = 62;
+constexpr int RESULTS_TIER_Y = 112;
+}  // namespace
 
 ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const history::Run> run_)
     : Scene(app_),
@@ -658,16 +675,20 @@ void ResultsScene::update(double dt) {
 
 void ResultsScene::draw_ui(Surface& screen) {
     const Lang& lang = app.lang;
-    text(screen, lang(victory ? "victory" : "game_over"), {MIDDLE, 72}, HUGE_SIZE,
-         victory ? GOLD : RED, Anchor::center);
+    text(screen, lang(victory ? "victory" : "game_over"), {MIDDLE, double(RESULTS_TITLE_Y)},
+         HUGE_SIZE, victory ? GOLD : RED, Anchor::center);
     const std::string tier_line = lang("tier_line", {{"n", tier}}) +
                                   (run->endless ? " · " + lang("endless_word") : std::string());
-    plated_text(screen, tier_line, {MIDDLE, 110}, SMALL, GREY, Anchor::center);
-    panel(screen, Rect(260, 124, 440, 240));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const double y = 148 + 40.0 * static_cast<double>(i);
-        text(screen, rows[i].first, {288, y}, SMALL, WHITE);
-        text(screen, rows[i].second, {672, y}, SMALL, GOLD, Anchor::topright);
+    plated_text(screen, tier_line, {MIDDLE, double(RESULTS_TIER_Y)}, SMALL, GREY, Anchor::center);
+    const Rect sheet(260, 124, 440, 240);
+    panel(screen, sheet);
+    {
+        const TextBox box(sheet);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const double y = 148 + 40.0 * static_cast<double>(i);
+            text(screen, rows[i].first, {288, y}, SMALL, WHITE);
+            text(screen, rows[i].second, {672, y}, SMALL, GOLD, Anchor::topright);
+        }
     }
     if (record) text(screen, lang("new_record"), {MIDDLE, 384}, SMALL, GOLD, Anchor::center);
     menu.draw(screen);

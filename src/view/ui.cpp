@@ -96,6 +96,42 @@ bool breaks_between(char32_t a, char32_t b) {
            OPENING.find(a) == std::u32string_view::npos;
 }
 
+// The first and the last row of `image` with a pixel that shows: (height, -1) for none.
+std::pair<int, int> inked_rows(const Surface& image) {
+    int top = image.get_height(), bottom = -1;
+    for (int y = 0; y < image.get_height(); ++y)
+        for (int x = 0; x < image.get_width(); ++x)
+            if (image.get_at(x, y).a != 0) {
+                top = std::min(top, y);
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+// The log open now and the box the texts drawn now belong to, if any.
+TextLog* text_log = nullptr;
+std::optional<Rect> text_box;
+
+// Notes a text drawn as `image` at `where` on `surface` in the open log: the rectangle its
+// letters and their outline cover.
+void note_text(const Surface& surface, const std::string& value, const Surface& image,
+               const Rect& where) {
+    if (!text_log || value.empty()) return;
+    int left = image.get_width(), top = image.get_height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.get_height(); ++y)
+        for (int x = 0; x < image.get_width(); ++x)
+            if (image.get_at(x, y).a != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return;
+    const Rect ink(where.left() + left, where.top() + top, right - left + 1, bottom - top + 1);
+    text_log->texts.push_back({value, ink, text_box.value_or(surface.get_rect())});
+}
+
 void blit_centred(Surface& surface, const Surface& image, int x, int y) {
     surface.blit(image, image.get_rect_at(Anchor::center, x, y));
 }
@@ -142,6 +178,7 @@ Rect text(Surface& surface, const std::string& value, Vector pos, int size, Colo
     const Surface image = outlined(value, size, color, OUTLINE, face);
     const Rect r = image.get_rect_at(anchor, pos.x, pos.y);
     surface.blit(image, r);
+    note_text(surface, value, image, r);
     return r;
 }
 
@@ -157,7 +194,30 @@ Rect plated_text(Surface& surface, const std::string& value, Vector pos, int siz
     Surface plate = surface.subsurface(r.inflate(2 * PLATE_PAD, 2 * PLATE_PAD));
     plate.fill_blended(VEIL, PLATE_ALPHA);
     surface.blit(image, r);
+    note_text(surface, value, image, r);
     return r;
+}
+
+void blit_text(Surface& surface, const std::string& value, const Surface& image,
+               const Rect& where) {
+    surface.blit(image, where);
+    note_text(surface, value, image, where);
+}
+
+TextLog::TextLog() : outer_(text_log) {
+    text_log = this;
+}
+
+TextLog::~TextLog() {
+    text_log = outer_;
+}
+
+TextBox::TextBox(const Rect& box) : outer_(text_box) {
+    text_box = box;
+}
+
+TextBox::~TextBox() {
+    text_box = outer_;
 }
 
 Surface big(const Surface& image, double factor) {
@@ -278,14 +338,22 @@ void draw_cards(Surface& surface, std::span<const UpgradeId> offer, const Lang& 
         const Rect r = chosen ? rects[i].move(0, -CARD_RAISE) : rects[i];
         const double cx = r.centerx();
         panel(surface, r, chosen ? ACTIVE : PANEL, PANEL_EDGE, chosen ? GOLD : PANEL_LIGHT);
+        const TextBox box(r);
         const std::string icon = "icons/" + std::string(name(offer[i])) + ".png";
         blit_centred(surface, big(assets::image(icon), 3), r.centerx(), r.top() + CARD_ICON_Y);
         const auto [title, description] = lang.upgrade(offer[i]);
         text(surface, title, {cx, double(r.top() + CARD_TITLE_Y)}, SMALL, GOLD, Anchor::midtop);
-        const std::vector<std::string> lines = wrap(description, CARD_WRAP);
-        for (int j = 0; j < static_cast<int>(lines.size()); ++j)
-            text(surface, lines[j], {cx, double(r.top() + CARD_TEXT_Y + CARD_LINE * j)}, SMALL,
-                 WHITE, Anchor::midtop);
+        // The lines CARD_LINE apart, or further where one's accents would meet the outline of
+        // the descenders above.
+        int y = r.top() + CARD_TEXT_Y, above = y;
+        for (const std::string& line : wrap(description, CARD_WRAP)) {
+            const Surface image = outlined(line, SMALL, WHITE);
+            const auto [top, bottom] = inked_rows(image);
+            y = std::max(y, above - top);
+            text(surface, line, {cx, double(y)}, SMALL, WHITE, Anchor::midtop);
+            above = y + bottom + 1;
+            y += CARD_LINE;
+        }
         text(surface, std::int64_t{i + 1}, {cx, double(r.bottom() - 8)}, SMALL, GREY,
              Anchor::midbottom);
     }

@@ -59,6 +59,42 @@ Rect text(Surface& surface, std::int64_t value, Vector pos, int size = SMALL, Co
 Rect plated_text(Surface& surface, const std::string& value, Vector pos, int size = SMALL,
                  Color color = WHITE, Anchor anchor = Anchor::topleft);
 
+// Where the texts of a screen land, for the layout checks. While a TextLog is open, every text
+// drawn through text() and plated_text() is noted: its words, the rectangle its letters cover
+// (the outline included, the empty rows and columns of the line left out) and the box it
+// belongs to. A text belongs to the innermost TextBox open as it is drawn, else to the surface
+// it is drawn on.
+struct PlacedText {
+    std::string value;
+    Rect rect;
+    Rect box;
+};
+class TextLog {
+  public:
+    TextLog();
+    ~TextLog();
+    TextLog(const TextLog&) = delete;
+    TextLog& operator=(const TextLog&) = delete;
+    std::vector<PlacedText> texts;
+
+  private:
+    TextLog* outer_;
+};
+class TextBox {
+  public:
+    explicit TextBox(const Rect& box);
+    ~TextBox();
+    TextBox(const TextBox&) = delete;
+    TextBox& operator=(const TextBox&) = delete;
+
+  private:
+    std::optional<Rect> outer_;
+};
+
+// Blits `image`, a text made beforehand (with outlined()) and called `value` in the log, at
+// `where`, as text() would.
+void blit_text(Surface& surface, const std::string& value, const Surface& image, const Rect& where);
+
 // A new image scaled by `factor` with nearest-neighbour sampling.
 Surface big(const Surface& image, double factor = SCALE);
 
