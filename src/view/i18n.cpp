@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -467,6 +468,12 @@ const Catalogue* Lang::catalogue() const {
     if (const auto it = c.loaded.find(code); it != c.loaded.end()) return it->second.get();
     // Read once; a problem is told once, and the language shows English from then on.
     const std::string path = root + "/" + code + ".mo";
+    // In the browser only the chosen language's catalogue comes before the start, the others
+    // after the menu: one not there yet shows English until it is.
+    if constexpr (WEB) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return nullptr;
+    }
     std::string problem;
     std::optional<Catalogue> read = read_mo(path, problem);
     std::unique_ptr<const Catalogue> kept;

@@ -987,6 +987,21 @@ try {
     await site.close();
   }
 
+  // 11b. A first start without a record speaks the first of navigator.languages that the game
+  //      knows: a German page stores German with the first record it writes.
+  for (const [locale, code] of [['de-DE', 'de'], ['pt-BR', 'pt_BR'], ['zh-CN', 'zh_Hans']]) {
+    const own = await browser.newContext({ viewport: { width: 960, height: 540 }, locale });
+    await own.addInitScript(frameMeter);
+    const lp = await own.newPage();
+    await lp.goto(url);
+    await lp.waitForFunction(() => window.__frames && window.__frames.count >= 30, null, { timeout: 90000 });
+    await lp.keyboard.press('F11');
+    await lp.waitForFunction((k) => localStorage.getItem(k) !== null, KEY, { timeout: 10000 });
+    const record = JSON.parse(await lp.evaluate((k) => localStorage.getItem(k), KEY));
+    check(record.lang === code, `a first start in a ${locale} page speaks ${code}`, JSON.stringify(record.lang));
+    await own.close();
+  }
+
   // 12. The first picture on an ordinary connection: the browser's network emulation at
   //     1.6 Mbit/s down and 150 ms latency, compressed responses. Printed, never a failure.
   {
