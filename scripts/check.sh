@@ -16,8 +16,8 @@ ctest --test-dir build-check --output-on-failure -j"$(nproc)"
 # the same; skipped, saying why, on a processor without FMA.
 bash scripts/fma-check.sh
 
-# The save-file reader, the command-line parser and the replay reader under libFuzzer, about
-# 30 s each.
+# The save-file reader, the command-line parser, the replay reader and the server's intake
+# under libFuzzer, about 30 s each.
 bash tests/fuzz/run.sh 30
 
 # The Debian package as a user meets it: built, checked by lintian, installed, played, removed.

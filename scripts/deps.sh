@@ -14,6 +14,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb
   parallel rsync python3-scipy python3-numpy
+  libcpp-httplib-dev libsodium-dev libsqlite3-dev libseccomp-dev libicu-dev
+  libpqxx-dev postgresql-15 systemd libcurl4-openssl-dev
 )
 
 missing=()

@@ -97,7 +97,7 @@ if $options; then
         '"shake": "off", "flashes": "reduced", "auto_attack": true, "scaling": "whole", ' \
         '"keys": {"up": ["Up"], "down": ["Down"], "left": ["Left"], "right": ["Right"], ' \
         '"attack": ["K"], "next_weapon": [], "previous_weapon": ["Q"], "slot_1": [], ' \
-        '"slot_2": [], "slot_3": [], "pause": []}}' >"$work/options.json"
+        '"slot_2": [], "slot_3": [], "pause": []}, "threat_colour": "pink"}' >"$work/options.json"
     $replay && cp "$work/match.vrp" "$work/recorded.vrp"  # the run below saves its own
     VONTREL_SAVE=$work/options.json play "$work/options"
     expect_first_lines "$work/options" "the stored options changed the auto-player's match"

@@ -416,9 +416,15 @@ TEST_F(Screens, TheSettingsLeadToTheAccessibilityPageAndBack) {
     EXPECT_FALSE(stored());
     press(Key::enter);
     ASSERT_TRUE(on<AccessibilityScene>());
-    EXPECT_EQ(
-        ids(on<AccessibilityScene>()->menu),
-        (std::vector<std::string>{"shake", "flashes", "auto_attack", "scaling", "keys", "back"}));
+    EXPECT_EQ(ids(on<AccessibilityScene>()->menu),
+              (std::vector<std::string>{"shake", "flashes", "auto_attack", "scaling", "game_speed",
+                                        "damage_numbers", "own_effects", "threat_colour", "keys",
+                                        "back"}));
+    // Every row on the screen, under the page's title.
+    for (const Rect& r : on<AccessibilityScene>()->menu.rects()) {
+        EXPECT_GE(r.top(), AccessibilityScene::TITLE_Y + LARGE / 2 + 8);
+        EXPECT_LE(r.bottom(), SCREEN_H - 8);
+    }
     press(Key::escape);
     ASSERT_TRUE(on<SettingsScene>());
     EXPECT_EQ(on<SettingsScene>()->menu.items[on<SettingsScene>()->menu.index].first,
@@ -466,6 +472,57 @@ TEST_F(Screens, EachAccessibilityRowStepsThroughItsValuesAndIsStoredAtOnce) {
     EXPECT_EQ(app->window().scaling(), Scaling::whole) << "the window follows at once";
     press(Key::right);
     EXPECT_EQ(app->window().scaling(), Scaling::fit);
+
+    // The assists, each through its values and round again, stored at once.
+    const struct {
+        const char* id;
+        std::vector<std::string> labels;  // Right from the default, the last one wrapping
+    } assists[] = {
+        {"game_speed",
+         {"Скорость игры: 100%", "Скорость игры: 75%", "Скорость игры: 50%",
+          "Скорость игры: 100%"}},
+        {"damage_numbers",
+         {"Числа урона: выкл", "Числа урона: сжатые", "Числа урона: полные", "Числа урона: выкл"}},
+        {"own_effects",
+         {"Эффекты героя: 100%", "Эффекты героя: 60%", "Эффекты героя: 30%",
+          "Эффекты героя: 100%"}},
+    };
+    for (const auto& a : assists) {
+        SCOPED_TRACE(a.id);
+        EXPECT_EQ(row(a.id), a.labels[0]);
+        for (std::size_t i = 1; i < a.labels.size(); ++i) {
+            press(i == 2 ? Key::d : Key::right);
+            EXPECT_EQ(row(a.id), a.labels[i]);
+            EXPECT_EQ(save::to_text(*stored()), save::to_text(app->data));
+        }
+        press(Key::left);
+        EXPECT_EQ(row(a.id), a.labels[2]) << "back the other way";
+        press(Key::enter);
+        EXPECT_EQ(row(a.id), a.labels[0]) << "Enter steps on, wrapping";
+    }
+    EXPECT_EQ(stored()->game_speed, 100);
+    EXPECT_EQ(stored()->damage_numbers, DamageNumbers::off);
+    EXPECT_EQ(stored()->own_effects, 100);
+    // A click (or a tap) on a row's arrows steps it as the keys do.
+    row("game_speed");
+    const Rect speed = page->menu.rects()[static_cast<std::size_t>(page->menu.index)];
+    for (const auto& [x, value] : {std::pair{speed.left() + 8, 50}, {speed.right() - 8, 100}}) {
+        Event click;
+        click.type = Event::Type::mouse_down;
+        click.button = 1;
+        click.pos = Vector(x, speed.centery());
+        app->current_scene().handle(click);
+        EXPECT_EQ(stored()->game_speed, value);
+    }
+    row("threat_colour");
+    EXPECT_EQ(row("threat_colour"), "Цвет угроз: обычный");
+    press(Key::right);
+    EXPECT_EQ(stored()->threat_colour, ThreatColour::yellow);
+    EXPECT_EQ(stored()->pictures().threat, ThreatColour::yellow);
+    EXPECT_EQ(row("threat_colour"), "Цвет угроз: жёлтый");
+    press(Key::left);
+    press(Key::a);
+    EXPECT_EQ(stored()->threat_colour, ThreatColour::white) << "wraps";
 
     row("keys");
     const save::Data before = app->data;
@@ -756,6 +813,16 @@ TEST_F(Screens, TheLongestLabelOfEachLanguageFitsItsRow) {
                                 outlined(longest_row, SMALL, WHITE).get_width())
                                 longest_row = label;
                     }
+        // The assists' rows with each of their values.
+        for (std::size_t i = 0; i < GAME_SPEEDS.size(); ++i) {
+            app->data.game_speed = GAME_SPEEDS[i];
+            app->data.damage_numbers = static_cast<DamageNumbers>(i);
+            app->data.own_effects = OWN_EFFECTS[i];
+            for (const auto& [id, label] : AccessibilityScene(*app).rows())
+                if (outlined(label, SMALL, WHITE).get_width() >
+                    outlined(longest_row, SMALL, WHITE).get_width())
+                    longest_row = label;
+        }
         SettingsScene settings(*app);
         for (const auto& [id, label] : settings.menu.items)
             EXPECT_LE(outlined(label, SMALL, WHITE).get_width(), settings.menu.width - 16) << label;

@@ -210,6 +210,7 @@ TEST_F(Gamepad, MenusMoveOneRowPerPushAndEastGoesBackWhereEscapeDoes) {
     press(SDL_CONTROLLER_BUTTON_B);
     ASSERT_TRUE(on<MenuScene>()) << "east does nothing on the main menu, as Escape";
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     press(SDL_CONTROLLER_BUTTON_A);
     ASSERT_TRUE(on<SettingsScene>());
     press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);

@@ -73,7 +73,7 @@ TEST(History, ALineReadsBackAsTheRunWithItsKeysInOrder) {
     EXPECT_EQ(keys, (std::vector<std::string>{"date", "version", "rules", "seed", "ambient_seed",
                                               "start_wave", "result", "wave", "score", "kills",
                                               "level", "time", "weapons", "cards", "stats",
-                                              "replay", "tier", "endless"}));
+                                              "replay", "tier", "endless", "assisted"}));
     EXPECT_NE(line.find("\"time\":123.4,"), std::string::npos);
     EXPECT_NE(line.find("\"seed\":\"18446744073709551615\""), std::string::npos);
     EXPECT_NE(line.find("\"taken\":{\"slime\":1,\"bat\":2,"), std::string::npos);
@@ -471,6 +471,25 @@ TEST_F(HistoryApp, TheScreensLabelsFitInBothLanguages) {
                           PLATE_PAD + 16,
                       RecordsScene::ROW_X + RecordsScene::ROW_W - title_right)
                 << n;
+        // A slowed run's mark between its date, in the widest digits, and its result.
+        int date_w = 0;
+        for (char d = '0'; d <= '9'; ++d)
+            date_w = std::max(
+                date_w, outlined(short_date(std::string(4, d) + "-" + std::string(2, d) + "-" +
+                                            std::string(2, d) + "T" + std::string(2, d) + ":" +
+                                            std::string(2, d) + ":00Z"),
+                                 SMALL, WHITE)
+                            .get_width());
+        EXPECT_LE(RecordsScene::DATE_X + date_w + RecordsScene::MARK_GAP +
+                      outlined(lang("assisted_mark"), TINY, BLUE).get_width(),
+                  RecordsScene::RESULT_X - 2);
+        // The results' line and the details' line with every addition they may carry.
+        const std::string tier_line = lang("tier_line", {{"n", TIER_TOP}}) + " · " +
+                                      lang("endless_word") + " · " + lang("assisted_line");
+        EXPECT_LE(outlined(tier_line, SMALL, GREY).get_width(), SCREEN_W - 40) << tier_line;
+        const std::string details_line =
+            "2026-12-16 10:42   " + lang("result_victory") + "   " + lang("assisted_line");
+        EXPECT_LE(outlined(details_line, SMALL, GREY).get_width(), SCREEN_W - 40);
     }
 }
 

@@ -6,10 +6,12 @@
 #include "app/app.h"
 #include "app/app_records.h"
 #include "app/save.h"
+#include "hand_transport.h"
 #include "headless.h"
 #include "names.h"
 #include "rules/game.h"
 #include "rules/random.h"
+#include "rules/replay.h"
 
 namespace vontrel {
 namespace {
@@ -60,13 +62,15 @@ class Menus : public AppTest {
 
 TEST_F(Menus, TheGameOpensOnTheMainMenuAndItsRowsLeadToEveryScreen) {
     ASSERT_TRUE(on<MenuScene>());
-    const std::vector<std::string> rows = {"play", "records", "controls", "settings", "quit"};
+    const std::vector<std::string> rows = {"play",     "daily",    "records",
+                                           "controls", "settings", "quit"};
     EXPECT_EQ(ids(), WEB ? std::vector<std::string>(rows.begin(), rows.end() - 1) : rows);
     EXPECT_EQ(app->audio->track, "menu");
 
     press(Key::escape);
     ASSERT_TRUE(on<MenuScene>()) << "Escape does nothing on the main menu";
 
+    press(Key::down);
     press(Key::down);
     press(Key::enter);
     ASSERT_TRUE(on<RecordsScene>());
@@ -75,20 +79,21 @@ TEST_F(Menus, TheGameOpensOnTheMainMenuAndItsRowsLeadToEveryScreen) {
 
     press(Key::down);
     press(Key::down);
+    press(Key::down);
     press(Key::enter);
     ASSERT_TRUE(on<ControlsScene>());
     press(Key::escape);
     ASSERT_TRUE(on<MenuScene>());
     EXPECT_EQ(on<MenuScene>()->menu.index, 0) << "a new main menu";
 
-    on<MenuScene>()->menu.index = 3;
+    on<MenuScene>()->menu.index = 4;
     press(Key::enter);
     ASSERT_TRUE(on<SettingsScene>());
     press(Key::escape);
     ASSERT_TRUE(on<MenuScene>());
 
     if (!WEB) {
-        on<MenuScene>()->menu.index = 4;
+        on<MenuScene>()->menu.index = 5;
         press(Key::enter);
         EXPECT_FALSE(app->running);
         app->running = true;
@@ -98,6 +103,59 @@ TEST_F(Menus, TheGameOpensOnTheMainMenuAndItsRowsLeadToEveryScreen) {
     ASSERT_TRUE(on<PlayScene>());
     EXPECT_TRUE(app->game);
     EXPECT_FALSE(stored()) << "walking the menus writes nothing";
+}
+
+TEST_F(Menus, TheDailyRowSaysWhyWithoutAServerAndPlaysTheDaysSeedsWithOne) {
+    ASSERT_TRUE(app->daily);
+    EXPECT_EQ(app->daily->failure, daily::Failure::no_server);
+    EXPECT_EQ(daily_line(app->lang, *app->daily, 0), app->lang("daily_no_server"));
+    press(Key::down);
+    press(Key::enter);
+    EXPECT_TRUE(on<MenuScene>()) << "no day, no match";
+
+    HandTransport transport;
+    app->daily = std::make_unique<daily::Client>(&transport, "http://127.0.0.1:9", *app->shelf, 1);
+    app->set_scene(std::make_unique<MenuScene>(*app));
+    EXPECT_EQ(daily_line(app->lang, *app->daily, 0), app->lang("daily_fetching"));
+    const std::string day =
+        R"({"date": "2026-12-18", "seed": "99", "ambient_seed": "7", "rules": )" +
+        std::to_string(RULES_REVISION) + R"(, "tier": 1, "closes": "2026-12-19T00:00:00Z"})";
+    transport.answer(200, day);
+    // Two hours and five minutes before the day closes.
+    EXPECT_EQ(daily_line(app->lang, *app->daily, *daily::parse_utc("2026-12-18T21:55:00Z")),
+              app->lang("daily_line", {{"date", "2026-12-18"},
+                                       {"tier", 1},
+                                       {"left", app->lang("daily_left", {{"h", 2}, {"m", 5}})}}));
+
+    on<MenuScene>()->menu.index = 1;
+    press(Key::enter);
+    ASSERT_TRUE(on<PlayScene>());
+    EXPECT_EQ(app->game->tier, 1);
+    EXPECT_EQ(app->game->tally.seed, 99u);
+    EXPECT_EQ(app->tier, 0) << "the next match plays at the tier the player chose";
+    EXPECT_EQ(app->ambient_seed, std::optional<std::uint64_t>(5));
+
+    app->game->end(Outcome::dead);
+    app->show_results(*app->game);
+    ASSERT_TRUE(on<ResultsScene>());
+    EXPECT_TRUE(on<ResultsScene>()->daily);
+    EXPECT_EQ(transport.answer(201, R"({"id": 1, "token": "t"})").url,
+              "http://127.0.0.1:9/api/players");
+    const net::Request sent = transport.answer(202, R"({"id": 8, "status": "queued"})");
+    EXPECT_EQ(sent.token, "t");
+    std::string problem;
+    const auto replay = decode(sent.body, problem);
+    ASSERT_TRUE(replay) << problem;
+    EXPECT_EQ(replay->tier, 1);
+    EXPECT_FALSE(replay->bot) << "a person's run";
+    EXPECT_EQ(daily_send_text(app->lang, *app->daily), app->lang("daily_checking"));
+
+    // An ordinary match after it is nobody's daily run.
+    app->new_game();
+    app->game->end(Outcome::dead);
+    app->show_results(*app->game);
+    EXPECT_FALSE(on<ResultsScene>()->daily);
+    EXPECT_TRUE(transport.waiting.empty());
 }
 
 TEST_F(Menus, TheBestLineShowsOnlyOnceThereIsABestScore) {

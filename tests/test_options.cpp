@@ -206,6 +206,10 @@ save::Data changed() {
     for (Action a : {Action::up, Action::down, Action::left, Action::right}) d.keys.clear(a, 0);
     d.keys.bind(Action::attack, 0, code("K"), save::fixed_key);
     d.mute = true;
+    d.game_speed = 50;
+    d.damage_numbers = DamageNumbers::compact;
+    d.own_effects = 30;
+    d.threat_colour = ThreatColour::cyan;
     return d;
 }
 
@@ -220,13 +224,30 @@ TEST(SaveOptions, TheNewKeysFollowTheFiveOldOnesInOrderAndReadBack) {
                          0),
               0u)
         << text;
-    // The mute comes after the option keys, the highest tier won after it.
-    EXPECT_TRUE(text.ends_with(R"("pause": ["P"]}, "mute": true, "tier_won": -1})")) << text;
+    // The mute comes after the option keys, the highest tier won after it, then the assists and
+    // the threat colour.
+    EXPECT_TRUE(text.ends_with(R"("pause": ["P"]}, "mute": true, "tier_won": -1, )"
+                               R"("game_speed": 50, "damage_numbers": "compact", )"
+                               R"("own_effects": 30, "threat_colour": "cyan"})"))
+        << text;
     EXPECT_EQ(save::from_text(text), d);
     for (ShakeLevel s : {ShakeLevel::full, ShakeLevel::reduced, ShakeLevel::off}) {
         save::Data one;
         one.shake = s;
         EXPECT_EQ(save::from_text(save::to_text(one)), one);
+    }
+    for (std::size_t i = 0; i < GAME_SPEEDS.size(); ++i) {
+        save::Data one;
+        one.game_speed = GAME_SPEEDS[i];
+        one.damage_numbers = static_cast<DamageNumbers>(i);
+        one.own_effects = OWN_EFFECTS[i];
+        EXPECT_EQ(save::from_text(save::to_text(one)), one);
+    }
+    for (std::size_t c = 0; c < THREAT_COLOURS.size(); ++c) {
+        save::Data one;
+        one.threat_colour = static_cast<ThreatColour>(c);
+        EXPECT_EQ(save::from_text(save::to_text(one)), one);
+        EXPECT_EQ(one.pictures().threat, one.threat_colour);
     }
 }
 
@@ -242,6 +263,8 @@ TEST(SaveOptions, ARecordFromBeforeTheOptionsLoadsAndKeepsItsFiveKeys) {
     EXPECT_EQ(d.scaling, Scaling::fit);
     EXPECT_EQ(d.keys, save::default_keys());
     EXPECT_FALSE(d.mute);
+    EXPECT_EQ(d.game_speed, 100);
+    EXPECT_EQ(d.damage_numbers, DamageNumbers::off);
     const std::string again = save::to_text(d);
     EXPECT_EQ(again.rfind(old.substr(0, old.size() - 1) + ", \"shake\": \"full\", ", 0), 0u)
         << again;
@@ -258,9 +281,9 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
     auto with = [&](const std::string& key, const std::string& value) {
         const std::size_t at = text.find("\"" + key + "\": ");
         const std::size_t from = at + key.size() + 4;
-        const std::size_t to = key == "keys"   ? mute_at
-                               : key == "mute" ? text.size() - 1
-                                               : text.find(", \"", from);
+        const std::size_t to = key == "keys"            ? mute_at
+                               : key == "threat_colour" ? text.size() - 1
+                                                        : text.find(", \"", from);
         return text.substr(0, from) + value + text.substr(to);
     };
     // The keys object with one action's list replaced or one entry added.
@@ -305,6 +328,24 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         {"mute", R"("true")"},
         {"mute", "1"},
         {"mute", "null"},
+        {"game_speed", "60"},
+        {"game_speed", "150"},
+        {"game_speed", "0"},
+        {"game_speed", "50.0"},
+        {"game_speed", R"("50")"},
+        {"game_speed", "null"},
+        {"damage_numbers", R"("Full")"},
+        {"damage_numbers", R"("on")"},
+        {"damage_numbers", "2"},
+        {"damage_numbers", "true"},
+        {"own_effects", "0"},
+        {"own_effects", "31"},
+        {"own_effects", "30.5"},
+        {"own_effects", R"("30")"},
+        {"own_effects", "[]"},
+        {"threat_colour", R"("purple")"},
+        {"threat_colour", R"("Cyan")"},
+        {"threat_colour", "2"},
     };
     for (const Case& c : cases) {
         const std::string bad = with(c.key, c.value);
@@ -315,6 +356,10 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         if (c.key == "scaling") expected.scaling = save::DEFAULTS.scaling;
         if (c.key == "keys") expected.keys = save::DEFAULTS.keys;
         if (c.key == "mute") expected.mute = save::DEFAULTS.mute;
+        if (c.key == "game_speed") expected.game_speed = save::DEFAULTS.game_speed;
+        if (c.key == "damage_numbers") expected.damage_numbers = save::DEFAULTS.damage_numbers;
+        if (c.key == "own_effects") expected.own_effects = save::DEFAULTS.own_effects;
+        if (c.key == "threat_colour") expected.threat_colour = save::DEFAULTS.threat_colour;
         EXPECT_EQ(save::from_text(bad), expected) << bad;
     }
     // The helpers above change what they are asked to and nothing else.
@@ -323,6 +368,10 @@ TEST(SaveOptions, EachWrongValueGivesTheDefaultOfItsOwnPartOnly) {
         code("E"));
     EXPECT_EQ(save::from_text(with("shake", R"("reduced")")).shake, ShakeLevel::reduced);
     EXPECT_FALSE(save::from_text(with("mute", "false")).mute);
+    EXPECT_EQ(save::from_text(with("game_speed", "75")).game_speed, 75);
+    EXPECT_EQ(save::from_text(with("own_effects", "60")).own_effects, 60);
+    EXPECT_EQ(save::from_text(with("damage_numbers", R"("full")")).damage_numbers,
+              DamageNumbers::full);
     // An action left out of a stored object has no keys; one that needs a key spoils the lot.
     EXPECT_EQ(save::from_text(R"({"keys": {"up": ["W"], "down": ["S"], "left": ["A"], )"
                               R"("right": ["D"], "attack": ["K"]}})")

@@ -576,6 +576,7 @@ void expect_layout(std::uint16_t format) {
     if (ticks) {
         r.tier = 4;
         r.endless = true;
+        r.assisted = true;
     }
     const std::string file = encode(r);
     const auto at = [](std::string_view bytes, std::size_t offset, int size) {
@@ -596,8 +597,8 @@ void expect_layout(std::uint16_t format) {
 
     const std::size_t n = at(body, 0, 1);
     EXPECT_EQ(body.substr(1, n), r.version);
-    // Abandoned, not the auto-player's; in ticks, gone on into endless waves.
-    EXPECT_EQ(at(body, 1 + n, 1), ticks ? 0x06u : 0x02u);
+    // Abandoned, not the auto-player's; in ticks, gone on into endless waves and assisted.
+    EXPECT_EQ(at(body, 1 + n, 1), ticks ? 0x0eu : 0x02u);
     EXPECT_EQ(at(body, 2 + n, 2), 0u);  // so no revision of it
     const std::size_t p = 2;
     EXPECT_EQ(at(body, 2 + n + p, 8), r.seed);

@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
     R"({"up": ["W", "Up"], "down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", )"       \
     R"("Right"], "attack": ["Space", "J"], "next_weapon": ["Q", "Tab"], "previous_weapon": )"    \
     R"([], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], "pause": ["P"]}, "mute": false, )" \
-    R"("tier_won": -1})"
+    R"("tier_won": -1, "game_speed": 100, "damage_numbers": "off", "own_effects": 100, "threat_colour": "standard"})"
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -2,6 +2,9 @@
 // and what a run of them leaves in the records.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "app/cli.h"
 #include "app/history.h"
 #include "app/save.h"
@@ -18,27 +21,48 @@ TEST(Tiers, EachTierAddsItsRowToEveryRowBelow) {
         int tier;
         Danger expected;
     };
-    const Danger t1{1.12, 1, CARDS, 1, 0, 1};
-    const Danger t2{1.12, 1.1, CARDS, 1, 0, 1};
+    const Danger t1{1.12, 1, 1, 1, 0, 1};
+    const Danger t2{1.12, 1.1, 1, 1, 0, 1};
     const Case cases[] = {
         {-1, Danger{}},  // below the first: the first
         {0, Danger{}},
         {1, t1},
         {2, t2},
-        {3, {1.12, 1.1, CARDS - 1, 1, 0, 1}},
-        {4, {1.12, 1.1, CARDS - 1, 0.5, 0, 1}},
-        {5, {1.12, 1.1, CARDS - 1, 0.5, 1, 1.3}},
-        {9, {1.12, 1.1, CARDS - 1, 0.5, 1, 1.3}},  // above the top: the top
+        {3, {1.12, 1.1, 1.25, 1, 0, 1}},
+        {4, {1.12, 1.1, 1.25, 0.5, 0, 1}},
+        {5, {1.12, 1.1, 1.25, 0.5, 1, 1.3}},
+        {9, {1.12, 1.1, 1.25, 0.5, 1, 1.3}},  // above the top: the top
     };
     for (const Case& c : cases) {
         const Danger d = danger(c.tier);
         EXPECT_DOUBLE_EQ(d.health, c.expected.health) << c.tier;
         EXPECT_DOUBLE_EQ(d.speed, c.expected.speed) << c.tier;
-        EXPECT_EQ(d.cards, c.expected.cards) << c.tier;
+        EXPECT_DOUBLE_EQ(d.crowd, c.expected.crowd) << c.tier;
         EXPECT_DOUBLE_EQ(d.hearts, c.expected.hearts) << c.tier;
         EXPECT_EQ(d.blow, c.expected.blow) << c.tier;
         EXPECT_DOUBLE_EQ(d.boss, c.expected.boss) << c.tier;
     }
+}
+
+// What Spawner(wave, …, crowd) sends of each kind, in any order.
+std::map<EnemyKind, int> crowded(int wave, double crowd) {
+    Rng rng(5);
+    std::map<EnemyKind, int> sent;
+    for (EnemyKind kind : Spawner(wave, rng, crowd).queue) ++sent[kind];
+    return sent;
+}
+
+TEST(Tiers, ACrowdedWaveSendsMoreOfEveryKindButTheBoss) {
+    for (int wave = 1; wave <= WAVES_TOTAL + ENDLESS_BOSS_EVERY + 1; ++wave) {
+        const std::map<EnemyKind, int> plain = crowded(wave, 1);
+        std::map<EnemyKind, int> expected;
+        for (const auto& [kind, count] : plain)
+            expected[kind] =
+                kind == EnemyKind::boss ? 1 : static_cast<int>(std::nearbyint(count * 1.25));
+        EXPECT_EQ(crowded(wave, 1.25), expected) << "wave " << wave;
+    }
+    EXPECT_EQ(crowded(1, 1.25).at(EnemyKind::slime), 10) << "eight slimes";
+    EXPECT_EQ(crowded(7, 1.25).at(EnemyKind::cyclop), 2) << "two cyclopes: 2.5 rounds to even";
 }
 
 TEST(Tiers, EndlessWavesGrowAndTheBossReturnsEveryFifth) {
@@ -108,10 +132,10 @@ TEST_F(TierTest, AMatchMeetsItsTiersRules) {
     g().add_enemy(EnemyKind::boss, {300, 300});
     EXPECT_DOUBLE_EQ(g().boss->max_hp, stats(EnemyKind::boss).hp * 1.12 * 1.3);
 
-    // Two cards between waves, and every blow a quarter heavier.
+    // A quarter more foes in a wave, and every blow a quarter heavier.
     g().wave = 1;
-    g().open_upgrades();
-    EXPECT_EQ(g().offer.size(), 2u);
+    g().start_wave();
+    EXPECT_EQ(g().spawner->queue.size(), 10u) << "eight slimes and a quarter";
     const int hp = hero().hp;
     ASSERT_TRUE(g().damage_player(1, hero().pos + Vector(10, 0), Hurt::slime));
     EXPECT_EQ(hero().hp, hp - 2);
@@ -243,7 +267,7 @@ TEST(TierRecords, HistoryLinesCarryTierAndEndlessAndOldLinesReadAsTierZero) {
     run.tier = 3;
     run.endless = true;
     const std::string line = history::to_line(run);
-    EXPECT_TRUE(line.ends_with(",\"tier\":3,\"endless\":true}")) << line;
+    EXPECT_TRUE(line.ends_with(",\"tier\":3,\"endless\":true,\"assisted\":false}")) << line;
     EXPECT_EQ(history::from_line(line), run);
 
     // The same line as an older game wrote it: no tier, no endless, at most ten waves.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -206,6 +207,34 @@ TEST_F(UiTest, EveryDigitDiffersFromEveryLetterAndDigitAtEverySize) {
                     << "at size " << size << " the digit " << digit << " looks like " << other;
         }
     }
+}
+
+// The height of a capital in the face at `size`, in 960×540 pixels: the rows of "H" with ink.
+int capital_height(int size, const std::string& face = "text") {
+    const Surface h = assets::font(size, face).render("H", WHITE);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < h.get_height(); ++y)
+        for (int x = 0; x < h.get_width(); ++x)
+            if (h.get_at(x, y).a > 127) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Shown at 1920×1080, the game's picture is doubled: every size of the text face, the smallest
+// side notes included, gives a capital of at least 18 screen pixels.
+TEST_F(UiTest, EveryTextSizeShowsCapitalsOfEighteenPixelsAtTenEighty) {
+    constexpr int AT_1080 = 1080 / SCREEN_H;
+    constexpr int GUIDELINE = 18;
+    for (int size : TEXT_SIZES) {
+        const int capital = capital_height(size) * AT_1080;
+        std::printf("text face at %d: capital %d px at 1920x1080\n", size, capital);
+        EXPECT_GE(capital, GUIDELINE) << size;
+    }
+    const int title = capital_height(64, "title") * AT_1080;
+    std::printf("title face at 64: capital %d px at 1920x1080\n", title);
+    EXPECT_GE(title, GUIDELINE);
 }
 
 TEST_F(UiTest, EmptyTextKeepsTheLineHeight) {

@@ -4,14 +4,17 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <random>
 
 #include "app/history.h"
 #include "app/replay_recorder.h"
 #include "app/replay_store.h"
 #include "platform/atomic_file.h"
 #include "platform/config.h"
+#include "platform/net.h"
 #include "rules/bot.h"
 #include "rules/game.h"
+#include "rules/random.h"
 #include "rules/replay.h"
 #include "view/muted_mark.h"
 #include "view/ui.h"
@@ -92,6 +95,11 @@ std::unique_ptr<App> App::create(std::string& error, Bot* bot, bool system_langu
         return nullptr;
     }
     app->running = true;
+    // The page served by a server plays that server's daily run.
+    if (WEB && app->data.server.empty())
+        if (const auto origin = net::page_origin())
+            app->data.server = daily::server_url(*origin).value_or("");
+    app->connect();
     app->scene = std::make_unique<MenuScene>(*app);
     return app;
 }
@@ -155,6 +163,11 @@ std::optional<std::string> App::end_replay(bool abandoned) {
     if (may_go_on) victory_recording = std::move(done);
     const std::optional<Replay> replay =
         recorder.finish(*game, abandoned, static_cast<std::int64_t>(std::time(nullptr)));
+    // The daily run goes to its server once, as its ten waves end.
+    if (replay && !abandoned && daily && is_daily(*game) && !tampered(*game)) {
+        daily->submit(encode(*replay));
+        daily_match_.reset();
+    }
     if (!replay_path.empty()) {
         const std::optional<std::string> failed =
             replay ? write_atomically(replay_path, encode(*replay))
@@ -195,13 +208,48 @@ void App::to_menu() {
     set_scene(std::make_unique<MenuScene>(*this));
 }
 
+void App::connect() {
+    daily.reset();
+    net.reset();
+    if (!bot && !data.server.empty()) net = net::make_transport();
+    if (!shelf) shelf = daily::own_shelf();
+    std::random_device entropy;
+    daily = std::make_unique<daily::Client>(net.get(), bot ? std::string() : data.server, *shelf,
+                                            entropy());
+    daily->fetch();
+    if (net) daily->send_kept();
+}
+
+void App::play_daily() {
+    if (!daily || daily->state != daily::Client::State::ready) return;
+    const daily::Day& day = daily->day;
+    // The day's seeds and tier for this match alone: the next plays as the player chose.
+    const std::optional<std::uint64_t> own_ambient = ambient_seed;
+    const int own_tier = tier;
+    auto rng = std::make_unique<Rng>(day.seed);
+    ambient_seed = day.ambient_seed;
+    tier = day.tier;
+    new_game(rng.get());
+    daily_rng = std::move(rng);
+    ambient_seed = own_ambient;
+    tier = own_tier;
+    daily_match_ = game;
+}
+
+bool App::is_daily(const Game& match) const {
+    return daily_match_.lock().get() == &match;
+}
+
 void App::show_results(Game& match) {
+    const bool was_daily = is_daily(match) && !tampered(match);
     const std::optional<std::string> replay = end_replay(false);
     auto run = std::make_shared<const history::Run>(
         history::run_of(match, static_cast<std::int64_t>(std::time(nullptr)), replay));
     // A history that cannot be written is absorbed, as the save record's failures are.
     if ((!bot || save_history) && !tampered(match)) history::add(*run);
-    set_scene(std::make_unique<ResultsScene>(*this, match, run));
+    auto results = std::make_unique<ResultsScene>(*this, match, run);
+    results->daily = was_daily;
+    set_scene(std::move(results));
 }
 
 void App::carry_on() {
@@ -230,6 +278,7 @@ void App::frame(std::optional<double> dt) {
     static const int mute_key = platform::scancode_from_name("M");
 
     for (const Event& event : platform::poll_events()) {
+        input.notice(event);
         switch (event.type) {
             case Event::Type::quit:
                 running = false;
@@ -279,6 +328,7 @@ void App::frame(std::optional<double> dt) {
 
     // The auto-player may start a match or take a card before the screen's update.
     if (bot) drive_bot(*bot, *this);
+    if (daily) daily->update(step);
     scene->update(step);
     scene->draw_world(view, step);
     view.scale_into(screen);

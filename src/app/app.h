@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/daily.h"
 #include "app/save.h"
 #include "app/screen_gate.h"
 #include "platform/platform.h"
@@ -20,6 +21,7 @@
 #include "view/match_view.h"
 #include "view/menu.h"
 #include "view/numbers.h"
+#include "view/prompts.h"
 #include "view/surface.h"
 #include "view/touch.h"
 #include "view/ui.h"
@@ -66,6 +68,8 @@ class Scene {
 // the match's controls and orders, and holds the pause menu over it.
 class PlayScene : public Scene {
   public:
+    static constexpr int PAUSE_HINT_Y = 400;  // the line that names the key back to the fight
+
     PlayScene(App& app, std::shared_ptr<Game> game);
 
     void handle(const Event& event) override;
@@ -161,6 +165,9 @@ class ReplayScene : public Scene {
 // a match, the controls, the settings and (on the desktop) out.
 class MenuScene : public Scene {
   public:
+    // The daily run's line, under the rows.
+    static constexpr int DAILY_Y = 494;
+
     explicit MenuScene(App& app);
     void handle(const Event& event) override;
     void draw_ui(Surface& screen) override;
@@ -196,14 +203,17 @@ class ControlsScene : public Scene {
 // A key's label in the keyboard layout in use, in the interface's own words for a few keys
 // (Space, the arrows).
 std::string key_text(const Lang& lang, int scancode);
-// The controls screen's lines for the keys bound in `keys`.
-std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys);
+// The controls screen's lines for the keys bound in `keys`, or for the pad when `seen` had one
+// last; after a finger, only the advice.
+std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys,
+                                        const InputSeen& seen = {});
 
 // Volumes, language, fullscreen and the way to the accessibility page, each stored as soon
 // as it changes.
 class SettingsScene : public Scene {
   public:
     static constexpr double VOLUME_STEP = 0.1;
+    static constexpr int SERVER_Y = 470;  // the daily run's server, under the rows
 
     explicit SettingsScene(App& app, const std::string& selected = "");
     // Makes the rows with their present values, row `index` selected.
@@ -222,11 +232,15 @@ class SettingsScene : public Scene {
     std::vector<Menu::Item> rows() const;
 };
 
-// Shake, flashes, auto-attack and scaling, each stored as soon as it changes, and the way to
-// the rebinding screen.
+// Shake, flashes, auto-attack, scaling, game speed, damage numbers and the hero's own effects,
+// each stored as soon as it changes, and the way to the rebinding screen.
 class AccessibilityScene : public Scene {
   public:
     static constexpr int ROW_W = 460;
+    // The rows from 100 down, ten of them reaching 500; the title above them.
+    static constexpr int TITLE_Y = 52;
+    static constexpr int MENU_Y = 300;
+    static constexpr int PITCH = 40;
 
     explicit AccessibilityScene(App& app, const std::string& selected = "");
     // Makes the rows with their present values, row `index` selected.
@@ -306,7 +320,18 @@ class ResultsScene : public Scene {
     std::shared_ptr<const history::Run> run;
     // The screen opens as the match ends, maybe with the attack key still being pressed.
     ScreenGate gate;
+    // The match was the daily run: how its sending goes and the board show beside the panel.
+    bool daily = false;
+
+  private:
+    void draw_daily(Surface& screen);
 };
+
+// The daily run's state in one line, as the main menu and the results show it; `now` in seconds
+// since 1970.
+std::string daily_line(const Lang& lang, const daily::Client& client, std::int64_t now);
+// How a sent run stands, without the "Daily" before it; empty before any was sent.
+std::string daily_send_text(const Lang& lang, const daily::Client& client);
 
 // The slowly drifting, dimmed arena behind the menu screens; one for the whole run, so its
 // drift goes on from screen to screen and stands still during a match.
@@ -377,6 +402,12 @@ class App {
     bool tampered(const Game& match) const;
     // Drops the match and returns to the main menu.
     void to_menu();
+    // Talks to the record's server from now on (none: the daily row says so): asks for today's
+    // run and sends the runs kept from earlier starts. The auto-player never goes on the network.
+    void connect();
+    // A match from the fetched day's seeds at its tier, recorded as a person's, sent when it ends.
+    void play_daily();
+    bool is_daily(const Game& match) const;
     // The results of `match` on a new screen, its run added to the history when a person
     // played it or `save_history` asks; the match stays current.
     void show_results(Game& match);
@@ -417,6 +448,7 @@ class App {
     bool time_given = false;  // this frame's time was given, not measured
     // From the first finger on the screen until a key press or a mouse movement.
     bool touch_shown = false;
+    InputSeen input;  // the device used last, whose names the hints give
     // Where the replay of every match goes, the auto-player's too; empty: only a person's
     // matches are kept, in the replays folder.
     std::string replay_path;
@@ -425,11 +457,17 @@ class App {
     std::unique_ptr<ReplayRecorder> victory_recording;
     std::optional<std::string> replay_failure;  // why a replay asked for was not written
     bool save_history = false;                  // the auto-player's matches go to the history too
+    // The daily run: the transport before the client, which it outlives.
+    std::unique_ptr<net::Transport> net;
+    std::unique_ptr<daily::Shelf> shelf;
+    std::unique_ptr<daily::Client> daily;
+    std::unique_ptr<Rng> daily_rng;  // the daily match's flow, kept for the match's life
 
   private:
     App() = default;
     std::unique_ptr<platform::Window> window_;
-    std::weak_ptr<const Game> tampered_;  // the match tamper() marked, while it lives
+    std::weak_ptr<const Game> tampered_;     // the match tamper() marked, while it lives
+    std::weak_ptr<const Game> daily_match_;  // the daily match, until its run is sent
     bool audio_open_ = false;
     std::vector<std::unique_ptr<Scene>> retired_;
 };

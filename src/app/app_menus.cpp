@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "app/app.h"
 #include "app/app_records.h"
@@ -22,6 +23,7 @@ bool is_back(const Event& e) {
 
 std::vector<Menu::Item> main_rows(const Lang& lang) {
     std::vector<Menu::Item> rows = {{"play", lang("play")},
+                                    {"daily", lang("daily")},
                                     {"records", lang("records")},
                                     {"controls", lang("controls")},
                                     {"settings", lang("settings")}};
@@ -52,16 +54,73 @@ double& volume(save::Data& data, const std::string& key) {
 
 MenuScene::MenuScene(App& app_)
     : Scene(app_),
-      // The play row stands where it stood before the records row came after it.
+      // Between the best line and the daily run's line, six rows on the desktop, five in a page.
       menu(main_rows(app_.lang), {MIDDLE, 364}),
       hero_face_(big(assets::image("chars/player_face.png"))),
       boss_face_(big(assets::image("chars/boss_face.png"))) {
     app.audio->music("menu");
+    // Today's run, asked for again whenever the menu opens without it or past its day.
+    if (app.daily) {
+        const daily::Client& d = *app.daily;
+        const bool over = d.state == daily::Client::State::ready &&
+                          d.day.closes_at <= static_cast<std::int64_t>(std::time(nullptr));
+        if (d.state == daily::Client::State::idle || d.state == daily::Client::State::failed ||
+            over)
+            app.daily->fetch();
+    }
+}
+
+std::string daily_send_text(const Lang& lang, const daily::Client& c) {
+    using Send = daily::Client::Send;
+    switch (c.send) {
+        case Send::none:
+            return "";
+        case Send::sending:
+            return lang("daily_sending");
+        case Send::queued:
+            return lang("daily_checking");
+        case Send::verified:
+            if (c.entry != "ranked") return lang("daily_practice", {{"score", grouped(c.score)}});
+            if (!c.rank) return lang("daily_verified", {{"score", grouped(c.score)}});
+            return lang("daily_rank", {{"rank", *c.rank}, {"score", grouped(c.score)}});
+        case Send::rejected:
+            return lang("daily_rejected", {{"reason", c.reason}});
+        case Send::failed:
+            return c.send_failure == daily::Failure::offline ||
+                           c.send_failure == daily::Failure::server
+                       ? lang("daily_kept")
+                       : lang(daily::failure_key(c.send_failure));
+    }
+    return "";
+}
+
+std::string daily_line(const Lang& lang, const daily::Client& c, std::int64_t now) {
+    using State = daily::Client::State;
+    // A run sent in this start tells how it went first.
+    if (const std::string sent = daily_send_text(lang, c); !sent.empty())
+        return lang("daily_status", {{"status", sent}});
+    switch (c.state) {
+        case State::idle:
+        case State::fetching:
+            return lang("daily_fetching");
+        case State::failed:
+            return lang(daily::failure_key(c.failure));
+        case State::ready:
+            break;
+    }
+    const std::int64_t left = std::max<std::int64_t>(0, c.day.closes_at - now);
+    const std::string time_left = lang("daily_left", {{"h", left / 3600}, {"m", left % 3600 / 60}});
+    return lang("daily_line", {{"date", c.day.date}, {"tier", c.day.tier}, {"left", time_left}});
 }
 
 void MenuScene::handle(const Event& event) {
     const std::optional<std::string> chosen = menu.handle(event, *app.audio);
-    if (chosen == "play") {
+    if (chosen == "daily") {
+        if (app.daily && app.daily->state == daily::Client::State::ready)
+            app.play_daily();
+        else if (app.daily)
+            app.daily->fetch();  // once more; the line below the rows says how it goes
+    } else if (chosen == "play") {
         // Until a victory opens a second tier there is nothing to pick: straight into a match.
         if (app.data.tier_open() == 0) {
             app.tier = 0;
@@ -92,6 +151,13 @@ void MenuScene::draw_ui(Surface& screen) {
         plated_text(screen, lang("best", {{"score", grouped(app.data.best)}}), {MIDDLE, 216}, SMALL,
                     GOLD, Anchor::center);
     menu.draw(screen);
+    if (app.daily) {
+        const daily::Client& d = *app.daily;
+        const bool ready =
+            d.state == daily::Client::State::ready && d.send == daily::Client::Send::none;
+        plated_text(screen, daily_line(lang, d, static_cast<std::int64_t>(std::time(nullptr))),
+                    {MIDDLE, double(DAILY_Y)}, SMALL, ready ? GOLD : GREY, Anchor::center);
+    }
     plated_text(screen, lang("credits"), {MIDDLE, 532}, SMALL, GREY, Anchor::midbottom);
     plated_text(screen, std::string("v") + VERSION, {952, 532}, SMALL, GREY, Anchor::bottomright);
 }
@@ -149,7 +215,36 @@ std::string walking_keys(const Lang& lang, const Keymap& keys, std::size_t slot)
 
 }  // namespace
 
-std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys) {
+namespace {
+
+// The controls screen's lines for a pad of family `type`.
+std::vector<std::string> pad_lines(const Lang& lang, PadType type) {
+    auto pad = [&](PadButton button) { return pad_name(lang, type, button); };
+    return {
+        lang("controls_move",
+             {{"keys", pad(PadButton::left_stick) + " / " + pad(PadButton::dpad)}}),
+        lang("controls_attack_pad",
+             {{"keys", pad(PadButton::south) + " / " + pad(PadButton::right_trigger)}}),
+        lang("controls_switch", {{"keys", pad(PadButton::right_shoulder)}}),
+        lang("controls_previous", {{"keys", pad(PadButton::left_shoulder)}}),
+        lang("controls_aim_pad", {{"stick", pad(PadButton::right_stick)}}),
+        lang("controls_pause", {{"keys", pad(PadButton::start)}}),
+        lang("controls_back_pad", {{"key", pad(PadButton::east)}}),
+    };
+}
+
+}  // namespace
+
+std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys,
+                                        const InputSeen& seen) {
+    if (seen.device != Device::keyboard) {
+        // A finger has no keys to name: the advice alone.
+        std::vector<std::string> lines;
+        if (seen.device == Device::pad) lines = pad_lines(lang, seen.pad);
+        if (!lines.empty()) lines.emplace_back();
+        for (const std::string& tip : lang.lines("controls_tips")) lines.push_back(tip);
+        return lines;
+    }
     auto labels = [&](Action action) {
         std::vector<std::string> out;
         for (int k : keys.keys(action)) out.push_back(key_text(lang, k));
@@ -193,7 +288,7 @@ void ControlsScene::draw_ui(Surface& screen) {
     {
         const TextBox box(sheet);
         text(screen, app.lang("controls"), {MIDDLE, 70}, LARGE, GOLD, Anchor::center);
-        const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys);
+        const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys, app.input);
         for (std::size_t i = 0; i < lines.size(); ++i)
             text(screen, lines[i], {176, 104 + 30.0 * static_cast<double>(i)}, SMALL, WHITE);
     }
@@ -342,6 +437,14 @@ void SettingsScene::draw_ui(Surface& screen) {
     text(screen, app.lang("settings"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
     menu.draw(screen);
     draw_steps(screen, menu);
+    // The daily run's server, set from the command line (or the page's own).
+    // A long address is cut short: the line keeps to the screen.
+    constexpr std::size_t SHOWN = 56;
+    const std::string& url = app.data.server;
+    const std::string shown = url.size() > SHOWN ? url.substr(0, SHOWN - 1) + "…" : url;
+    const std::string server =
+        url.empty() ? app.lang("daily_server_none") : app.lang("daily_server", {{"url", shown}});
+    plated_text(screen, server, {MIDDLE, double(SERVER_Y)}, SMALL, GREY, Anchor::center);
 }
 
 // ---- Accessibility ----------------------------------------------------------------------
@@ -357,12 +460,12 @@ E stepped(E value, int step, int count) {
 }  // namespace
 
 AccessibilityScene::AccessibilityScene(App& app_, const std::string& selected)
-    : Scene(app_), menu(rows(), {MIDDLE, 300}, ROW_W) {
+    : Scene(app_), menu(rows(), {MIDDLE, MENU_Y}, ROW_W, PITCH) {
     menu.index = row_of(menu.items, selected);
 }
 
 void AccessibilityScene::build(int index) {
-    menu = Menu(rows(), {MIDDLE, 300}, ROW_W);
+    menu = Menu(rows(), {MIDDLE, MENU_Y}, ROW_W, PITCH);
     menu.index = index;
 }
 
@@ -380,6 +483,16 @@ std::vector<Menu::Item> AccessibilityScene::rows() const {
         {"auto_attack", lang("auto_attack", {{"value", lang(data.auto_attack ? "on" : "off")}})},
         {"scaling",
          lang("scaling", {{"value", value("scaling", option_name(SCALINGS, data.scaling))}})},
+        {"game_speed", lang("game_speed", {{"value", data.game_speed}})},
+        {"damage_numbers",
+         lang("damage_numbers",
+              {{"value",
+                value("damage_numbers", option_name(DAMAGE_NUMBERS, data.damage_numbers))}})},
+        {"own_effects", lang("own_effects", {{"value", data.own_effects}})},
+        {"threat_colour",
+         lang(
+             "threat_colour",
+             {{"value", value("threat_colour", option_name(THREAT_COLOURS, data.threat_colour))}})},
         {"keys", lang("keys")},
         {"back", lang("back")},
     };
@@ -396,6 +509,16 @@ void AccessibilityScene::change(const std::string& key, int step) {
     } else if (key == "scaling") {
         data.scaling = stepped(data.scaling, step, static_cast<int>(SCALINGS.size()));
         app.window().set_scaling(data.scaling);
+    } else if (key == "game_speed") {
+        data.game_speed = stepped_value(GAME_SPEEDS, data.game_speed, step);
+    } else if (key == "damage_numbers") {
+        data.damage_numbers =
+            stepped(data.damage_numbers, step, static_cast<int>(DAMAGE_NUMBERS.size()));
+    } else if (key == "own_effects") {
+        data.own_effects = stepped_value(OWN_EFFECTS, data.own_effects, step);
+    } else if (key == "threat_colour") {
+        data.threat_colour =
+            stepped(data.threat_colour, step, static_cast<int>(THREAT_COLOURS.size()));
     } else {
         return;
     }
@@ -426,7 +549,7 @@ void AccessibilityScene::handle(const Event& event) {
 }
 
 void AccessibilityScene::draw_ui(Surface& screen) {
-    text(screen, app.lang("accessibility"), {MIDDLE, 140}, LARGE, GOLD, Anchor::center);
+    text(screen, app.lang("accessibility"), {MIDDLE, double(TITLE_Y)}, LARGE, GOLD, Anchor::center);
     menu.draw(screen);
     draw_steps(screen, menu);
 }
@@ -490,9 +613,12 @@ void KeysScene::choose() {
     app.audio->play("menu_accept");
     if (row < ROWS - 1) {
         waiting = true;
-        message = app.lang("keys_wait",
-                           {{"action", action_name(action())},
-                            {"cancel", key_text(app.lang, platform::scancode_of(Key::escape))}});
+        // The pad's east button cancels as Escape does.
+        message = app.lang(
+            "keys_wait", {{"action", action_name(action())},
+                          {"cancel", prompt(app.lang, app.input,
+                                            key_text(app.lang, platform::scancode_of(Key::escape)),
+                                            PadButton::east)}});
     } else if (column == 0) {
         reset();
     } else {
@@ -606,10 +732,16 @@ void KeysScene::draw_ui(Surface& screen) {
     if (!message.empty())
         plated_text(screen, message, {MIDDLE, double(MESSAGE_Y)}, SMALL, waiting ? GOLD : WHITE,
                     Anchor::center);
-    const std::string hint =
-        lang("keys_hint", {{"bind", key_text(lang, platform::scancode_of(Key::enter))},
-                           {"clear", key_text(lang, platform::scancode_of(Key::del))}});
-    plated_text(screen, hint, {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
+    // A pad chooses and goes back; binding and clearing are the keyboard's.
+    std::string hint;
+    if (app.input.device == Device::keyboard)
+        hint = lang("keys_hint", {{"bind", key_text(lang, platform::scancode_of(Key::enter))},
+                                  {"clear", key_text(lang, platform::scancode_of(Key::del))}});
+    else if (app.input.device == Device::pad)
+        hint = lang("keys_hint_pad", {{"choose", pad_name(lang, app.input.pad, PadButton::south)},
+                                      {"back", pad_name(lang, app.input.pad, PadButton::east)}});
+    if (!hint.empty())
+        plated_text(screen, hint, {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
 }
 
 // ---- Results ----------------------------------------------------------------------------
@@ -625,8 +757,8 @@ ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const h
     : Scene(app_),
       serial(++results_shown),
       victory(match.outcome() == Outcome::victory),
-      // The best score is the first tier's, at the end of the ten waves.
-      record(match.tier == 0 && !match.endless && match.score > app_.data.best),
+      // The best score is the first tier's, at the end of the ten waves, at full game speed.
+      record(match.tier == 0 && !match.endless && !match.assisted && match.score > app_.data.best),
       tier(match.tier),
       // The first two rows stand where they always stood, all three below the record line; a
       // victory may go on, from a row of its own below them.
@@ -678,7 +810,8 @@ void ResultsScene::draw_ui(Surface& screen) {
     text(screen, lang(victory ? "victory" : "game_over"), {MIDDLE, double(RESULTS_TITLE_Y)},
          HUGE_SIZE, victory ? GOLD : RED, Anchor::center);
     const std::string tier_line = lang("tier_line", {{"n", tier}}) +
-                                  (run->endless ? " · " + lang("endless_word") : std::string());
+                                  (run->endless ? " · " + lang("endless_word") : std::string()) +
+                                  (run->assisted ? " · " + lang("assisted_line") : std::string());
     plated_text(screen, tier_line, {MIDDLE, double(RESULTS_TIER_Y)}, SMALL, GREY, Anchor::center);
     const Rect sheet(260, 124, 440, 240);
     panel(screen, sheet);
@@ -692,6 +825,38 @@ void ResultsScene::draw_ui(Surface& screen) {
     }
     if (record) text(screen, lang("new_record"), {MIDDLE, 384}, SMALL, GOLD, Anchor::center);
     menu.draw(screen);
+    // The keys that choose a row, in the corner clear of the rows; a finger taps them.
+    if (app.input.device != Device::touch)
+        plated_text(
+            screen,
+            lang("hint_arrows_enter",
+                 {{"arrows", prompt(lang, app.input, lang("controls_arrows"), PadButton::dpad)},
+                  {"enter",
+                   prompt(lang, app.input, key_text(lang, platform::scancode_of(Key::enter)),
+                          PadButton::south)}}),
+            {12, SCREEN_H - 8}, SMALL, GREY, Anchor::bottomleft);
+    if (daily && app.daily) draw_daily(screen);
+}
+
+void ResultsScene::draw_daily(Surface& screen) {
+    const Lang& lang = app.lang;
+    const daily::Client& d = *app.daily;
+    constexpr int LEFT = 716, RIGHT = 948;
+    plated_text(screen, lang("daily"), {LEFT, 130}, SMALL, GOLD);
+    plated_text(screen, daily_send_text(lang, d), {LEFT, 158}, SMALL,
+                d.send == daily::Client::Send::rejected || d.send == daily::Client::Send::failed
+                    ? RED
+                    : WHITE);
+    if (d.board.empty()) return;
+    panel(screen,
+          Rect(LEFT - 10, 186, RIGHT - LEFT + 16, 28 * static_cast<int>(d.board.size()) + 12));
+    for (std::size_t i = 0; i < d.board.size(); ++i) {
+        const daily::Entry& e = d.board[i];
+        const double y = 194 + 28.0 * static_cast<double>(i);
+        const Color color = e.run == d.run ? GOLD : WHITE;
+        text(screen, std::to_string(e.rank) + ". " + e.name, {LEFT, y}, SMALL, color);
+        text(screen, grouped(e.score), {RIGHT, y}, SMALL, color, Anchor::topright);
+    }
 }
 
 }  // namespace vontrel

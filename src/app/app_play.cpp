@@ -160,6 +160,8 @@ Controls PlayScene::read_controls() const {
 }
 
 void PlayScene::update(double dt) {
+    // The hints name the keys of the device in hand; the auto-player's stay the keyboard's.
+    if (!app.bot) view.input = app.input;
     // The auto-player's controls replace only the devices; events still arrive.
     const std::vector<Command> orders = std::move(orders_);
     orders_.clear();
@@ -168,8 +170,11 @@ void PlayScene::update(double dt) {
     // first, the devices read once and held through each. The auto-player plays every tick as
     // it does in an unattended run. While paused the ticks go on and nothing moves, so a pause
     // leaves no time behind to catch up on.
+    // A person may slow the match down; the auto-player always plays at full speed.
+    ticks.set_share(app.bot ? 1.0 : app.data.game_speed / 100.0);
     const int due = ticks.advance(dt);
     last_ticks = due;
+    if (due > 0 && ticks.share() < 1) game->assisted = true;
     // A frame given its time shows the newest tick; a measured one, the way between the last two.
     const bool between = !app.time_given;
     if (!between) view.forget();
@@ -198,6 +203,7 @@ void PlayScene::update(double dt) {
         else
             gate.open(held_now());
     }
+    view.damage_numbers = app.data.damage_numbers;
     view.take_cues(*game, app.audio.get());
     if (game->leave) {
         app.to_menu();
@@ -249,6 +255,13 @@ void PlayScene::draw_ui(Surface& screen) {
     text(screen, app.lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);
     if (!asking) {
         pause_menu.draw(screen);
+        // Escape goes back to the fight, or the pad's start button; a finger taps the row.
+        const std::string key =
+            prompt(app.lang, app.input, key_text(app.lang, platform::scancode_of(Key::escape)),
+                   PadButton::start);
+        if (!key.empty())
+            plated_text(screen, app.lang("pause_hint", {{"key", key}}),
+                        {SCREEN_W / 2, PAUSE_HINT_Y}, SMALL, GREY, Anchor::center);
         return;
     }
     plated_text(screen, app.lang("leave_question"), {SCREEN_W / 2, 262}, SMALL, WHITE,

@@ -23,21 +23,6 @@ int fitting_size(const std::string& value, int width) {
 
 constexpr int MIDDLE = SCREEN_W / 2;
 
-// The bars of damage dealt, in the colours of the weapons' own pictures.
-struct WeaponColor {
-    WeaponId id;
-    Color color;
-};
-// clang-format off
-constexpr std::array<WeaponColor, 3> WEAPON_COLORS = {{
-    // weapon          colour
-    {WeaponId::sword, {196, 206, 222}},
-    {WeaponId::lance, {214, 160, 84}},
-    {WeaponId::wand,  {156, 112, 236}},
-}};
-// clang-format on
-static_assert(WEAPON_COLORS.size() == WEAPONS.size() && rows_in_id_order(WEAPON_COLORS));
-
 // Where an enemy kind's picture for the details comes from: a 16-pixel cell of its sheet
 // (doubled), a strip frame fitted into 32 pixels, or a 32-pixel portrait.
 struct KindIcon {
@@ -156,8 +141,10 @@ void DetailsScene::draw_ui(Surface& screen) {
     const history::Run& r = *run;
     const MatchStats& s = r.stats;
     text(screen, lang("details"), {MIDDLE, 36}, LARGE, GOLD, Anchor::center);
-    plated_text(screen, short_date(r.date) + "   " + result_text(lang, r.result), {MIDDLE, 72},
-                SMALL, GREY, Anchor::center);
+    plated_text(screen,
+                short_date(r.date) + "   " + result_text(lang, r.result) +
+                    (r.assisted ? "   " + lang("assisted_line") : std::string()),
+                {MIDDLE, 72}, SMALL, GREY, Anchor::center);
     // The seeds only tell the match again: small, under the buttons.
     plated_text(screen,
                 lang("details_seeds", {{"seed", std::to_string(s.seed)},
@@ -253,8 +240,13 @@ RecordsScene::RecordsScene(App& app_) : Scene(app_) {
     for (const history::Run& r : read.runs) {
         TierBest& t = tiers[static_cast<std::size_t>(std::clamp(r.tier, 0, TIER_TOP))];
         std::optional<history::Run>& kept = r.endless ? t.endless : t.ten;
-        const bool better = !kept || (r.endless && r.wave != kept->wave ? r.wave > kept->wave
-                                                                        : r.score >= kept->score);
+        // A run at full speed always beats an assisted one: an assisted best shows only while
+        // the tier has none played at full speed, and marked.
+        const bool better =
+            !kept || (r.assisted != kept->assisted
+                          ? !r.assisted
+                          : (r.endless && r.wave != kept->wave ? r.wave > kept->wave
+                                                               : r.score >= kept->score));
         if (better) kept = r;
     }
     damaged = read.damaged;
@@ -400,11 +392,15 @@ void RecordsScene::draw_ui(Surface& screen) {
         text(screen, lang("back"), Vector(b.center()), SMALL, on_back ? GOLD : WHITE,
              Anchor::center);
     }
-    plated_text(
-        screen,
-        lang("records_hint", {{"arrows", lang("controls_arrows")},
-                              {"enter", key_text(lang, platform::scancode_of(Key::enter))}}),
-        {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
+    if (app.input.device != Device::touch)
+        plated_text(
+            screen,
+            lang("records_hint",
+                 {{"arrows", prompt(lang, app.input, lang("controls_arrows"), PadButton::dpad)},
+                  {"enter",
+                   prompt(lang, app.input, key_text(lang, platform::scancode_of(Key::enter)),
+                          PadButton::south)}}),
+            {MIDDLE, double(HINT_Y)}, SMALL, GREY, Anchor::center);
 }
 
 void RecordsScene::column_names(Surface& screen, std::initializer_list<Column> columns) const {
@@ -417,6 +413,10 @@ void RecordsScene::column_names(Surface& screen, std::initializer_list<Column> c
     for (const Column& c : columns)
         text(screen, c.text, {c.x, double(HEAD_Y)}, SMALL, GREY,
              c.right ? Anchor::topright : Anchor::topleft);
+}
+
+void RecordsScene::assisted_mark(Surface& screen, Vector at, Anchor anchor) const {
+    text(screen, app.lang("assisted_mark"), at, TINY, BLUE, anchor);
 }
 
 bool RecordsScene::row_box(Surface& screen, const Rect& box, bool active) const {
@@ -447,11 +447,17 @@ void RecordsScene::draw_tiers(Surface& screen) const {
             text(screen, lang("records_tier_none"), {wave_x, y}, SMALL, GREY, Anchor::midleft);
             continue;
         }
-        if (t.ten) text(screen, grouped(t.ten->score), {ten_x, y}, SMALL, color, Anchor::midright);
+        if (t.ten) {
+            const Rect score =
+                text(screen, grouped(t.ten->score), {ten_x, y}, SMALL, color, Anchor::midright);
+            if (t.ten->assisted) assisted_mark(screen, {score.left() - 8.0, y}, Anchor::midright);
+        }
         if (t.endless) {
-            text(screen, lang("wave_big", {{"n", t.endless->wave}}), {wave_x, y}, SMALL, color,
-                 Anchor::midleft);
+            const Rect wave = text(screen, lang("wave_big", {{"n", t.endless->wave}}), {wave_x, y},
+                                   SMALL, color, Anchor::midleft);
             text(screen, grouped(t.endless->score), {endless_x, y}, SMALL, color, Anchor::midright);
+            if (t.endless->assisted)
+                assisted_mark(screen, {wave.right() + 8.0, y}, Anchor::midleft);
         }
     }
 }
@@ -459,7 +465,7 @@ void RecordsScene::draw_tiers(Surface& screen) const {
 void RecordsScene::draw_runs(Surface& screen) const {
     const Lang& lang = app.lang;
     const std::vector<history::Run>& runs = tab == Tab::best ? best : latest;
-    const double date_x = ROW_X + 16, result_x = ROW_X + 250, wave_x = ROW_X + 400;
+    const double date_x = DATE_X, result_x = RESULT_X, wave_x = ROW_X + 400;
     const double score_x = ROW_X + 610, time_x = ROW_X + ROW_W - 16;
     if (runs.empty()) {
         plated_text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);
@@ -477,7 +483,10 @@ void RecordsScene::draw_runs(Surface& screen) const {
         const TextBox inside(box);
         const double y = box.centery();
         const Color color = active ? GOLD : WHITE;
-        text(screen, short_date(r.date), {date_x, y}, SMALL, color, Anchor::midleft);
+        const Rect date =
+            text(screen, short_date(r.date), {date_x, y}, SMALL, color, Anchor::midleft);
+        if (r.assisted)
+            assisted_mark(screen, {double(date.right() + MARK_GAP), y}, Anchor::midleft);
         text(screen, result_text(lang, r.result), {result_x, y}, SMALL,
              r.result == Outcome::victory ? GOLD : color, Anchor::midleft);
         const std::string wave =

@@ -64,6 +64,9 @@ class RecordsScene : public Scene {
     static constexpr int ROW_X = 100, ROW_W = 760, ROW_H = 26;
     static constexpr int BACK_Y = 484;
     static constexpr int HINT_Y = 467;  // the centre of the keys' hint, between rows and back
+    // The runs' first two columns, the date and the result; a run played below full game speed
+    // has its mark MARK_GAP after the date.
+    static constexpr int DATE_X = ROW_X + 16, RESULT_X = ROW_X + 250, MARK_GAP = 6;
 
     enum class Tab { best, latest, tiers };
     static constexpr std::array<Tab, 3> TABS = {Tab::best, Tab::latest, Tab::tiers};
@@ -104,6 +107,8 @@ class RecordsScene : public Scene {
     void column_names(Surface& screen, std::initializer_list<Column> columns) const;
     // A row's panel, marked when `active`, which it hands back.
     bool row_box(Surface& screen, const Rect& box, bool active) const;
+    // The mark of a run played below full game speed, its `anchor` point at `at`.
+    void assisted_mark(Surface& screen, Vector at, Anchor anchor) const;
     void draw_runs(Surface& screen) const;
     void draw_tiers(Surface& screen) const;
 };

@@ -68,6 +68,7 @@ void ReplayScene::update(double dt) {
         for (int i = 0; i < speed && !paused && playback->step(); ++i) {
         }
     }
+    view->damage_numbers = app.data.damage_numbers;  // the viewer's own, as the shake
     view->take_cues(*playback->game, app.audio.get());
     if (playback->over()) {
         app.end_replay(replay->abandoned);
@@ -87,23 +88,34 @@ void ReplayScene::draw_ui(Surface& screen) {
         dim(screen, 150);
         text(screen, app.lang("pause"), {SCREEN_W / 2, 200}, LARGE, WHITE, Anchor::center);
     }
+    const Lang& lang = app.lang;
+    // The pad's east button leaves as Escape does; a finger taps the screen instead.
+    const std::string back = prompt(
+        lang, app.input, key_text(lang, platform::scancode_of(Key::escape)), PadButton::east);
     std::string marker;
     if (playback->failure)
-        marker = app.lang("replay_diverged");
+        marker = lang(back.empty() ? "replay_diverged_touch" : "replay_diverged", {{"back", back}});
     else if (playback->over())
-        marker = app.lang("replay_end");
+        marker = lang(back.empty() ? "replay_end_touch" : "replay_end", {{"back", back}});
     else
         marker = app.lang(paused ? "replay_paused" : "replay_marker", {{"speed", speed}});
     plated_text(screen, marker, {SCREEN_W - 12, SCREEN_H - 12}, SMALL,
                 playback->failure ? RED : GOLD, Anchor::bottomright);
-    if (const int alpha = keys_alpha(); alpha > 0) {
-        const Lang& lang = app.lang;
+    if (const int alpha = keys_alpha(); alpha > 0 && !back.empty()) {
+        // The pad's shoulders change the speed as Left and Right do.
+        const std::string arrows =
+            app.input.device == Device::pad
+                ? pad_name(lang, app.input.pad, PadButton::left_shoulder) + "/" +
+                      pad_name(lang, app.input.pad, PadButton::right_shoulder)
+                : lang("controls_arrows");
         Surface keys =
-            outlined(
-                lang("replay_keys", {{"pause", key_text(lang, platform::scancode_of(Key::space))},
-                                     {"arrows", lang("controls_arrows")},
-                                     {"back", key_text(lang, platform::scancode_of(Key::escape))}}),
-                SMALL, WHITE)
+            outlined(lang("replay_keys",
+                          {{"pause", prompt(lang, app.input,
+                                            key_text(lang, platform::scancode_of(Key::space)),
+                                            PadButton::start)},
+                           {"arrows", arrows},
+                           {"back", back}}),
+                     SMALL, WHITE)
                 .copy();
         keys.set_alpha(alpha);
         screen.blit(keys, keys.get_rect_at(Anchor::midtop, SCREEN_W / 2, KEYS_Y));

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/daily.h"
 #include "platform/config.h"
 #include "rules/tiers.h"
 #include "view/i18n.h"
@@ -19,6 +20,9 @@ struct OptionSpec {
     const char* metavar;  // placeholder of the value, none for flags
     Kind kind;
     const char* help;  // key of the help text, none when the option goes undescribed
+    // Taken by its whole name only: an option come later, so that the short forms people
+    // already type ("--se" for --seed) keep their meaning.
+    bool whole = false;
 };
 
 constexpr OptionSpec OPTIONS[] = {
@@ -38,6 +42,7 @@ constexpr OptionSpec OPTIONS[] = {
     {"--save-history", nullptr, Kind::flag, "cli_opt_save_history"},
     {"--tier", "N", Kind::integer, "cli_opt_tier"},
     {"--endless", nullptr, Kind::flag, "cli_opt_endless"},
+    {"--server", "URL", Kind::path, "help_server", true},
 };
 
 std::string label(const OptionSpec& o) {
@@ -126,7 +131,7 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
             if (name == o.name) match = &o;
         if (!match) {
             for (const auto& o : OPTIONS) {
-                if (std::string(o.name).compare(0, name.size(), name) == 0) {
+                if (!o.whole && std::string(o.name).compare(0, name.size(), name) == 0) {
                     match = &o;
                     candidates.push_back(o.name);
                 }
@@ -181,7 +186,11 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
                 result.options.record = value;
             else if (option == "--replay")
                 result.options.replay = value;
-            else
+            else if (option == "--server") {
+                const std::optional<std::string> url = daily::server_url(value);
+                if (!url) return fail(lang("cli_server_url", {{"value", value}}));
+                result.options.server = *url;
+            } else
                 result.options.save_replay = value;
             continue;
         }

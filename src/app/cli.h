@@ -25,6 +25,7 @@ struct Options {
     bool save_history = false;  // the auto-player's matches go to the run history too
     std::int64_t tier = 0;      // the danger tier of the matches started from the command line
     bool endless = false;       // the auto-player goes on after a victory
+    std::string server;         // the daily run's server, kept in the record; empty: unchanged
 };
 
 struct ParsedArgs {

@@ -218,6 +218,7 @@ Run run_of(const Game& match, std::int64_t date, std::optional<std::string> repl
     run.replay = std::move(replay);
     run.tier = match.tier;
     run.endless = match.endless;
+    run.assisted = match.assisted;
     return run;
 }
 
@@ -246,7 +247,7 @@ std::string to_line(const Run& run) {
            ",\"wave_times\":[" + times +
            "]},\"replay\":" + (run.replay ? as_json(*run.replay) : std::string("null")) +
            ",\"tier\":" + integer(run.tier) + ",\"endless\":" + (run.endless ? "true" : "false") +
-           "}";
+           ",\"assisted\":" + (run.assisted ? "true" : "false") + "}";
 }
 
 std::optional<Run> from_line(std::string_view line) {
@@ -309,6 +310,11 @@ std::optional<Run> from_line(std::string_view line) {
     if (const json::Value* endless = v->find("endless")) {
         if (endless->kind != json::Value::Kind::boolean) return std::nullopt;
         run.endless = endless->boolean;
+    }
+    // Lines written before the game speed could be lowered lack it: not assisted.
+    if (const json::Value* assisted = v->find("assisted")) {
+        if (assisted->kind != json::Value::Kind::boolean) return std::nullopt;
+        run.assisted = assisted->boolean;
     }
     if (!run.endless && (run.wave > WAVES_TOTAL || run.start_wave > WAVES_TOTAL))
         return std::nullopt;
@@ -436,6 +442,7 @@ std::vector<Run> best(const std::vector<Run>& runs, std::size_t count) {
     std::vector<std::size_t> order(runs.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (runs[a].assisted != runs[b].assisted) return runs[b].assisted;
         if (runs[a].score != runs[b].score) return runs[a].score > runs[b].score;
         return a > b;
     });

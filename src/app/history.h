@@ -46,6 +46,7 @@ struct Run {
     std::optional<std::string> replay;  // the replay's file name, when one was kept
     int tier = 0;                       // the danger tier; lines without one are tier 0
     bool endless = false;               // went on past the victory into endless waves
+    bool assisted = false;              // played below full game speed for some of it
     friend bool operator==(const Run&, const Run&) = default;
 };
 
@@ -85,7 +86,8 @@ Read load_from(const std::string& file);
 // counted at the end.
 std::string table(const Read& read, const Lang& lang);
 
-// The ten best by score (the newer first among equals) and the ten latest, newest first.
+// The ten best by score (the newer first among equals), the runs played at full speed before
+// the assisted ones, which never rank among them; and the ten latest, newest first.
 std::vector<Run> best(const std::vector<Run>& runs, std::size_t count = 10);
 std::vector<Run> latest(const std::vector<Run>& runs, std::size_t count = 10);
 

@@ -26,6 +26,24 @@ constexpr std::optional<E> option_from(const std::array<std::string_view, N>& na
     return std::nullopt;
 }
 
+// ---- Game speed -------------------------------------------------------------------------
+
+// The share of real time a person's match runs at, in percent: the same ticks, further apart.
+// A run played below the first for any part of it is marked as assisted.
+inline constexpr std::array<int, 3> GAME_SPEEDS = {100, 75, 50};
+
+// The value `step` places from `value` in `values`, wrapping; from a value not in them, the
+// first.
+template <std::size_t N>
+constexpr int stepped_value(const std::array<int, N>& values, int value, int step) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (values[i] != value) continue;
+        const int n = static_cast<int>(N);
+        return values[static_cast<std::size_t>(((static_cast<int>(i) + step) % n + n) % n)];
+    }
+    return values[0];
+}
+
 // ---- Key bindings -----------------------------------------------------------------------
 
 // What a bound key does during play.

@@ -49,6 +49,7 @@ std::optional<Replay> ReplayRecorder::finish(const Game& match, bool abandoned,
     r.result = match.outcome();
     r.tier = match.tier;
     r.endless = match.endless;
+    r.assisted = match.assisted;
     r.last = digest(match);
     return r;
 }

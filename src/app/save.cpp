@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/daily.h"
 #include "app/json.h"
 #include "platform/atomic_file.h"
 #include "platform/config.h"
@@ -67,7 +68,14 @@ std::string to_text(const Data& data) {
            ", \"auto_attack\": " + (data.auto_attack ? "true" : "false") +
            ", \"scaling\": " + quoted(option_name(SCALINGS, data.scaling)) +
            ", \"keys\": " + keys_text(data.keys) + ", \"mute\": " + (data.mute ? "true" : "false") +
-           ", \"tier_won\": " + std::to_string(data.tier_won) + "}";
+           ", \"tier_won\": " + std::to_string(data.tier_won) +
+           ", \"game_speed\": " + std::to_string(data.game_speed) +
+           ", \"damage_numbers\": " + quoted(option_name(DAMAGE_NUMBERS, data.damage_numbers)) +
+           ", \"own_effects\": " + std::to_string(data.own_effects) +
+           ", \"threat_colour\": " + quoted(option_name(THREAT_COLOURS, data.threat_colour)) +
+           (data.server.empty() ? std::string()
+                                : ", \"server\": " + json::quote(data.server).value_or("\"\"")) +
+           "}";
 }
 
 namespace {
@@ -99,6 +107,15 @@ std::optional<Keymap> read_keys(const json::Value& v) {
     }
     if (!keys.valid()) return std::nullopt;
     return keys;
+}
+
+// One of `values`, or nothing for any other value.
+template <std::size_t N>
+std::optional<int> one_of(const json::Value* v, const std::array<int, N>& values) {
+    if (!v || v->kind != json::Value::Kind::integer) return std::nullopt;
+    for (const int value : values)
+        if (v->integer == value) return value;
+    return std::nullopt;
 }
 
 std::optional<double> volume(const json::Value& v) {
@@ -137,6 +154,16 @@ Data from_text(std::string_view text) {
     if (const auto* v = parsed->find("tier_won");
         v && v->kind == json::Value::Kind::integer && v->integer >= -1 && v->integer <= TIER_TOP)
         data.tier_won = static_cast<int>(v->integer);
+    data.game_speed = one_of(parsed->find("game_speed"), GAME_SPEEDS).value_or(DEFAULTS.game_speed);
+    data.damage_numbers = named<DamageNumbers>(parsed->find("damage_numbers"), DAMAGE_NUMBERS)
+                              .value_or(DEFAULTS.damage_numbers);
+    data.own_effects =
+        one_of(parsed->find("own_effects"), OWN_EFFECTS).value_or(DEFAULTS.own_effects);
+    data.threat_colour = named<ThreatColour>(parsed->find("threat_colour"), THREAT_COLOURS)
+                             .value_or(DEFAULTS.threat_colour);
+    // Anything but a server's address is no server.
+    if (const auto* v = parsed->find("server"); v && v->kind == json::Value::Kind::text)
+        data.server = daily::server_url(v->text).value_or("");
     return data;
 }
 

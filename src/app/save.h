@@ -31,11 +31,17 @@ struct Data {
     bool auto_attack = false;  // the hero strikes the nearest foe in reach by itself
     Scaling scaling = Scaling::fit;
     Keymap keys = default_keys();
-    bool mute = false;  // music and sounds silenced, the volumes kept
-    int tier_won = -1;  // the highest danger tier won, -1 before the first victory
+    bool mute = false;                // music and sounds silenced, the volumes kept
+    int tier_won = -1;                // the highest danger tier won, -1 before the first victory
+    int game_speed = GAME_SPEEDS[0];  // percent of real time, one of GAME_SPEEDS
+    DamageNumbers damage_numbers = DamageNumbers::off;
+    int own_effects = OWN_EFFECTS[0];                     // percent, one of OWN_EFFECTS
+    ThreatColour threat_colour = ThreatColour::standard;  // the foes' shots' and warnings' edge
+    // The daily run's server, as daily::server_url() keeps it; empty: none. Written only when set.
+    std::string server;
     friend bool operator==(const Data&, const Data&) = default;
 
-    Pictures pictures() const { return {shake, flashes}; }
+    Pictures pictures() const { return {shake, flashes, own_effects, threat_colour}; }
     // The highest tier open to play: the one above the highest won, up to the top.
     int tier_open() const;
 };

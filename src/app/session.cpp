@@ -28,6 +28,12 @@ std::unique_ptr<Session> Session::open(const Options& options, std::shared_ptr<c
     s->app_ = App::create(error, s->bot_.get(), !options.bot && !replay);
     if (!s->app_) return nullptr;
     App& app = *s->app_;
+    // A server given on the command line is the record's from now on.
+    if (!options.server.empty() && options.server != app.data.server) {
+        app.data.server = options.server;
+        save::store(app.data);
+        app.connect();
+    }
     app.ambient_seed = ambient_seed;
     app.save_history = options.save_history;
     app.tier = static_cast<int>(options.tier);

@@ -74,6 +74,11 @@ enum class Key {
     pad_next,   // right shoulder: the next weapon
 };
 
+// The device an event came from: the keyboard (and the mouse beside it), a gamepad or a finger.
+enum class Device { none, keyboard, pad, touch };
+// A gamepad's family, as SDL tells it: each prints its own names on its buttons.
+enum class PadType { xbox, playstation, nintendo, other };
+
 struct Event {
     enum class Type {
         quit,
@@ -97,6 +102,8 @@ struct Event {
     std::int64_t finger = 0;  // finger events: which finger, the same from down to up
     int button = 0;           // mouse_down: 1 left, 2 middle, 3 right
     int wheel = 0;            // mouse_wheel: vertical amount, positive away from the user
+    Device device = Device::none;  // where the player's hand was; none for the window's own
+    PadType pad = PadType::other;  // device pad: which kind
 };
 
 // A press of one of `keys`.

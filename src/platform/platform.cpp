@@ -146,6 +146,7 @@ SDL_Keycode code_of(Key key) {
 struct Pad {
     SDL_GameController* controller;
     SDL_JoystickID id;
+    PadType type;
     int step_x = 0, step_y = 0;  // the left stick's current menu step on each axis, -1 to 1
 };
 
@@ -169,7 +170,7 @@ void open_pad(int device_index) {
         SDL_GameControllerClose(controller);
         return;
     }
-    pads().push_back({controller, id});
+    pads().push_back({controller, id, pad_type(SDL_GameControllerGetType(controller))});
 }
 
 // True when the pad was one of ours.
@@ -181,6 +182,14 @@ bool close_pad(SDL_JoystickID id) {
     SDL_GameControllerClose(it->controller);
     open.erase(it);
     return true;
+}
+
+// A pad's own event: from the pad `id`, of its kind (the other kind when it is not open).
+Event pad_event(SDL_JoystickID id) {
+    Event ev;
+    ev.device = Device::pad;
+    if (const Pad* pad = find_pad(id)) ev.pad = pad->type;
+    return ev;
 }
 
 Key pad_key(Uint8 button) {
@@ -238,6 +247,22 @@ Vector finger_position(const SDL_TouchFingerEvent& f) {
 }
 
 }  // namespace
+
+PadType pad_type(int sdl_type) {
+    switch (sdl_type) {
+        case SDL_CONTROLLER_TYPE_XBOX360:
+        case SDL_CONTROLLER_TYPE_XBOXONE:
+            return PadType::xbox;
+        case SDL_CONTROLLER_TYPE_PS3:
+        case SDL_CONTROLLER_TYPE_PS4:
+        case SDL_CONTROLLER_TYPE_PS5:
+            return PadType::playstation;
+        case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+            return PadType::nintendo;
+        default:
+            return PadType::other;
+    }
+}
 
 void close_pads() {
     for (const Pad& pad : pads()) SDL_GameControllerClose(pad.controller);
@@ -322,6 +347,7 @@ std::vector<Event> poll_events() {
             case SDL_KEYDOWN:
                 if (e.key.repeat) continue;  // a held key is one press
                 ev.type = Event::Type::key_down;
+                ev.device = Device::keyboard;
                 ev.key = key_of(e.key.keysym.sym);
                 ev.scancode = e.key.keysym.scancode;
                 break;
@@ -331,16 +357,19 @@ std::vector<Event> poll_events() {
                 if (!*moved) continue;
                 // SDL already maps pointer events of a window with a logical size onto it.
                 ev.type = Event::Type::mouse_motion;
+                ev.device = Device::keyboard;
                 ev.pos = Vector(e.motion.x, e.motion.y);
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID) continue;
                 ev.type = Event::Type::mouse_down;
+                ev.device = Device::keyboard;
                 ev.pos = Vector(e.button.x, e.button.y);
                 ev.button = e.button.button;
                 break;
             case SDL_MOUSEWHEEL:
                 ev.type = Event::Type::mouse_wheel;
+                ev.device = Device::keyboard;
                 ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
                 break;
             case SDL_WINDOWEVENT:
@@ -357,6 +386,7 @@ std::vector<Event> poll_events() {
                 ev.type = e.type == SDL_FINGERDOWN ? Event::Type::finger_down
                           : e.type == SDL_FINGERUP ? Event::Type::finger_up
                                                    : Event::Type::finger_move;
+                ev.device = Device::touch;
                 ev.finger = static_cast<std::int64_t>(e.tfinger.fingerId);
                 ev.pos = finger_position(e.tfinger);
                 break;
@@ -368,20 +398,24 @@ std::vector<Event> poll_events() {
                 ev.type = Event::Type::pad_lost;
                 break;
             case SDL_CONTROLLERBUTTONDOWN:
+                // A button that does nothing still tells which device is in hand.
+                ev = pad_event(e.cbutton.which);
                 ev.key = pad_key(e.cbutton.button);
-                if (ev.key == Key::unknown) continue;
-                ev.type = Event::Type::key_down;
+                if (ev.key != Key::unknown) ev.type = Event::Type::key_down;
                 break;
             case SDL_CONTROLLERAXISMOTION: {
                 Pad* pad = find_pad(e.caxis.which);
                 if (!pad) continue;
+                ev = pad_event(e.caxis.which);
                 const double value = axis_value(e.caxis.value);
                 if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
                     ev.key = stick_step(pad->step_x, value, Key::left, Key::right);
                 else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
                     ev.key = stick_step(pad->step_y, value, Key::up, Key::down);
-                if (ev.key == Key::unknown) continue;
-                ev.type = Event::Type::key_down;
+                if (ev.key != Key::unknown)
+                    ev.type = Event::Type::key_down;
+                else if (std::abs(value) < STICK_STEP)
+                    continue;  // a stick at rest or a trigger barely touched
                 break;
             }
             default:

@@ -129,6 +129,8 @@ Vector dead_zone(Vector stick);
 PadState pad_state();
 // How many gamepads are plugged in and opened.
 int pads_open();
+// The family of a pad of SDL's type `sdl_type` (an SDL_GameControllerType).
+PadType pad_type(int sdl_type);
 
 // What the process holds in memory, in KiB; zeros where the system does not tell.
 struct MemoryUse {

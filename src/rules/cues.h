@@ -22,6 +22,7 @@ struct Cue {
         thrust,  // a lance's thrust: the box's centre `at`, the hero's feet `from`, `depth`
         debris,  // a bit of broken rock at `at` flying at `direction`; `value` is which bit
         text,    // the floating text `name` (one of FLOAT_TEXTS) near `at`, with `value`
+        hit,     // the hero's weapon `name` hurt the foe `who` by `value`; `at` over its head
         step,    // the world moved on by `value` seconds: what the cues above left ages
     };
     explicit Cue(Type type_, std::string_view name_ = {}, const Vector& at_ = {})
@@ -35,6 +36,8 @@ struct Cue {
     Vector from;
     double value = 0;
     double depth = 0;
+    // Which foe a hit landed on, only to tell one from another while it lives: never followed.
+    const void* who = nullptr;
 };
 
 // The floating texts a match shows, by key: what the view writes for each.
@@ -72,6 +75,12 @@ class Cues {
     void text(std::string_view key, const Vector& at, double value = 0) {
         Cue c(Cue::Type::text, key, at);
         c.value = value;
+        list_.push_back(c);
+    }
+    void hit(std::string_view weapon, const void* who, const Vector& at, double damage) {
+        Cue c(Cue::Type::hit, weapon, at);
+        c.who = who;
+        c.value = damage;
         list_.push_back(c);
     }
     void add(const Cue& cue) { list_.push_back(cue); }

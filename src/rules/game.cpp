@@ -52,7 +52,7 @@ void Game::skip_to(int first) {
 void Game::start_wave() {
     state = MatchState::intro;
     timer = INTRO_TIME;
-    spawner = std::make_unique<Spawner>(wave, rng);
+    spawner = std::make_unique<Spawner>(wave, rng, danger.crowd);
     wave_time = 0;
     const bool last = boss_wave(wave);
     cues.music(last ? "boss" : "battle");
@@ -75,7 +75,7 @@ void Game::finish_wave() {
 }
 
 void Game::open_upgrades() {
-    offer = deal_cards(*player, taken, wave + 1, rng, danger.cards);
+    offer = deal_cards(*player, taken, wave + 1, rng);
     card = 0;
     state = offer.empty() ? MatchState::next : MatchState::upgrade;
 }

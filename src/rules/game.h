@@ -120,6 +120,8 @@ class Game {
     void attack(const std::optional<Vector>& target);
     // The picture of a blow: the sword's arc or the lance's thrust.
     void melee_cue(const Vector& direction, const Rect& box, WeaponKind kind);
+    // What the view shows of a blow that hurt `enemy`: the weapon and the damage.
+    void hit_cue(const Enemy& enemy, WeaponId weapon, double damage);
     void on_enemy_hit(Enemy& enemy);
     void kill_enemy(Enemy& enemy);
     void break_rock(Prop& prop);
@@ -167,7 +169,10 @@ class Game {
     std::optional<Outcome> result;  // how the match, or its endless part, ended
     const int tier;
     const Danger danger;
-    bool endless = false;                         // went on past the victory
+    bool endless = false;  // went on past the victory
+    // Played slower than real time for some of it: the screen that runs the ticks says so, and
+    // no rule reads it.
+    bool assisted = false;
     std::optional<std::int64_t> ten_waves_score;  // the score when the ten waves were won
     double end_timer = 0;
     std::vector<UpgradeId> offer;

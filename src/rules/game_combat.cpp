@@ -62,6 +62,7 @@ void Game::attack(const std::optional<Vector>& target) {
         const double hp = enemy->hp;
         if (enemy->hurt(player->damage(), player->pos, weapon.knock * player->knock_mult)) {
             tally.dealt_by(weapon.id, player->damage(), hp);
+            hit_cue(*enemy, weapon.id, player->damage());
             on_enemy_hit(*enemy);
         }
     }
@@ -76,6 +77,10 @@ void Game::melee_cue(const Vector& direction, const Rect& box, WeaponKind kind) 
     cue.from = player->pos;
     cue.depth = player->sort_y() + 1;  // the spear shows in front of the hero
     cues.add(cue);
+}
+
+void Game::hit_cue(const Enemy& enemy, WeaponId weapon, double damage) {
+    cues.hit(name(weapon), &enemy, Vector(enemy.hitbox.centerx(), enemy.hitbox.top()), damage);
 }
 
 void Game::on_enemy_hit(Enemy& enemy) {
@@ -201,6 +206,7 @@ void Game::update_shots(double dt) {
             const double hp = enemy->hp;
             if (enemy->hurt(shot->damage, source, shot->knock)) {
                 tally.dealt_by(WeaponId::wand, shot->damage, hp);  // only the wand shoots
+                hit_cue(*enemy, WeaponId::wand, shot->damage);
                 on_enemy_hit(*enemy);
             }
             shot->kill();

@@ -334,7 +334,7 @@ namespace {
 using namespace replay;
 
 constexpr std::size_t PREFIX_BYTES = sizeof(MAGIC) + 2 + 4;
-constexpr std::uint8_t BOT = 0x01, ABANDONED = 0x02, ENDLESS = 0x04;
+constexpr std::uint8_t BOT = 0x01, ABANDONED = 0x02, ENDLESS = 0x04, ASSISTED = 0x08;
 
 void put_digest(Out& out, const MatchDigest& d) {
     for (std::uint32_t v : d) out.uint(v, 4);
@@ -478,8 +478,10 @@ std::optional<std::string_view> read_head(In& in, Replay& r) {
     const bool ticks = r.format >= FORMAT;
     r.tier = ticks ? in.u8() : 0;
     r.endless = flags & ENDLESS;
+    r.assisted = flags & ASSISTED;
     if (!in.ok) return "заголовок обрезан";
-    if (flags & ~(BOT | ABANDONED | (ticks ? ENDLESS : 0))) return "неизвестные признаки";
+    if (flags & ~(BOT | ABANDONED | (ticks ? ENDLESS | ASSISTED : 0)))
+        return "неизвестные признаки";
     if (r.tier > TIER_TOP) return "нет такого уровня опасности";
     if (r.bot != (r.bot_revision != 0)) return "неверная редакция автоигрока";
     if (r.seed_draws > MAX_SEED_DRAWS) return "генератор слишком далеко от начала";
@@ -572,7 +574,8 @@ std::string encode(const Replay& r) {
     Out out(body);
     out.text(r.version);
     out.u8((r.bot ? BOT : 0) | (r.abandoned ? ABANDONED : 0) |
-           (r.format >= FORMAT && r.endless ? ENDLESS : 0));
+           (r.format >= FORMAT && r.endless ? ENDLESS : 0) |
+           (r.format >= FORMAT && r.assisted ? ASSISTED : 0));
     if (r.format >= STEP_FORMAT) out.uint(r.bot_revision, 2);
     out.uint(r.seed, 8);
     out.uint(r.seed_draws, 8);

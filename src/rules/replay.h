@@ -18,8 +18,10 @@
 //   0             1     u8      n, at most 255
 //   1             n     bytes   version of the game that made it, UTF-8, for information only
 //   1+n           1     u8      flags: 0x01 the auto-player played, 0x02 abandoned, 0x04 (format
-//                               3 only) the match went on past its victory into endless waves;
-//                               no other bit
+//                               3 only) the match went on past its victory into endless waves,
+//                               0x08 (format 3 only) assisted: played slower than real time for
+//                               some of it, as the game says (the ticks are the same); no other
+//                               bit
 //   2+n           2     u16     the auto-player's BOT_REVISION when it played, else 0. Formats 2
 //                               and 3 only: in format 1 the field is absent, and the
 //                               auto-player's replays are those of its revision 1; p = 2 in
@@ -105,7 +107,7 @@ namespace vontrel {
 
 // Raised by hand with every change that alters how matches play: a replay made under another
 // revision would not play the same, and is refused by name.
-inline constexpr std::uint32_t RULES_REVISION = 3;
+inline constexpr std::uint32_t RULES_REVISION = 4;
 
 namespace replay {
 
@@ -212,6 +214,7 @@ struct Replay {
     std::optional<Outcome> result;    // none while the outcome was not yet shown
     int tier = 0;                     // the danger tier it was played at
     bool endless = false;             // it went on past its victory into endless waves
+    bool assisted = false;            // played slower than real time for some of it
     std::string tape;                 // the frames, as TapeWriter writes them in `format`
     std::vector<MatchDigest> checks;  // after frame CHECK_EVERY, 2 × CHECK_EVERY, …
     MatchDigest last{};               // after the last frame

@@ -50,6 +50,7 @@ Playback::Playback(const Replay& replay)
     // The auto-player's own draws start from the match's seed: it plays again as it did.
     if (replay.bot) bot_ = std::make_unique<Bot>(replay.seed);
     game = std::make_shared<Game>(1, &rng_, replay.ambient_seed, replay.tier);
+    game->assisted = replay.assisted;  // a recording made afresh as it plays keeps the mark
     game->skip_to(replay.start_wave);
 }
 

@@ -6,7 +6,7 @@
 namespace vontrel {
 
 int TickClock::advance(double elapsed) {
-    if (std::isfinite(elapsed) && elapsed > 0) gathered_ += elapsed;
+    if (std::isfinite(elapsed) && elapsed > 0) gathered_ += elapsed * share_;
     int due = 0;
     while (gathered_ >= TICK - TICK_SLACK && due < MAX_TICKS_PER_FRAME) {
         gathered_ = std::max(0.0, gathered_ - TICK);
@@ -19,6 +19,10 @@ int TickClock::advance(double elapsed) {
         if (gathered_ >= TICK - TICK_SLACK) gathered_ = 0;
     }
     return due;
+}
+
+void TickClock::set_share(double share) {
+    share_ = std::isfinite(share) && share > 0 && share < 1 ? share : 1;
 }
 
 double TickClock::alpha() const {

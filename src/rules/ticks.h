@@ -18,14 +18,20 @@ inline constexpr int MAX_TICKS_PER_FRAME = 3;
 // Real time turned into ticks: the time that passed is gathered, and every whole tick of it is
 // due. A tick falls due TICK_SLACK before its exact time, so that the rounding of a display's
 // frame times (144 of 1/144 s) never pushes a tick a frame late.
+// At a share below 1 (a slower game) the match's time passes at that share of real time: the
+// ticks come further apart, each the same tick.
 class TickClock {
   public:
     static constexpr double TICK_SLACK = 1e-9;
 
-    // Gathers `elapsed` seconds (a negative or non-finite time counts as none) and hands out the
-    // ticks now due, at most MAX_TICKS_PER_FRAME: the whole ticks beyond them are dropped, the
-    // part of a tick kept.
+    // Gathers `elapsed` seconds times the share (a negative or non-finite time counts as none)
+    // and hands out the ticks now due, at most MAX_TICKS_PER_FRAME: the whole ticks beyond them
+    // are dropped, the part of a tick kept.
     int advance(double elapsed);
+    // The share of real time the match runs at, above 0 and at most 1 (anything else is 1);
+    // the time gathered stays.
+    void set_share(double share);
+    double share() const { return share_; }
     // How far the time gathered stands between the last tick and the next: 0 right at a tick,
     // towards 1 just before the next one.
     double alpha() const;
@@ -35,6 +41,7 @@ class TickClock {
 
   private:
     double gathered_ = 0;
+    double share_ = 1;
 };
 
 // One frame of a match in ticks, as every player of it runs it (a person's play screen, the

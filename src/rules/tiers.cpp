@@ -11,7 +11,7 @@ Danger danger(int tier) {
         const TierRow& row = TIERS[static_cast<std::size_t>(t)];
         d.health *= row.health;
         d.speed *= row.speed;
-        d.cards -= row.fewer_cards;
+        d.crowd *= row.crowd;
         d.hearts *= row.hearts;
         d.blow += row.blow;
         d.boss *= row.boss;

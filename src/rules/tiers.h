@@ -25,7 +25,7 @@ struct MatchRules {
 struct Danger {
     double health = 1;  // times every foe's hit points, the boss's too
     double speed = 1;   // times every foe's walking speed
-    int cards = CARDS;  // cards offered between waves
+    double crowd = 1;   // times the foes of every kind a wave sends (the boss comes alone)
     double hearts = 1;  // times the chance that a kill or a rock drops a heart
     int blow = 0;       // quarters added to every blow that lands on the hero
     double boss = 1;    // times the boss's hit points, on top of `health`
@@ -37,7 +37,7 @@ struct TierRow {
     std::string_view name;  // for the command line and the lab
     double health;
     double speed;
-    int fewer_cards;
+    double crowd;
     double hearts;
     int blow;
     double boss;
@@ -46,13 +46,13 @@ struct TierRow {
 // clang-format off
 // Each row adds its one rule to every row above it.
 inline constexpr std::array<TierRow, TIER_TOP + 1> TIERS = {{
-    // name       health speed fewer hearts blow boss
-    {"as ever",   1,     1,    0,    1,     0,   1},    // the ten waves as they always were
-    {"tougher",   1.12,  1,    0,    1,     0,   1},    // every foe takes longer to fell
-    {"swifter",   1,     1.1,  0,    1,     0,   1},    // and walks faster: fewer free hits
-    {"fewer",     1,     1,    1,    1,     0,   1},    // two cards to choose from, not three
-    {"leaner",    1,     1,    0,    0.5,   0,   1},    // hearts drop half as often
-    {"fiercer",   1,     1,    0,    1,     1,   1.3},  // every blow a quarter more; a stronger boss
+    // name       health speed crowd hearts blow boss
+    {"as ever",   1,     1,    1,    1,     0,   1},    // the ten waves as they always were
+    {"tougher",   1.12,  1,    1,    1,     0,   1},    // every foe takes longer to fell
+    {"swifter",   1,     1.1,  1,    1,     0,   1},    // and walks faster: fewer free hits
+    {"crowded",   1,     1,    1.25, 1,     0,   1},    // a quarter more foes in every wave
+    {"leaner",    1,     1,    1,    0.5,   0,   1},    // hearts drop half as often
+    {"fiercer",   1,     1,    1,    1,     1,   1.3},  // every blow a quarter more; a stronger boss
 }};
 // clang-format on
 
@@ -66,8 +66,8 @@ Danger danger(int tier);
 // ENDLESS_BLOW quarters harder per ENDLESS_BLOW_EVERY waves (k div ENDLESS_BLOW_EVERY). Every
 // ENDLESS_BOSS_EVERY-th wave is the boss's again, its hit points times
 // (1 + ENDLESS_BOSS_GROWTH * its return), on top of the rest.
-inline constexpr int ENDLESS_BASE = 28;
-inline constexpr int ENDLESS_STEP = 3;
+inline constexpr int ENDLESS_BASE = 22;
+inline constexpr int ENDLESS_STEP = 4;
 inline constexpr double ENDLESS_HEALTH = 0.06;
 inline constexpr int ENDLESS_BLOW = 1;
 inline constexpr int ENDLESS_BLOW_EVERY = 5;

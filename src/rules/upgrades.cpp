@@ -26,12 +26,12 @@ std::vector<UpgradeId> available(const Player& hero, const UpgradeCounts& taken,
 }
 
 std::vector<UpgradeId> deal_cards(const Player& hero, const UpgradeCounts& taken, int wave,
-                                  Rng& rng, int cards) {
+                                  Rng& rng) {
     std::vector<UpgradeId> ids = available(hero, taken, wave);
     std::vector<double> weights;
     for (const UpgradeId id : ids) weights.push_back(stats(id).weight);
     std::vector<UpgradeId> picks;
-    while (!ids.empty() && static_cast<int>(picks.size()) < cards) {
+    while (!ids.empty() && static_cast<int>(picks.size()) < CARDS) {
         const std::size_t i = rng.weighted_index(weights);
         picks.push_back(ids[i]);
         ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(i));

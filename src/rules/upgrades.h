@@ -103,11 +103,11 @@ class UpgradeCounts {
 
 // The upgrades the hero may be offered for `wave`, in POOL order.
 std::vector<UpgradeId> available(const Player& hero, const UpgradeCounts& taken, int wave);
-// Cards offered between waves, unless a danger tier offers fewer.
+// Cards offered between waves.
 inline constexpr int CARDS = 3;
-// Up to `cards` distinct upgrades, weighted, in the order drawn on `rng` (one draw per card).
+// Up to CARDS distinct upgrades, weighted, in the order drawn on `rng` (one draw per card).
 std::vector<UpgradeId> deal_cards(const Player& hero, const UpgradeCounts& taken, int wave,
-                                  Rng& rng, int cards = CARDS);
+                                  Rng& rng);
 // Counts the upgrade and applies its effect.
 void apply(UpgradeId id, Player& hero, UpgradeCounts& taken);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "rules/tiers.h"
 
@@ -28,15 +29,17 @@ int victory_bonus(int hp) {
     return VICTORY_BONUS + hp * VICTORY_HP_BONUS;
 }
 
-Spawner::Spawner(int wave_, Rng& rng) : wave(wave_), rng_(rng) {
+Spawner::Spawner(int wave_, Rng& rng, double crowd) : wave(wave_), rng_(rng) {
     if (wave < 1) return;
     std::vector<EnemyKind> plan;
+    const auto send = [&](EnemyKind kind, int count) {
+        if (kind != EnemyKind::boss) count = static_cast<int>(std::nearbyint(count * crowd));
+        for (int i = 0; i < count; ++i) plan.emplace_back(kind);
+    };
     if (wave <= WAVES_TOTAL) {
-        for (const WaveGroup& g : WAVES[static_cast<std::size_t>(wave - 1)])
-            for (int i = 0; i < g.count; ++i) plan.emplace_back(g.kind);
+        for (const WaveGroup& g : WAVES[static_cast<std::size_t>(wave - 1)]) send(g.kind, g.count);
     } else {
-        for (const auto& [kind, count] : endless_wave(wave))
-            for (int i = 0; i < count; ++i) plan.emplace_back(kind);
+        for (const auto& [kind, count] : endless_wave(wave)) send(kind, count);
     }
     rng.shuffle(plan);
     // Cyclopes close the wave; everyone else keeps the shuffled order.

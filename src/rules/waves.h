@@ -75,8 +75,9 @@ class Spawner {
     static constexpr double SCATTER = 10;
 
     // The queue of a wave from 1 up (past WAVES_TOTAL, an endless wave's), shuffled by the match
-    // generator; a number below 1 gives an empty queue.
-    Spawner(int wave, Rng& rng);
+    // generator, with every kind but the boss `crowd` times as many (rounded); a number below 1
+    // gives an empty queue.
+    Spawner(int wave, Rng& rng, double crowd = 1);
 
     bool done() const { return queue.empty(); }
 

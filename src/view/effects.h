@@ -25,6 +25,7 @@ class Transient {
     Surface image;
     Rect rect;
     double depth = 0;
+    bool own = false;  // the hero's own blow, which may be drawn fainter
     // Where it stood before its last ageing, for drawing between two ticks; none before the
     // first.
     std::optional<Rect> before;

@@ -256,6 +256,7 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
             const double angle = arc_angle(c.direction);
             effects.push_back(make_pooled<Effect>(
                 effect_pool_, Effect::Borrowed{turned(arc_, angle, arcs_)}, c.at, 34, c.at.y + 10));
+            effects.back()->own = true;
             return;
         }
         case Cue::Type::thrust: {
@@ -269,6 +270,7 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
             auto thrust = make_pooled<Effect>(effect_pool_, std::vector<Surface>(5, spear),
                                               hand + c.direction * 16, 30, c.depth);
             thrust->set_thrust({hand, c.direction});
+            thrust->own = true;
             effects.push_back(std::move(thrust));
             const assets::Frames& tail = turned(arc_, angle, arcs_);
             const Vector tip = c.at + c.direction * 6;
@@ -276,6 +278,7 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
                 std::span<const Surface>(tail).subspan(std::min<std::size_t>(2, tail.size()));
             effects.push_back(make_pooled<Effect>(effect_pool_, Effect::Borrowed{tail_end}, tip, 40,
                                                   c.at.y + 10));
+            effects.back()->own = true;
             return;
         }
         case Cue::Type::debris:
@@ -294,6 +297,9 @@ void MatchView::cue(const Cue& c, const Game& game, Audio* audio) {
                                    FloatText::DEFAULT_SIZE, look.life);
             }
             return;
+        case Cue::Type::hit:
+            numbers.add(c, damage_numbers);
+            return;
         case Cue::Type::step:
             age(c.value);
             return;
@@ -311,6 +317,7 @@ void MatchView::age(double dt) {
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (texts[i].update(dt)) texts[kept++] = std::move(texts[i]);
     texts.erase(texts.begin() + static_cast<std::ptrdiff_t>(kept), texts.end());
+    numbers.age(dt);
 }
 
 std::pair<const Surface*, Rect> MatchView::body(const Figure& f, const FrameSet& frames,
@@ -435,7 +442,9 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
         const Before* b = between ? before(h) : nullptr;
         drawables_.push_back({h->sort_y(), &heart_, b ? blended(h->rect, b->corner) : h->rect});
     });
-    auto add_shot = [&](const auto& s) {
+    // The hero's own arcs, thrusts and bolts as faint as the setting asks; the foes' never.
+    const int own = round_int(255 * std::clamp(pictures.own_effects, 0, 100) / 100.0);
+    auto add_shot = [&](const auto& s, int shown_alpha) {
         Vector pos = s->pos;
         double t = s->t;
         if (const Before* b = between ? before(s) : nullptr) {
@@ -443,34 +452,111 @@ void MatchView::draw_world(Surface& view, const Game& game, const Pictures& pict
             t = blend(b->t, t, a);
         }
         const auto [picture, rect] = picture_of(*s, pos, t);
-        if (picture) drawables_.push_back({s->sort_y(), picture, rect});
+        if (picture) drawables_.push_back({s->sort_y(), picture, rect, shown_alpha});
     };
-    game.shots.each(add_shot);
-    game.enemy_shots.each(add_shot);
+    game.shots.each([&](const auto& s) { add_shot(s, own); });
     for (const auto& fx : effects) {
         const Rect rect =
             between && fx->before ? blended(fx->rect, fx->before->topleft()) : fx->rect;
-        drawables_.push_back({fx->sort_y(), &fx->image, rect});
+        drawables_.push_back({fx->sort_y(), &fx->image, rect, fx->own ? own : 255});
     }
     if (!game.player->dead) add_body(game.player, false);
     std::stable_sort(drawables_.begin(), drawables_.end(),
                      [](const Drawn& a, const Drawn& b) { return a.depth < b.depth; });
-    for (const Drawn& d : drawables_) view.blit(*d.image, d.rect.move(-ox, -oy));
+    for (const Drawn& d : drawables_) {
+        if (d.alpha >= 255) {
+            view.blit(*d.image, d.rect.move(-ox, -oy));
+            continue;
+        }
+        // The picture is shared with every other use of it: faded only for this blit.
+        Surface faded = *d.image;
+        const int before = faded.get_alpha();
+        faded.set_alpha(before * d.alpha / 255);
+        view.blit(faded, d.rect.move(-ox, -oy));
+        faded.set_alpha(before);
+    }
+
+    // The foes' threats over everything, each in its own shape, outlined and haloed.
+    const ThreatSet& keyed = threat_set(pictures.threat);
+    threats_.clear();
+    using Kind = Threat::Kind;
+    auto add_threat = [&](const ThreatPicture& picture, int left, int top, Kind kind) {
+        threats_.push_back({&picture,
+                            Rect(left - THREAT_MARGIN, top - THREAT_MARGIN,
+                                 picture.body.get_width(), picture.body.get_height()),
+                            kind});
+    };
+    game.enemies.each([&](const auto& e) {
+        const WarningRow* warning = warning_of(e->kind, e->state);
+        if (!warning) return;
+        const Figure f = figure_of(e);
+        const auto [picture, rect] = picture_of(*e, f);
+        if (!picture || !rect.colliderect(area)) return;
+        if (warning->ring)
+            add_threat(keyed.ring, f.feet.first - RING_RX, f.feet.second - RING_RY, Kind::ring);
+        const int sign_w = keyed.sign.body.get_width() - 2 * THREAT_MARGIN;
+        const int sign_h = keyed.sign.body.get_height() - 2 * THREAT_MARGIN;
+        add_threat(keyed.sign, rect.centerx() - sign_w / 2,
+                   rect.top() + opaque_top(*picture) - THREAT_MARGIN - SIGN_GAP - sign_h,
+                   Kind::sign);
+    });
+    game.enemy_shots.each([&](const auto& s) {
+        Vector pos = s->pos;
+        double t = s->t;
+        if (const Before* b = between ? before(s) : nullptr) {
+            pos = Vector(blend(b->pos.x, pos.x, a), blend(b->pos.y, pos.y, a));
+            t = blend(b->t, t, a);
+        }
+        const auto [picture, rect] = picture_of(*s, pos, t);
+        if (!picture || shuriken_.empty() || s->kind != ShotKind::star) return;
+        const auto frame = static_cast<std::size_t>(picture - shuriken_.data());
+        add_threat(keyed.stars[frame], rect.left(), rect.top(), Kind::shot);
+    });
+    for (const Threat& t : threats_) view.blit(t.picture->halo, t.rect.move(-ox, -oy));
+    for (const Threat& t : threats_) view.blit(t.picture->body, t.rect.move(-ox, -oy));
+}
+
+const MatchView::ThreatSet& MatchView::threat_set(ThreatColour colour) {
+    std::unique_ptr<ThreatSet>& set = threat_sets_[static_cast<std::size_t>(colour)];
+    if (set) return *set;
+    const ThreatLook& look = threat_look(colour);
+    set = std::make_unique<ThreatSet>();
+    for (const Surface& star : shuriken_) set->stars.push_back(keyed(star, look.shot));
+    set->sign = keyed(warning_sign(look.warning), look.warning);
+    set->ring = keyed(dashed_ring(RING_RX, RING_RY, look.warning), look.warning);
+    return *set;
+}
+
+int MatchView::opaque_top(const Surface& image) {
+    const auto it = opaque_tops_.find(image.id());
+    if (it != opaque_tops_.end()) return it->second;
+    int top = 0;
+    const bool alpha = image.has_alpha();
+    for (int y = 0; y < image.get_height() && alpha; ++y) {
+        bool opaque = false;
+        for (int x = 0; x < image.get_width() && !opaque; ++x) opaque = image.get_at(x, y).a > 127;
+        if (opaque) break;
+        top = y + 1;
+    }
+    // Every picture a foe shows is kept for the match, so its key stays its own.
+    return opaque_tops_.emplace(image.id(), top).first->second;
 }
 
 void MatchView::draw_ui(Surface& screen, const Game& game) {
     const auto [ox, oy] = drawn_offset_;
     for (const FloatText& t : texts)
         t.draw(screen, round_int((t.pos.x - ox) * SCALE), round_int((t.pos.y - oy) * SCALE));
+    numbers.draw(screen, drawn_offset_);
 
     const Player& hero = *game.player;
     draw_hearts(screen, hero.hp, hero.max_hp, {12, 10});
     plated_text(screen, lang_("level", {{"n", hero.level}}), {12, 46}, SMALL, GOLD);
     bar(screen, Rect(80, 52, 128, 12), static_cast<double>(hero.xp) / xp_needed(hero.level), BLUE);
     draw_weapon_slots(screen, hero.weapons, hero.weapon);
-    if (hero.weapons.size() > 1 && !switch_key.empty())
+    if (const std::string key = prompt(lang_, input, switch_key, PadButton::right_shoulder);
+        hero.weapons.size() > 1 && !switch_key.empty() && !key.empty())
         plated_text(
-            screen, switch_key,
+            screen, key,
             {weapon_slot_rect(static_cast<int>(hero.weapons.size())).left() + 4.0, SCREEN_H - 40},
             SMALL, GREY);
     plated_text(screen,
@@ -506,9 +592,17 @@ void MatchView::draw_ui(Surface& screen, const Game& game) {
         dim(screen, 140);
         text(screen, lang_("choose"), {SCREEN_W / 2, 80}, LARGE, GOLD, Anchor::center);
         draw_cards(screen, game.offer, lang_, game.card);
-        text(screen,
-             lang_("choose_hint", {{"arrows", lang_("controls_arrows")}, {"enter", enter_key}}),
-             {SCREEN_W / 2, SCREEN_H - 52}, SMALL, GREY, Anchor::center);
+        // A pad takes the cards with its d-pad and south button; a finger by tapping.
+        std::string hint;
+        if (input.device == Device::keyboard)
+            hint =
+                lang_("choose_hint", {{"arrows", lang_("controls_arrows")}, {"enter", enter_key}});
+        else if (input.device == Device::pad)
+            hint = lang_("hint_arrows_enter",
+                         {{"arrows", pad_name(lang_, input.pad, PadButton::dpad)},
+                          {"enter", pad_name(lang_, input.pad, PadButton::south)}});
+        if (!hint.empty())
+            text(screen, hint, {SCREEN_W / 2, SCREEN_H - 52}, SMALL, GREY, Anchor::center);
     }
     if (game.result) {
         const bool won = *game.result == Outcome::victory;

@@ -19,9 +19,12 @@
 #include "view/arena.h"
 #include "view/assets.h"
 #include "view/effects.h"
+#include "view/hit_numbers.h"
 #include "view/numbers.h"
 #include "view/pictures.h"
+#include "view/prompts.h"
 #include "view/surface.h"
+#include "view/threats.h"
 
 namespace vontrel {
 
@@ -84,10 +87,21 @@ class MatchView {
         double depth;
         const Surface* image;
         Rect rect;
+        int alpha = 255;  // faded as it is drawn: the hero's own effects
     };
     const std::vector<Drawn>& drawn() const { return drawables_; }
     // The picture a shot shows now, turned along its flight for a bolt, and where it lies.
     std::pair<const Surface*, Rect> picture_of(const Projectile& shot);
+    // A foe's shot or attack warning of the last world drawing, in the order drawn, and where
+    // its keyed picture lies in the arena. The threats are drawn over everything else of the
+    // world, every halo before any of them.
+    struct Threat {
+        enum class Kind { shot, sign, ring };
+        const ThreatPicture* picture;
+        Rect rect;
+        Kind kind;
+    };
+    const std::vector<Threat>& threats() const { return threats_; }
     // Where the last drawing put the arena's corner, in arena pixels.
     std::pair<int, int> drawn_offset() const { return drawn_offset_; }
 
@@ -96,8 +110,12 @@ class MatchView {
 
     std::string switch_key = "Q";     // shown beside the weapon slots: the key that switches
     std::string enter_key = "Enter";  // named under the cards: the key that takes the highlighted
+    InputSeen input;  // whose names the hints give: the keys', the pad's, or none after a finger
     std::vector<std::shared_ptr<Transient>> effects;  // in the order they were made
     std::vector<FloatText> texts;
+    // Whether and how the damage of the hero's blows shows, from the cues taken from now on.
+    DamageNumbers damage_numbers = DamageNumbers::off;
+    HitNumbers numbers;
 
   private:
     // What remember() keeps of a body, a shot or a heart, held by its owner so that no other
@@ -123,6 +141,16 @@ class MatchView {
     static const assets::Frames& turned(const assets::Frames& frames, double degrees,
                                         std::map<double, assets::Frames>& made);
     static constexpr std::size_t MAX_TURNS = 256;
+    // The keyed pictures of one threat colour: the star's frames, the sign and the ring.
+    struct ThreatSet {
+        std::vector<ThreatPicture> stars;
+        ThreatPicture sign;
+        ThreatPicture ring;
+    };
+    // Made on first use of `colour`, then kept.
+    const ThreatSet& threat_set(ThreatColour colour);
+    // The first row of `image` with an opaque pixel, kept by image.
+    int opaque_top(const Surface& image);
 
     const Lang& lang_;
     ArenaPicture arena_;
@@ -138,7 +166,10 @@ class MatchView {
     std::shared_ptr<BlockPool> effect_pool_ = std::make_shared<BlockPool>();
     std::pair<int, int> drawn_offset_{0, 0};
     std::vector<Drawn> drawables_;  // reused by every world drawing
-    std::deque<Surface> blinks_;    // this frame's faded copies, which stay where they are
+    std::vector<Threat> threats_;   // the same, for the threats
+    std::array<std::unique_ptr<ThreatSet>, THREAT_COLOURS.size()> threat_sets_;
+    std::unordered_map<const void*, int> opaque_tops_;
+    std::deque<Surface> blinks_;  // this frame's faded copies, which stay where they are
     // Kept by remember(): the camera and the shake, and each thing by its address.
     bool remembered_ = false;
     Vector camera_before_, shaken_before_;

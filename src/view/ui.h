@@ -3,6 +3,7 @@
 // drawn in 960×540 screen pixels.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,21 @@ inline constexpr int DIM_ALPHA = 150;         // dim() without an opacity
 inline constexpr int PLATE_ALPHA = 130;       // the veil behind text over the world
 inline constexpr int PLATE_PAD = 4;           // how far the plate reaches past the text's edge
 inline constexpr std::size_t TEXT_CACHE_LIMIT = 600;
+
+// The colours of the weapons' own pictures: the bars of damage dealt, the damage numbers.
+struct WeaponColor {
+    WeaponId id;
+    Color color;
+};
+// clang-format off
+inline constexpr std::array<WeaponColor, 3> WEAPON_COLORS = {{
+    // weapon          colour
+    {WeaponId::sword, {196, 206, 222}},
+    {WeaponId::lance, {214, 160, 84}},
+    {WeaponId::wand,  {156, 112, 236}},
+}};
+// clang-format on
+static_assert(WEAPON_COLORS.size() == WEAPONS.size() && rows_in_id_order(WEAPON_COLORS));
 
 // The outlined image of `value`, shared through a cache: callers copy it before changing it.
 Surface outlined(const std::string& value, int size, Color color, Color outline = OUTLINE,

@@ -50,7 +50,7 @@ const DEFAULT_OPTIONS =
   ', "shake": "full", "flashes": "full", "auto_attack": false, "scaling": "fit", "keys": {"up": ["W", "Up"], ' +
   '"down": ["S", "Down"], "left": ["A", "Left"], "right": ["D", "Right"], "attack": ["Space", "J"], ' +
   '"next_weapon": ["Q", "Tab"], "previous_weapon": [], "slot_1": ["1"], "slot_2": ["2"], "slot_3": ["3"], ' +
-  '"pause": ["P"]}, "mute": false, "tier_won": -1}';
+  '"pause": ["P"]}, "mute": false, "tier_won": -1, "game_speed": 100, "damage_numbers": "off", "own_effects": 100, "threat_colour": "standard"}';
 const DEFAULT_RECORD = '{"best": 0, "music": 0.5, "sounds": 0.7, "lang": "ru", "fullscreen": false' + DEFAULT_OPTIONS;
 
 for (const f of FILES) {
@@ -324,12 +324,12 @@ try {
   // selected. Four rows fill 284..436; a fifth (quit, desktop only) would shift them up.
   const ACTIVE_ROW = [86, 58, 52];
   const ROW = [44, 32, 40];
-  const rowFill = (rgba, i) => pixel(rgba, 345, 294 + 40 * i);
+  const rowFill = (rgba, i) => pixel(rgba, 345, 274 + 40 * i);
   function checkMainMenu(rgba, what) {
-    const fills = [0, 1, 2, 3, 4].map((i) => rowFill(rgba, i));
+    const fills = [0, 1, 2, 3, 4, 5].map((i) => rowFill(rgba, i));
     check(
-      same(fills[0], ACTIVE_ROW) && same(fills[1], ROW) && same(fills[2], ROW) && same(fills[3], ROW) && !same(fills[4], ROW),
-      `${what} is drawn with four rows`,
+      same(fills[0], ACTIVE_ROW) && same(fills[1], ROW) && same(fills[2], ROW) && same(fills[3], ROW) && same(fills[4], ROW) && !same(fills[5], ROW),
+      `${what} is drawn with five rows`,
       fills.map((f) => f.join(',')).join(' / '),
     );
   }
@@ -337,7 +337,7 @@ try {
   function rowLabels(rgba) {
     const out = [];
     for (let i = 0; i < 3; ++i)
-      for (let y = 288 + 40 * i; y < 312 + 40 * i; ++y) for (let x = 360; x < 600; ++x) out.push(...pixel(rgba, x, y));
+      for (let y = 268 + 40 * i; y < 292 + 40 * i; ++y) for (let x = 360; x < 600; ++x) out.push(...pixel(rgba, x, y));
     return out;
   }
   function meanBrightness(rgba) {
@@ -407,7 +407,7 @@ try {
 
   // 5. The settings screen: a volume step and a language change, each stored at once; after a
   //    reload the menu is in the chosen language again and the volume goes on from the stored one.
-  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(k);
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(k);
   await waitFrames(3);
   await page.keyboard.press('ArrowRight');
   await waitFrames(3);
@@ -426,7 +426,7 @@ try {
   const russian = await picture('menu-ru-again');
   checkMainMenu(russian, 'the main menu after the second reload');
   check(same(rowLabels(russian), rowLabels(first)), 'the stored language relabels the menu');
-  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight']) await page.keyboard.press(k);
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight']) await page.keyboard.press(k);
   await waitFrames(3);
   const again = JSON.parse(await stored());
   check(again.music === 0.4, 'the volume goes on from the stored one', String(again.music));
@@ -451,7 +451,7 @@ try {
     await page.keyboard.up(key);
     return (await cooldown()) > 0;
   }
-  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // settings
+  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // settings
   await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // accessibility, the fourth row here
   await picture('accessibility-ru');
   await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowRight'); // scaling: whole pixels
@@ -474,7 +474,7 @@ try {
   const fitBox = await page.locator('#canvas').boundingBox();
   check(Math.abs(fitBox.width - 1280) < 0.5, 'fit fills the window again', `${fitBox.width}x${fitBox.height}`);
   await page.setViewportSize({ width: 960, height: 540 });
-  await go('ArrowDown', 'Enter'); // the keys screen
+  await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // the keys screen, past speed, numbers and effects
   await go('ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter'); // the attack's first slot waits
   await go('k');
   await picture('keys-ru');
@@ -497,7 +497,7 @@ try {
   // 7. A click on the play row starts a match: the arena undimmed, the hero's hearts.
   const menu = await picture('menu-before-play');
   checkMainMenu(menu, 'the main menu before the match');
-  await page.mouse.click(480, 300);
+  await page.mouse.click(480, 280);
   await waitFrames(20);
   const match = await picture('match');
   const hearts = [];
@@ -727,7 +727,7 @@ try {
   await page.reload();
   await start();
   await page.evaluate((k) => localStorage.removeItem(k), `${KEY}.replay`);
-  await page.mouse.click(480, 300);
+  await page.mouse.click(480, 280);
   await waitFrames(10);
   await page.keyboard.down('d');
   await page.mouse.move(700, 200);
@@ -802,7 +802,7 @@ try {
   try {
     run = JSON.parse(lines[0]);
   } catch (e) {}
-  const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay,tier,endless';
+  const keys = 'date,version,rules,seed,ambient_seed,start_wave,result,wave,score,kills,level,time,weapons,cards,stats,replay,tier,endless,assisted';
   const keptNow = await storedItem('replay');
   check(
     lines.length === 1 && run !== null && Object.keys(run).join(',') === keys && run.result === 'dead' && /^\d{4}-\d\d-\d\dT[\d-]{8}\.vrp$/.test(run.replay) &&
@@ -814,7 +814,7 @@ try {
   await go('ArrowUp', 'Enter'); // the results' third row: details
   await picture('details-web');
   await go('Escape', 'ArrowUp', 'Enter'); // back to the results, then to the main menu
-  await go('ArrowDown', 'Enter'); // the records screen
+  await go('ArrowDown', 'ArrowDown', 'Enter'); // the records screen, past the daily run's row
   await picture('records-web');
   await go('Escape');
 
@@ -907,7 +907,7 @@ try {
       await tpWait(3);
     }
     const ATTACK = [840, 420];
-    await tap([480, 304]);
+    await tap([480, 280]);
     await tpWait(10);
     let st = await gameState(tp);
     check(st.state !== undefined, 'a tap on "play" starts a match', JSON.stringify(st));
@@ -980,7 +980,7 @@ try {
     site.on('pageerror', (e) => errors.push(`package page error: ${e.message}`));
     await site.goto(`${url.replace(/\/$/, '')}${SUB_PATH}`);
     await site.waitForFunction(() => window.__frames && window.__frames.count >= 30, null, { timeout: 90000 });
-    await site.mouse.click(480, 304);
+    await site.mouse.click(480, 280);
     await site.waitForFunction(() => JSON.parse(window.Module.ccall('vontrel_dev_state', 'string', [], [])).state !== undefined, null, { timeout: 10000 }).catch(() => {});
     const st = await gameState(site);
     check(st.state !== undefined, `the package plays from ${SUB_PATH}`, JSON.stringify(st));

@@ -239,10 +239,17 @@ class Session {
     void frame(double dt = STEP) {
         dev.sync();
         // A frame that began with the match on screen is one the match took, the one whose
-        // orders leave it included: its replay holds that frame too.
+        // orders leave it included: its replay holds that frame's ticks too (one each at the
+        // fixed step, as many as fell due at an uneven one).
         const bool shown = match && app.game == match;
+        if (shown && !began) {
+            counted = app.frames;  // the frames before the match, as its replay starts
+            began = true;
+        }
         app.frame(dt);
-        if (shown) counted = app.frames;
+        if (!shown) return;
+        const auto* play = dynamic_cast<const PlayScene*>(&app.current_scene());
+        counted += play ? play->last_ticks : 1;  // the results' first frame counts as one
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -275,7 +282,8 @@ class Session {
     App& app;
     Devices& dev;
     std::shared_ptr<Game> match;
-    std::int64_t counted = 0;  // frames shown while the match was the application's
+    std::int64_t counted = 0;  // frames before the match, and the ticks it took on screen
+    bool began = false;
     Scripted player;
 
   private:
