@@ -3,6 +3,7 @@
 // panel, the screen), and no two texts cover each other.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,12 +11,15 @@
 
 #include "app/app.h"
 #include "app/app_records.h"
+#include "app/daily.h"
 #include "app/history.h"
+#include "app/options.h"
 #include "headless.h"
 #include "rules/game.h"
 #include "rules/random.h"
 #include "rules/tiers.h"
 #include "view/i18n.h"
+#include "view/pictures.h"
 #include "view/ui.h"
 
 namespace vontrel {
@@ -69,6 +73,42 @@ history::Run sample_run(int tier, bool endless, Outcome result) {
     return r;
 }
 
+// One state of the daily run's client, as the main menu's line and the results' column show it.
+struct DailyState {
+    const char* name;
+    daily::Client::State state;
+    daily::Failure failure;
+    daily::Client::Send send;
+    daily::Failure send_failure;
+    const char* entry;
+    std::int64_t rank;  // 0: not read yet
+};
+
+using State = daily::Client::State;
+using Send = daily::Client::Send;
+using Failure = daily::Failure;
+// clang-format off
+constexpr DailyState DAILY_STATES[] = {
+    // name                 | state           | failure              | send           | send failure        | entry      | rank
+    {"fetching",            State::fetching,  Failure::none,        Send::none,      Failure::none,       "",         0},
+    {"no server",           State::failed,    Failure::no_server,   Send::none,      Failure::none,       "",         0},
+    {"offline",             State::failed,    Failure::offline,     Send::none,      Failure::none,       "",         0},
+    {"server error",        State::failed,    Failure::server,      Send::none,      Failure::none,       "",         0},
+    {"unreadable",          State::failed,    Failure::unreadable,  Send::none,      Failure::none,       "",         0},
+    {"other rules",         State::failed,    Failure::other_rules, Send::none,      Failure::none,       "",         0},
+    {"ready",               State::ready,     Failure::none,        Send::none,      Failure::none,       "",         0},
+    {"sending",             State::ready,     Failure::none,        Send::sending,   Failure::none,       "",         0},
+    {"checking",            State::ready,     Failure::none,        Send::queued,    Failure::none,       "",         0},
+    {"ranked",              State::ready,     Failure::none,        Send::verified,  Failure::none,       "ranked",   8888},
+    {"verified",            State::ready,     Failure::none,        Send::verified,  Failure::none,       "ranked",   0},
+    {"practice",            State::ready,     Failure::none,        Send::verified,  Failure::none,       "practice", 0},
+    {"refused",             State::ready,     Failure::none,        Send::rejected,  Failure::none,       "",         0},
+    {"kept for later",      State::ready,     Failure::none,        Send::failed,    Failure::offline,    "",         0},
+    {"not kept",            State::ready,     Failure::none,        Send::failed,    Failure::not_kept,   "",         0},
+    {"no verdict",          State::ready,     Failure::none,        Send::failed,    Failure::unanswered, "",         0},
+};
+// clang-format on
+
 class ScreenLayout : public AppTest {
   protected:
     void SetUp() override {
@@ -88,6 +128,30 @@ class ScreenLayout : public AppTest {
     }
     PlayScene& play() { return dynamic_cast<PlayScene&>(app->current_scene()); }
 
+    // The daily run's client in state `d`, on the day of a top tier that closes in a day, with
+    // a board around the run when it was ranked.
+    void set_daily(const DailyState& d) {
+        daily::Client& c = *app->daily;
+        c.state = d.state;
+        c.failure = d.failure;
+        c.day.date = "2026-12-18";
+        c.day.tier = TIER_TOP;
+        c.day.closes_at = static_cast<std::int64_t>(std::time(nullptr)) + 23 * 3600 + 59 * 60 + 30;
+        c.send = d.send;
+        c.send_failure = d.send_failure;
+        c.entry = d.entry;
+        c.reason = "checksum_mismatch";
+        c.run = 40003;
+        c.score = 1234567;
+        c.rank = d.rank != 0 ? std::optional<std::int64_t>(d.rank) : std::nullopt;
+        c.board.clear();
+        if (d.rank != 0)
+            for (std::int64_t i = 0; i < 2 * static_cast<std::int64_t>(daily::BOARD_AROUND) + 1;
+                 ++i)
+                c.board.push_back({d.rank - 2 + i, "Player " + std::to_string(4821 + i),
+                                   1234567 - 1000 * i, 10, 600, 40001 + i});
+    }
+
     // The faults of the screen shown now, each line naming `screen`.
     std::vector<std::string> check(const std::string& screen) {
         app->screen.fill(Color{});
@@ -105,12 +169,36 @@ class ScreenLayout : public AppTest {
         const auto add = [&](const std::string& screen) {
             for (std::string& f : check(screen)) faults.push_back(std::move(f));
         };
+        // The main menu with the daily run's line in each of its states.
         app->set_scene(std::make_unique<MenuScene>(*app));
-        add("main menu");
-        app->set_scene(std::make_unique<SettingsScene>(*app));
-        add("settings");
-        app->set_scene(std::make_unique<AccessibilityScene>(*app));
-        add("accessibility");
+        for (const DailyState& d : DAILY_STATES) {
+            set_daily(d);
+            add(std::string("main menu, daily ") + d.name);
+        }
+        // Settings with no daily server, and with one too long to show whole.
+        for (const char* server :
+             {"", "https://daily.vontrel.example.org/a/very/long/path/to/it"}) {
+            app->data.server = server;
+            app->set_scene(std::make_unique<SettingsScene>(*app));
+            add(std::string("settings, server '") + server + "'");
+        }
+        app->data.server.clear();
+        // Accessibility with every value of every row once.
+        const save::Data kept = app->data;
+        for (std::size_t i = 0; i < THREAT_COLOURS.size(); ++i) {
+            save::Data& data = app->data;
+            data.shake = static_cast<ShakeLevel>(i % SHAKE_LEVELS.size());
+            data.flashes = static_cast<Flashes>(i % FLASH_LEVELS.size());
+            data.auto_attack = i % 2 == 1;
+            data.scaling = static_cast<Scaling>(i % SCALINGS.size());
+            data.game_speed = GAME_SPEEDS[i % GAME_SPEEDS.size()];
+            data.damage_numbers = static_cast<DamageNumbers>(i % DAMAGE_NUMBERS.size());
+            data.own_effects = OWN_EFFECTS[i % OWN_EFFECTS.size()];
+            data.threat_colour = static_cast<ThreatColour>(i);
+            app->set_scene(std::make_unique<AccessibilityScene>(*app));
+            add("accessibility, values " + std::to_string(i));
+        }
+        app->data = kept;
         auto keys = std::make_unique<KeysScene>(*app);
         keys->message = app->lang("keys_moved", {{"key", app->lang("key_Keypad 0")},
                                                  {"from", app->lang("action_attack")}});
@@ -152,15 +240,39 @@ class ScreenLayout : public AppTest {
                 *app, g, std::make_shared<const history::Run>(sample_run(g.tier, false, outcome))));
             add(outcome == Outcome::victory ? "results of a victory" : "results of a defeat");
         }
-        app->set_scene(std::make_unique<DetailsScene>(
-            *app, std::make_shared<const history::Run>(sample_run(3, true, Outcome::dead)), nullptr,
-            false));
-        add("details");
+        {
+            // A slowed endless run's line, and the daily run's column in each state of its
+            // sending.
+            Game& g = match(TIER_TOP);
+            g.score = 1234567;
+            g.end(Outcome::dead);
+            history::Run run = sample_run(g.tier, true, Outcome::dead);
+            run.assisted = true;
+            const auto shown = std::make_shared<const history::Run>(run);
+            app->set_scene(std::make_unique<ResultsScene>(*app, g, shown));
+            add("results of a slowed endless run");
+            for (const DailyState& d : DAILY_STATES)
+                if (d.send != Send::none) {
+                    set_daily(d);
+                    auto results = std::make_unique<ResultsScene>(*app, g, shown);
+                    results->daily = true;
+                    app->set_scene(std::move(results));
+                    add(std::string("results of the daily run, ") + d.name);
+                }
+        }
+        {
+            history::Run run = sample_run(3, true, Outcome::dead);
+            run.assisted = true;
+            app->set_scene(std::make_unique<DetailsScene>(
+                *app, std::make_shared<const history::Run>(run), nullptr, false));
+            add("details");
+        }
 
         auto records = std::make_unique<RecordsScene>(*app);
         for (int i = 0; i < RecordsScene::ROWS; ++i) {
             records->best.push_back(
                 sample_run(i % 3, i % 2 == 0, i % 4 == 0 ? Outcome::victory : Outcome::dead));
+            records->best.back().assisted = i % 3 == 1;
             records->latest.push_back(sample_run(0, false, Outcome::dead));
         }
         for (std::size_t t = 0; t < records->tiers.size(); ++t)
@@ -187,7 +299,13 @@ TEST_F(ScreenLayout, EveryScreenHoldsItsTextsInEveryLanguage) {
     for (const std::string& code : codes) {
         app->lang = Lang(code);
         app->data.lang = code;
-        for (const std::string& fault : every_screen()) ADD_FAILURE() << fault;
+        // The hints name the keyboard's keys, then a pad's buttons, whose names are the longest.
+        for (const Device device : {Device::keyboard, Device::pad}) {
+            app->input.device = device;
+            app->input.pad = PadType::playstation;
+            for (const std::string& fault : every_screen())
+                ADD_FAILURE() << (device == Device::pad ? "pad, " : "") << fault;
+        }
     }
 }
 

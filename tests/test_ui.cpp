@@ -760,6 +760,31 @@ TEST(Wrap, BreaksBetweenWordsCountingCharacters) {
         EXPECT_EQ(wrap(input.first, input.second), lines) << input.first;
 }
 
+TEST_F(UiTest, WrapToKeepsEveryLineWithinThePixelsWithTheFewestLines) {
+    const int wide = outlined("not sent, goes later", SMALL, WHITE).get_width();
+    struct Case {
+        const char* value;
+        int pixels;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"not sent, goes later", wide, 1},      // a line exactly as wide as the room
+        {"not sent, goes later", wide - 1, 2},  // a pixel less: two lines
+        {"не отправлен, уйдёт позже", 150, 2},
+        {"未发送，稍后再发", 60, 2},  // Chinese parts between characters
+        {"x overlongword y", 40, 3},  // the long word stands alone, even too wide
+        {"", 100, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = wrap_to(c.value, c.pixels);
+        EXPECT_EQ(lines.size(), c.lines) << c.value << " in " << c.pixels;
+        for (const std::string& line : lines)
+            if (line != "overlongword") {
+                EXPECT_LE(outlined(line, SMALL, WHITE).get_width(), c.pixels) << line;
+            }
+    }
+}
+
 TEST(Wrap, BreaksChineseBetweenCharactersButNotBeforeClosingMarks) {
     using Lines = std::vector<std::string>;
     const std::pair<std::pair<const char*, int>, Lines> cases[] = {

@@ -167,6 +167,7 @@ class MenuScene : public Scene {
   public:
     // The daily run's line, under the rows.
     static constexpr int DAILY_Y = 494;
+    static constexpr int CREDITS_Y = 532;  // the credits' bottom
 
     explicit MenuScene(App& app);
     void handle(const Event& event) override;

@@ -9,6 +9,7 @@
 #include "app/app_records.h"
 #include "app/history.h"
 #include "rules/game.h"
+#include "view/utf8.h"
 
 namespace vontrel {
 
@@ -151,15 +152,24 @@ void MenuScene::draw_ui(Surface& screen) {
         plated_text(screen, lang("best", {{"score", grouped(app.data.best)}}), {MIDDLE, 216}, SMALL,
                     GOLD, Anchor::center);
     menu.draw(screen);
+    const std::string credits = lang("credits");
     if (app.daily) {
         const daily::Client& d = *app.daily;
         const bool ready =
             d.state == daily::Client::State::ready && d.send == daily::Client::Send::none;
-        plated_text(screen, daily_line(lang, d, static_cast<std::int64_t>(std::time(nullptr))),
-                    {MIDDLE, double(DAILY_Y)}, SMALL, ready ? GOLD : GREY, Anchor::center);
+        const std::string line = daily_line(lang, d, static_cast<std::int64_t>(std::time(nullptr)));
+        // At DAILY_Y, or as much higher as keeps its descenders off the credits' accents.
+        const Surface image = outlined(line, SMALL, GREY);
+        const Surface below = outlined(credits, SMALL, GREY);
+        const int bottom =
+            image.get_rect_at(Anchor::center, MIDDLE, DAILY_Y).top() + inked_rows(image).second;
+        const int top = CREDITS_Y - below.get_height() + inked_rows(below).first;
+        const int y = DAILY_Y - std::max(0, bottom + 1 - top);
+        plated_text(screen, line, {MIDDLE, double(y)}, SMALL, ready ? GOLD : GREY, Anchor::center);
     }
-    plated_text(screen, lang("credits"), {MIDDLE, 532}, SMALL, GREY, Anchor::midbottom);
-    plated_text(screen, std::string("v") + VERSION, {952, 532}, SMALL, GREY, Anchor::bottomright);
+    plated_text(screen, credits, {MIDDLE, double(CREDITS_Y)}, SMALL, GREY, Anchor::midbottom);
+    plated_text(screen, std::string("v") + VERSION, {952, double(CREDITS_Y)}, SMALL, GREY,
+                Anchor::bottomright);
 }
 
 // ---- Controls ---------------------------------------------------------------------------
@@ -842,20 +852,40 @@ void ResultsScene::draw_daily(Surface& screen) {
     const Lang& lang = app.lang;
     const daily::Client& d = *app.daily;
     constexpr int LEFT = 716, RIGHT = 948;
+    // The column keeps to the screen: the sending's words wrap under each other and the board
+    // stands below them.
+    const TextBox column(Rect(LEFT - 10, 0, RIGHT - LEFT + 16, SCREEN_H));
     plated_text(screen, lang("daily"), {LEFT, 130}, SMALL, GOLD);
-    plated_text(screen, daily_send_text(lang, d), {LEFT, 158}, SMALL,
-                d.send == daily::Client::Send::rejected || d.send == daily::Client::Send::failed
-                    ? RED
-                    : WHITE);
+    const std::vector<std::string> lines = wrap_to(daily_send_text(lang, d), RIGHT - LEFT);
+    const Color said =
+        d.send == daily::Client::Send::rejected || d.send == daily::Client::Send::failed ? RED
+                                                                                         : WHITE;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        plated_text(screen, lines[i], {LEFT, 158 + 28.0 * static_cast<double>(i)}, SMALL, said);
     if (d.board.empty()) return;
+    const int top = 186 + 28 * (std::max<int>(1, static_cast<int>(lines.size())) - 1);
     panel(screen,
-          Rect(LEFT - 10, 186, RIGHT - LEFT + 16, 28 * static_cast<int>(d.board.size()) + 12));
+          Rect(LEFT - 10, top, RIGHT - LEFT + 16, 28 * static_cast<int>(d.board.size()) + 12));
     for (std::size_t i = 0; i < d.board.size(); ++i) {
         const daily::Entry& e = d.board[i];
-        const double y = 194 + 28.0 * static_cast<double>(i);
+        const double y = top + 8 + 28.0 * static_cast<double>(i);
         const Color color = e.run == d.run ? GOLD : WHITE;
-        text(screen, std::to_string(e.rank) + ". " + e.name, {LEFT, y}, SMALL, color);
-        text(screen, grouped(e.score), {RIGHT, y}, SMALL, color, Anchor::topright);
+        const Rect score =
+            text(screen, grouped(e.score), {RIGHT, y}, SMALL, color, Anchor::topright);
+        // A long name is cut short before the score.
+        const std::string rank = std::to_string(e.rank) + ". ";
+        std::string name = e.name;
+        while (!name.empty() &&
+               outlined(rank + name, SMALL, color).get_width() > score.left() - 8 - LEFT) {
+            std::size_t last = 0;
+            for (std::size_t k = 0; k < name.size(); k = next_char(name, k).second) last = k;
+            name = name.substr(0, last);
+            if (outlined(rank + name + "…", SMALL, color).get_width() <= score.left() - 8 - LEFT) {
+                name += "…";
+                break;
+            }
+        }
+        text(screen, rank + name, {LEFT, y}, SMALL, color);
     }
 }
 

@@ -465,7 +465,16 @@ void RecordsScene::draw_tiers(Surface& screen) const {
 void RecordsScene::draw_runs(Surface& screen) const {
     const Lang& lang = app.lang;
     const std::vector<history::Run>& runs = tab == Tab::best ? best : latest;
-    const double date_x = DATE_X, result_x = RESULT_X, wave_x = ROW_X + 400;
+    const double date_x = DATE_X, wave_x = ROW_X + 400;
+    // The results start RESULT_X in, or further where a slowed run's mark after its date would
+    // reach them.
+    double result_x = RESULT_X;
+    const int mark_w = outlined(lang("assisted_mark"), TINY, BLUE).get_width();
+    for (const history::Run& r : runs)
+        if (r.assisted)
+            result_x =
+                std::max(result_x, date_x + outlined(short_date(r.date), SMALL, WHITE).get_width() +
+                                       MARK_GAP + mark_w + 2);
     const double score_x = ROW_X + 610, time_x = ROW_X + ROW_W - 16;
     if (runs.empty()) {
         plated_text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);

@@ -96,19 +96,6 @@ bool breaks_between(char32_t a, char32_t b) {
            OPENING.find(a) == std::u32string_view::npos;
 }
 
-// The first and the last row of `image` with a pixel that shows: (height, -1) for none.
-std::pair<int, int> inked_rows(const Surface& image) {
-    int top = image.get_height(), bottom = -1;
-    for (int y = 0; y < image.get_height(); ++y)
-        for (int x = 0; x < image.get_width(); ++x)
-            if (image.get_at(x, y).a != 0) {
-                top = std::min(top, y);
-                bottom = y;
-                break;
-            }
-    return {top, bottom};
-}
-
 // The log open now and the box the texts drawn now belong to, if any.
 TextLog* text_log = nullptr;
 std::optional<Rect> text_box;
@@ -137,6 +124,18 @@ void blit_centred(Surface& surface, const Surface& image, int x, int y) {
 }
 
 }  // namespace
+
+std::pair<int, int> inked_rows(const Surface& image) {
+    int top = image.get_height(), bottom = -1;
+    for (int y = 0; y < image.get_height(); ++y)
+        for (int x = 0; x < image.get_width(); ++x)
+            if (image.get_at(x, y).a != 0) {
+                top = std::min(top, y);
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
 
 int outline_width(int size) {
     return std::max(2, div_floor(size, 10));
@@ -357,6 +356,19 @@ void draw_cards(Surface& surface, std::span<const UpgradeId> offer, const Lang& 
         text(surface, std::int64_t{i + 1}, {cx, double(r.bottom() - 8)}, SMALL, GREY,
              Anchor::midbottom);
     }
+}
+
+std::vector<std::string> wrap_to(const std::string& value, int pixels, int size) {
+    int chars = 0;
+    for (std::size_t i = 0; i < value.size(); i = next_char(value, i).second) ++chars;
+    for (int width = chars; width > 1; --width) {
+        const std::vector<std::string> lines = wrap(value, width);
+        if (std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return outlined(line, size, WHITE).get_width() <= pixels;
+            }))
+            return lines;
+    }
+    return wrap(value, 1);
 }
 
 std::vector<std::string> wrap(const std::string& value, int width) {

@@ -144,6 +144,13 @@ std::vector<Rect> card_rects(int count = 3);
 // The upgrade cards for `offer`, card `selected` raised and highlighted.
 void draw_cards(Surface& surface, std::span<const UpgradeId> offer, const Lang& lang, int selected);
 
+// The first and the last row of `image` with a pixel that shows: (height, -1) for none.
+std::pair<int, int> inked_rows(const Surface& image);
+
+// wrap() at the most characters a line that keeps within `pixels` at `size` allows; a word
+// wider than that stands alone.
+std::vector<std::string> wrap_to(const std::string& value, int pixels, int size = SMALL);
+
 // Greedy word wrap at `width` characters (not bytes); a word longer than that stands alone.
 // Chinese, written without spaces, breaks between any two characters, but never before a
 // closing mark such as ， or 。 nor after an opening one such as （.
