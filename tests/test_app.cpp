@@ -340,8 +340,12 @@ TEST(Program, SpeaksRussianOnStandardError) {
          "vontrel: ошибка: --record: " + pipe.string() + " — не обычный файл\n"},
         {"--frames 1", "x", VONTREL_EXE, 2,
          "vontrel: VONTREL_AMBIENT_SEED должна быть целым числом от 0, а не 'x'\n"},
+        // With no assets there is no catalogue either: the message is in English, the
+        // catalogues' source, as the line before it says.
         {"--frames 1", nullptr, (dir / "bin" / "vontrel").string(), 1,
-         "vontrel: не удалось загрузить картинку " + (dir / "assets" / "images").string()},
+         "ru.mo: cannot be opened; the texts stay in English\nvontrel: could not load the "
+         "picture " +
+             (dir / "assets" / "images").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -375,6 +379,10 @@ TEST(Program, TheConsoleSpeaksThePlayersLanguage) {
         {nullptr, "en_GB.UTF-8", "--bot --frames x", "не целое число"},
         {nullptr, "en_GB.UTF-8", "--rep=x --seed 2", "вместе не бывают"},
         {"en", "ru_RU.UTF-8", "--bot --frames x", "not a whole number"},
+        // So do the file writers', the recorder's and the assets' messages.
+        {nullptr, "de_DE.UTF-8", "--frames 1 --record /", "--record: / ist ein Ordner"},
+        {"en", "ru_RU.UTF-8", "--frames 1 --record /", "--record: / is a folder"},
+        {nullptr, "en_GB.UTF-8", "--bot --frames 1 --record /", "--record: / — это папка"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.args) + " " + c.locale);

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     if (!WEB) args.assign(argv + 1, argv + argc);
     const Lang lang = console_language(args);
+    i18n::set_console(lang.code);
     const ParsedArgs parsed = parse_args(args, "vontrel", lang);
     if (parsed.outcome == ParsedArgs::Outcome::help) {
         std::fputs(parsed.text.c_str(), stdout);

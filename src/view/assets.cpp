@@ -11,6 +11,7 @@
 #include <thread>
 #include <tuple>
 
+#include "view/i18n.h"
 #include "view/utf8.h"
 
 namespace vontrel {
@@ -156,9 +157,11 @@ Caches& caches() {
 
 void require(const Surface& sheet, const std::string& name, int w, int h) {
     if (sheet.get_width() < w || sheet.get_height() < h) {
-        throw AssetError("картинка " + name + " размером " + std::to_string(sheet.get_width()) +
-                         "x" + std::to_string(sheet.get_height()) + " меньше вырезаемой части " +
-                         std::to_string(w) + "x" + std::to_string(h));
+        throw AssetError(i18n::console()("asset_image_small", {{"name", name},
+                                                               {"w", sheet.get_width()},
+                                                               {"h", sheet.get_height()},
+                                                               {"cw", w},
+                                                               {"ch", h}}));
     }
 }
 
@@ -193,7 +196,8 @@ const Surface& image(const std::string& name) {
     Surface loaded = decode(root(), name);
     if (!loaded) {
         const std::string path = (fs::path(root()) / "images" / name).string();
-        throw AssetError("не удалось загрузить картинку " + path + ": " + IMG_GetError());
+        throw AssetError(
+            i18n::console()("asset_image", {{"path", path}, {"error", IMG_GetError()}}));
     }
     return images.emplace(name, std::move(loaded)).first->second;
 }
@@ -298,12 +302,14 @@ const Font& font(int size, const std::string& face) {
     const auto key = std::pair{size, face};
     if (auto it = fonts.find(key); it != fonts.end()) return *it->second;
     const auto file = FONTS.find(face);
-    if (file == FONTS.end()) throw AssetError("нет шрифта с названием " + face);
+    if (file == FONTS.end()) throw AssetError(i18n::console()("asset_no_font", {{"face", face}}));
     if (!TTF_WasInit() && TTF_Init() != 0)
-        throw AssetError(std::string("не удалось запустить вывод шрифтов: ") + TTF_GetError());
+        throw AssetError(i18n::console()("asset_fonts_not_started", {{"error", TTF_GetError()}}));
     const std::string path = (fs::path(root()) / "fonts" / file->second).string();
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-    if (!f) throw AssetError("не удалось загрузить шрифт " + path + ": " + TTF_GetError());
+    if (!f)
+        throw AssetError(
+            i18n::console()("asset_font", {{"path", path}, {"error", TTF_GetError()}}));
     std::vector<std::string> paths;
     std::vector<int> sizes;
     if (const auto chain = FALLBACKS.find(face); chain != FALLBACKS.end()) {
@@ -434,7 +440,9 @@ void load_catalogue() {
         for (const FallbackFace& fallback : chain) {
             const std::string path = (fs::path(root()) / "fonts" / fallback.file).string();
             TTF_Font* f = TTF_OpenFont(path.c_str(), fallback.em_pixels);
-            if (!f) throw AssetError("не удалось загрузить шрифт " + path + ": " + TTF_GetError());
+            if (!f)
+                throw AssetError(
+                    i18n::console()("asset_font", {{"path", path}, {"error", TTF_GetError()}}));
             TTF_CloseFont(f);
         }
     }

@@ -325,6 +325,27 @@ const TextRow TEXT_ROWS[] = {
     {"console_tape_too_long", "the match's record is over {mib} MiB"},
     {"console_replay_not_saved", "vontrel: the replay was not saved: {reason}"},
     {"console_recording_not_saved", "vontrel: the recording was not saved: {reason}"},
+    // The console: the files written, the GIF recorder and the assets read.
+    {"file_folder", "{path} is a folder"},
+    {"file_not_regular", "{path} is not a regular file"},
+    {"file_no_name", "no file name given"},
+    {"file_not_created", "could not create {path}: {error}"},
+    {"file_not_written", "could not write {path}: {error}"},
+    {"gif_encoder", "GIF encoder: {error}"},
+    {"gif_not_started", "the GIF encoder could not start: {error}"},
+    {"gif_not_finished", "GIF encoder: the file could not be finished"},
+    {"gif_saved_already", "the recording is saved already; nothing was written"},
+    {"gif_no_frames", "not a single frame was recorded"},
+    {"gif_not_saved", "{error}; the file {path} was not written"},
+    {"gif_saved", "{frames} frames recorded to {path} ({bytes} bytes)"},
+    {"gif_no_path", "no file name given for the recording"},
+    {"gif_not_built", "this build makes no recordings"},
+    {"asset_image_small",
+     "the picture {name} of {w}x{h} is smaller than the part cut from it, {cw}x{ch}"},
+    {"asset_image", "could not load the picture {path}: {error}"},
+    {"asset_no_font", "no font is called {face}"},
+    {"asset_fonts_not_started", "font drawing could not start: {error}"},
+    {"asset_font", "could not load the font {path}: {error}"},
     // Counts in running words: the line under `vontrel --history` and the records screen's.
     {"history_runs", "{n} run in the history", {}, "{n} runs in the history"},
     {"records_victories", "{n} victory so far", {}, "{n} victories so far"},
@@ -512,6 +533,32 @@ std::vector<std::string> problems() {
     Catalogues& c = catalogues();
     const std::lock_guard lock(c.mutex);
     return c.problems;
+}
+
+namespace {
+
+struct Console {
+    std::mutex mutex;
+    std::string code{FIRST_LANGUAGE};
+};
+
+Console& console_state() {
+    static Console c;
+    return c;
+}
+
+}  // namespace
+
+Lang console() {
+    Console& c = console_state();
+    const std::lock_guard lock(c.mutex);
+    return Lang(c.code);
+}
+
+void set_console(std::string_view code) {
+    Console& c = console_state();
+    const std::lock_guard lock(c.mutex);
+    c.code = Lang(code).code;
 }
 
 }  // namespace i18n

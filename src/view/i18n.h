@@ -121,4 +121,11 @@ class Lang {
     const Catalogue* catalogue() const;
 };
 
+namespace i18n {
+// The language of the messages on standard error that no screen shows (the files written, the
+// assets read): Russian until the program sets the console's, as the command line speaks it.
+Lang console();
+void set_console(std::string_view code);
+}  // namespace i18n
+
 }  // namespace vontrel
