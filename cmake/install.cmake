@@ -8,6 +8,8 @@ set(VONTREL_APP_ID io.github.vontrel.Vontrel)
 install(TARGETS vontrel RUNTIME DESTINATION ${VONTREL_INSTALL_BINDIR})
 # assets/icons only feeds the hicolor theme below; the game itself never reads it.
 install(DIRECTORY assets/ DESTINATION ${VONTREL_INSTALL_DATADIR}/assets REGEX "/assets/icons$" EXCLUDE)
+# The compiled catalogues, beside the assets, where the game looks for them.
+install(FILES ${VONTREL_MO_FILES} DESTINATION ${VONTREL_INSTALL_DATADIR}/locale)
 
 foreach(size 16 32 48 64 128 256)
   install(FILES assets/icons/${size}x${size}.png

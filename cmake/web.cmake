@@ -44,6 +44,11 @@ target_link_options(vontrel_sdl INTERFACE
 set(ENV{NODE_PATH} "/usr/share/nodejs")
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
+set(VONTREL_FILE_PACKAGER "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py")
+if(NOT EXISTS "${VONTREL_FILE_PACKAGER}")
+  set(VONTREL_FILE_PACKAGER "/usr/share/emscripten/tools/file_packager.py")
+endif()
+
 # vontrel_web_package(target name files...): packs asset files into <build>/web/<name>.data with
 # its loader <name>.js, for the page to fetch after the start; the files leave the first package.
 function(vontrel_web_package target name)
@@ -56,10 +61,7 @@ function(vontrel_web_package target name)
     list(APPEND args "${file}@/assets/${rel}")
     list(APPEND excludes "SHELL:--exclude-file ${file}")
   endforeach()
-  set(packager "${EMSCRIPTEN_ROOT_PATH}/tools/file_packager.py")
-  if(NOT EXISTS "${packager}")
-    set(packager "/usr/share/emscripten/tools/file_packager.py")
-  endif()
+  set(packager "${VONTREL_FILE_PACKAGER}")
   add_custom_command(
     OUTPUT "${out}/${name}.data" "${out}/${name}.js"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${out}"
@@ -75,21 +77,40 @@ endfunction()
 
 # vontrel_web_target(target): writes <build>/web/ with vontrel.js, .wasm, .data (the pictures,
 # fonts and the menu's sounds, mounted at /assets), the packages the page fetches once the menu
-# is up (vontrel-menu: the menu's track; vontrel-late: the match's music and sounds) and the
-# page index.html.
+# is up (vontrel-cjk: the Chinese face; vontrel-menu: the menu's track; vontrel-late: the match's
+# music and sounds) and the page index.html.
 function(vontrel_web_target target)
   set(out "${CMAKE_BINARY_DIR}/web")
   set(assets "${PROJECT_SOURCE_DIR}/assets")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${assets}/*")
   file(GLOB late_files CONFIGURE_DEPENDS "${assets}/sounds/*.ogg" "${assets}/music/*.ogg")
   list(FILTER late_files EXCLUDE REGEX "/(sounds/menu_[a-z_]*|music/menu)\\.ogg$")
+  vontrel_web_package(${target} vontrel-cjk "${assets}/fonts/WenQuanYi-Bitmap-Song.ttf")
   vontrel_web_package(${target} vontrel-menu "${assets}/music/menu.ogg")
+  # One package per catalogue: the page fetches the chosen language's before the game starts
+  # and the others after the menu.
+  foreach(mo ${VONTREL_MO_FILES})
+    get_filename_component(code "${mo}" NAME_WE)
+    add_custom_command(
+      OUTPUT "${out}/vontrel-lang-${code}.data" "${out}/vontrel-lang-${code}.js"
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${out}"
+      COMMAND ${CMAKE_COMMAND} -E chdir "${out}" python3 "${VONTREL_FILE_PACKAGER}"
+              vontrel-lang-${code}.data --preload "${mo}@/locale/${code}.mo"
+              --js-output=vontrel-lang-${code}.js
+      DEPENDS "${mo}"
+      COMMENT "Packing the ${code} catalogue"
+      VERBATIM)
+    add_custom_target(${target}_lang_${code} ALL
+                      DEPENDS "${out}/vontrel-lang-${code}.data" "${out}/vontrel-lang-${code}.js")
+    add_dependencies(${target}_lang_${code} vontrel_catalogues)
+    add_dependencies(${target} ${target}_lang_${code})
+  endforeach()
   vontrel_web_package(${target} vontrel-late ${late_files})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME vontrel
     SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${out}"
-    LINK_DEPENDS "${asset_files};${PROJECT_SOURCE_DIR}/web/index.html")
+    LINK_DEPENDS "${asset_files};${VONTREL_MO_FILES};${PROJECT_SOURCE_DIR}/web/index.html")
   target_link_options(${target} PRIVATE
     "SHELL:--preload-file ${assets}@/assets"
     "SHELL:-s EXIT_RUNTIME=0"

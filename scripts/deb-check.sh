@@ -80,6 +80,7 @@ play vontrel --frames 5 >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "vo
 play vontrel --help >"$work/help.log" 2>&1 || { cat "$work/help.log"; fail "vontrel --help"; }
 grep -q "Vontrel" "$work/help.log" || { cat "$work/help.log"; fail "the help does not name the game"; }
 [ -d /usr/share/games/vontrel/assets/fonts ] || fail "no assets in /usr/share/games/vontrel/assets"
+[ -f /usr/share/games/vontrel/locale/ru.mo ] || fail "no Russian catalogue in /usr/share/games/vontrel/locale"
 
 desktop=/usr/share/applications/$id.desktop
 metainfo=/usr/share/metainfo/$id.metainfo.xml

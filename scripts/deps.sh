@@ -9,6 +9,7 @@ packages=(
   dpkg-dev debhelper lintian
   libstb-dev vorbis-tools ffmpeg
   libgif-dev zlib1g-dev
+  gettext
   desktop-file-utils appstream
   clang libclang-rt-14-dev
   xvfb

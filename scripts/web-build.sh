@@ -13,6 +13,12 @@ case ${1:-} in -h | --help) usage_of "$0"; exit 0 ;; esac
 build="${1:-$root/build-web}"
 jobs="${VONTREL_JOBS:-2}"
 
+# The catalogues are compiled by msgfmt, as in every build.
+command -v msgfmt > /dev/null || {
+    echo "[web-build] error: msgfmt is missing: install Debian's gettext (scripts/deps.sh)" >&2
+    exit 1
+}
+
 prefix="$("$root/scripts/web-deps.sh")"
 [ -f "$prefix/lib/libSDL2.a" ] || {
     echo "[web-build] error: scripts/web-deps.sh gave no usable prefix ($prefix)" >&2

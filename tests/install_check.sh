@@ -2,7 +2,7 @@
 # Installs a build into a temporary prefix and checks it as a desktop would see it: the menu entry
 # and the AppStream file validate, the icon is there at every hicolor size, the install manifest
 # lists every file (uninstalling goes by it), and the installed game plays a few frames headless
-# from / with the assets it finds under the prefix.
+# from / with the assets and the catalogues it finds under the prefix.
 # Usage: install_check.sh BUILD_DIR APP_ID
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -73,6 +73,16 @@ run_game >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "the installed gam
 mv "$prefix/share/vontrel/assets" "$work/assets.aside"
 if run_game >"$work/run-without.log" 2>&1; then fail "the installed game ran without its assets: it read them from elsewhere"; fi
 mv "$work/assets.aside" "$prefix/share/vontrel/assets"
+# It speaks Russian from the installed catalogue, and English without it.
+history() {
+  (cd / && printf '{"lang":"ru"}' >"$work/lang.json" && VONTREL_SAVE="$work/lang.json" LC_ALL=C \
+    "$prefix/bin/vontrel" --history 2>/dev/null)
+}
+[ -f "$prefix/share/vontrel/locale/ru.mo" ] || fail "no Russian catalogue in $prefix/share/vontrel/locale"
+[ "$(history)" = "История забегов пуста." ] || fail "the installed game did not read its Russian catalogue"
+mv "$prefix/share/vontrel/locale" "$work/locale.aside"
+[ "$(history)" = "No runs kept yet." ] || fail "without its catalogue the installed game did not fall back to English"
+mv "$work/locale.aside" "$prefix/share/vontrel/locale"
 
 # Uninstalling as the README says leaves no file behind.
 xargs -d '\n' rm -f <"$work/manifest"

@@ -75,6 +75,40 @@ class AppFrame : public AppTest {
     Probe* first = nullptr;
 };
 
+// A person's first window with no language stored takes the system's, when the game speaks it;
+// a stored language, and the auto-player's or a replay's window, never read it.
+TEST(FirstStart, APersonsWindowWithoutARecordSpeaksTheSystemsLanguage) {
+    headless::dummy_drivers();
+    const struct {
+        const char* stored;  // the record's "lang", none for no record
+        const char* locale;
+        bool person;
+        const char* speaks;
+    } cases[] = {
+        {nullptr, "de_DE.UTF-8", true, "de"},
+        {nullptr, "pt_BR.UTF-8", true, "pt_BR"},
+        {nullptr, "zh_CN.UTF-8", true, "zh_Hans"},
+        {nullptr, "pt_PT.UTF-8", true, "ru"},
+        {nullptr, "C", true, "ru"},
+        {"en", "de_DE.UTF-8", true, "en"},
+        {nullptr, "de_DE.UTF-8", false, "ru"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + (c.person ? " person" : " unattended"));
+        const headless::SaveFolder save;
+        if (c.stored) std::ofstream(save.file()) << "{\"lang\":\"" << c.stored << "\"}";
+        ::setenv("LC_ALL", c.locale, 1);
+        std::string error;
+        const std::unique_ptr<App> app = App::create(error, nullptr, c.person);
+        ::unsetenv("LC_ALL");
+        ASSERT_TRUE(app) << error;
+        EXPECT_EQ(app->lang.code, c.speaks);
+        EXPECT_EQ(app->data.lang, c.speaks);
+        // Nothing is written until the person changes something.
+        EXPECT_EQ(fs::exists(save.file()), c.stored != nullptr);
+    }
+}
+
 TEST(FrameTime, MeasuredFramesAreCappedAtOneTwentiethOfASecond) {
     EXPECT_DOUBLE_EQ(frame_dt(200), 0.05);
     EXPECT_DOUBLE_EQ(frame_dt(20), 0.02);
@@ -182,8 +216,9 @@ TEST_F(AppFrame, RunnerStopsAtTheFrameLimitOrWhenTheWindowCloses) {
 int run_program(const std::string& args, std::string* output = nullptr,
                 const std::string& exe = VONTREL_EXE) {
     const headless::SaveFolder save;  // the program inherits VONTREL_SAVE
+    // The locale is fixed, so a run without a record speaks Russian whatever the machine's.
     const std::string command =
-        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + exe + " " + args + " 2>&1";
+        "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LC_ALL=C " + exe + " " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;
     char buf[4096];
@@ -305,8 +340,12 @@ TEST(Program, SpeaksRussianOnStandardError) {
          "vontrel: ошибка: --record: " + pipe.string() + " — не обычный файл\n"},
         {"--frames 1", "x", VONTREL_EXE, 2,
          "vontrel: VONTREL_AMBIENT_SEED должна быть целым числом от 0, а не 'x'\n"},
+        // With no assets there is no catalogue either: the message is in English, the
+        // catalogues' source, as the line before it says.
         {"--frames 1", nullptr, (dir / "bin" / "vontrel").string(), 1,
-         "vontrel: не удалось загрузить картинку " + (dir / "assets" / "images").string()},
+         "ru.mo: cannot be opened; the texts stay in English\nvontrel: could not load the "
+         "picture " +
+             (dir / "assets" / "images").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -318,6 +357,51 @@ TEST(Program, SpeaksRussianOnStandardError) {
     }
     EXPECT_TRUE(fs::is_fifo(pipe));
     fs::remove_all(dir);
+}
+
+// The console speaks the stored language, or with no record the locale's, which the auto-player
+// and replays never read.
+TEST(Program, TheConsoleSpeaksThePlayersLanguage) {
+    const struct {
+        const char* stored;  // the record's "lang", none for no record
+        const char* locale;  // LC_ALL, LC_MESSAGES and LANG
+        const char* args;
+        const char* said;
+    } cases[] = {
+        {nullptr, "C", "--nonsense", "vontrel: ошибка: неизвестный аргумент: --nonsense"},
+        {nullptr, "en_GB.UTF-8", "--nonsense", "vontrel: error: unknown argument: --nonsense"},
+        {nullptr, "en_GB.UTF-8", "--help", "options:"},
+        {nullptr, "pt_PT.UTF-8", "--nonsense", "неизвестный аргумент"},
+        {nullptr, "en_GB.UTF-8", "--history", "No runs kept yet."},
+        {"en", "ru_RU.UTF-8", "--nonsense", "vontrel: error: unknown argument: --nonsense"},
+        {"ru", "en_GB.UTF-8", "--history", "История забегов пуста."},
+        // Unattended runs keep Russian without a record, whatever the locale.
+        {nullptr, "en_GB.UTF-8", "--bot --frames x", "не целое число"},
+        {nullptr, "en_GB.UTF-8", "--rep=x --seed 2", "вместе не бывают"},
+        {"en", "ru_RU.UTF-8", "--bot --frames x", "not a whole number"},
+        // So do the file writers', the recorder's and the assets' messages.
+        {nullptr, "de_DE.UTF-8", "--frames 1 --record /", "--record: / ist ein Ordner"},
+        {"en", "ru_RU.UTF-8", "--frames 1 --record /", "--record: / is a folder"},
+        {nullptr, "en_GB.UTF-8", "--bot --frames 1 --record /", "--record: / — это папка"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.args) + " " + c.locale);
+        const headless::SaveFolder save;
+        if (c.stored) std::ofstream(save.file()) << "{\"lang\":\"" << c.stored << "\"}";
+        const std::string locale = c.locale;
+        const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LC_ALL=" + locale +
+                                    " LC_MESSAGES=" + locale + " LANG=" + locale + " " +
+                                    VONTREL_EXE + " " + c.args + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buf[4096];
+        std::string out;
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+        ::pclose(pipe);
+        EXPECT_NE(out.find(c.said), std::string::npos) << out;
+        // The record is only read.
+        EXPECT_EQ(fs::exists(save.file()), c.stored != nullptr);
+    }
 }
 
 TEST(Program, FindsItsAssetsFromAnyWorkingDirectoryAndThroughALink) {

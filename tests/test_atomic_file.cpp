@@ -15,6 +15,7 @@
 
 #include "folder_test.h"
 #include "platform/atomic_file.h"
+#include "view/i18n.h"
 
 namespace vontrel {
 namespace {
@@ -68,6 +69,24 @@ TEST_F(AtomicFileTest, ReplacesOnlyARegularFileOrAMissingOne) {
     }
     // No temporary file is left behind, whatever happened.
     EXPECT_EQ(listing(), (std::vector<std::string>{"fifo", "file.txt", "folder", "missing.txt"}));
+}
+
+TEST_F(AtomicFileTest, ARefusalSpeaksTheConsolesLanguage) {
+    const fs::path folder = dir / "folder";
+    fs::create_directories(folder);
+    const std::pair<const char*, std::string> cases[] = {
+        {"ru", folder.string() + " — это папка"},  // until the program sets another
+        {"en", folder.string() + " is a folder"},
+        {"de", folder.string() + " ist ein Ordner"},
+        {"zh_Hans", folder.string() + " 是文件夹"},
+    };
+    for (const auto& [code, message] : cases) {
+        i18n::set_console(code);
+        EXPECT_EQ(write_atomically(folder.string(), "new"), message) << code;
+        EXPECT_EQ(AtomicFile("").error(), Lang(code)("file_no_name")) << code;
+    }
+    i18n::set_console(FIRST_LANGUAGE);
+    EXPECT_EQ(AtomicFile("").error(), "не указано имя файла");
 }
 
 TEST_F(AtomicFileTest, ASocketIsRefusedToo) {

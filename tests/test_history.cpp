@@ -209,7 +209,11 @@ TEST(History, TheTableHasARowPerRunMarksSlowedRunsAndCountsDamagedLines) {
               "2026-12-16T10:42:07Z  died              3/10  1 234     41  2:03  "
               "2026-12-16T10-42-07.vrp\n"
               "2026-12-16T10:42:09Z  victory, slowed  10/10  9 000     41  2:03  -\n"
+              "2 runs in the history\n"
               "Damaged lines skipped: 1\n");
+    // The count under the table takes the form its number asks for.
+    const std::string one = history::table({{won}, 0}, ru);
+    EXPECT_TRUE(one.ends_with("\n1 забег в истории\n")) << one;
 }
 
 TEST(History, BestAndLatest) {
@@ -460,6 +464,14 @@ TEST_F(HistoryApp, TheScreensLabelsFitInBothLanguages) {
         EXPECT_LE(outlined(lang("records_empty"), SMALL, WHITE).get_width(), SCREEN_W - 40);
         for (const char* key : {"records_best", "records_latest"})
             EXPECT_LE(outlined(lang(key), SMALL, WHITE).get_width(), 240 - 16) << key;
+        // The victories beside the title, up to a three-digit count, keep clear of it.
+        const int title_right =
+            SCREEN_W / 2 + outlined(lang("records"), LARGE, GOLD).get_width() / 2;
+        for (const int n : {1, 2, 5, 111})
+            EXPECT_LE(outlined(lang.plural("records_victories", n), SMALL, GREY).get_width() +
+                          PLATE_PAD + 16,
+                      RecordsScene::ROW_X + RecordsScene::ROW_W - title_right)
+                << n;
         // A slowed run's mark between its date, in the widest digits, and its result.
         int date_w = 0;
         for (char d = '0'; d <= '9'; ++d)
@@ -496,7 +508,7 @@ TEST_F(HistoryApp, TheRecordsScreenWithoutRunsSaysSo) {
 // The real program: the auto-player's match goes to the history with --save-history alone, and
 // --history prints it.
 int run(const std::string& args, std::string& out) {
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LC_ALL=C " +
                                 std::string(VONTREL_EXE) + " " + args + " 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return -1;

@@ -9,21 +9,36 @@
 namespace vontrel {
 namespace {
 
-TEST(Lang, UnknownCodesSpeakRussianAndToggleReturns) {
-    for (const char* code : {"ru", "", "de", "EN", "english"})
+TEST(Lang, UnknownCodesSpeakRussianAndToggleGoesRound) {
+    for (const char* code : {"ru", "", "xx", "EN", "english", "de_DE", "pt", "zh"})
         EXPECT_EQ(Lang(code).code, "ru") << code;
+    for (const std::string_view code : LANGUAGES) EXPECT_EQ(Lang(code).code, code);
     EXPECT_EQ(Lang("en").code, "en");
     EXPECT_EQ(Lang("en")("play"), "Play");
     EXPECT_EQ(Lang()("play"), "Играть");
+    // Forward through every language in order and back to the first; backward the other way.
     Lang lang("ru");
-    lang.toggle();
-    EXPECT_EQ(lang.code, "en");
-    lang.toggle();
-    EXPECT_EQ(lang.code, "ru");
-    // A code that slipped in some other way also toggles back to Russian.
+    for (std::size_t i = 1; i <= LANGUAGES.size(); ++i) {
+        lang.toggle();
+        EXPECT_EQ(lang.code, LANGUAGES[i % LANGUAGES.size()]) << i;
+    }
+    lang.toggle(-1);
+    EXPECT_EQ(lang.code, "zh_Hans");
+    lang.toggle(-1);
+    EXPECT_EQ(lang.code, "uk");
+    // A code that slipped in some other way toggles back to Russian.
     lang.code = "xx";
     lang.toggle();
     EXPECT_EQ(lang.code, "ru");
+}
+
+TEST(Lang, TheSettingsRowNamesEachLanguageInItsOwnWords) {
+    EXPECT_EQ(Lang("ru").language_row(), "Язык: русский");
+    EXPECT_EQ(Lang("en").language_row(), "Language: English");
+    // Each language's own name shows, in the catalogue's words or in English ones.
+    for (std::size_t i = 2; i < LANGUAGES.size(); ++i)
+        EXPECT_NE(Lang(LANGUAGES[i]).language_row().find(LANGUAGE_NAMES[i]), std::string::npos)
+            << LANGUAGES[i];
 }
 
 TEST(Lang, LookupFillsNamedPlaceholders) {
@@ -54,33 +69,41 @@ TEST(Lang, ListTextsComeBackAsLinesOrWhole) {
 }
 
 TEST(Lang, TablesAreCompleteInBothLanguages) {
-    for (const TextRow& row : TEXTS) {
-        const bool list = !row.ru_lines.empty();
-        EXPECT_EQ(list, !row.en_lines.empty()) << row.key;
-        if (!list) {
-            EXPECT_FALSE(row.ru.empty()) << row.key;
-            EXPECT_FALSE(row.en.empty()) << row.key;
-        }
-    }
     const Lang ru("ru"), en("en");
+    for (const TextRow& row : TEXTS) {
+        EXPECT_TRUE(row.en.empty() != row.en_lines.empty()) << row.key;
+        EXPECT_TRUE(ru.translated(row.key)) << row.key;
+        EXPECT_FALSE(ru(row.key).empty()) << row.key;
+        EXPECT_EQ(ru.lines(row.key).size(), en.lines(row.key).size()) << row.key;
+    }
+    for (const UpgradeRow& row : UPGRADES) {
+        EXPECT_FALSE(row.en_title.empty()) << row.key;
+        EXPECT_FALSE(row.en_description.empty()) << row.key;
+    }
     EXPECT_EQ(ru.upgrade(UpgradeId::vampire),
               std::make_pair(std::string("Жажда боя"), std::string("шанс вылечиться за победу")));
     EXPECT_EQ(en.upgrade(UpgradeId::multishot),
               std::make_pair(std::string("Triple shot"), std::string("staff fires a fan")));
     EXPECT_EQ(ru.upgrade(UpgradeId::speed).first, "Лёгкие ноги");
+    // The Russian catalogue reads cleanly.
+    for (const std::string& problem : i18n::problems())
+        EXPECT_EQ(problem.find("/ru.mo"), std::string::npos) << problem;
 }
 
 TEST(Lang, RussianTextsSpeakToThePlayerAsTheFirstOnesDo) {
     // The first texts say "выживи", "выбери": one player, addressed as "ты". A plural or polite
     // command ("поверните", "нажмите", "выберите") breaks that voice.
-    std::vector<std::string_view> texts;
+    const Lang ru("ru");
+    std::vector<std::string> texts;
     for (const TextRow& row : TEXTS) {
-        texts.push_back(row.ru);
-        for (const std::string_view line : row.ru_lines) texts.push_back(line);
+        for (const std::string& line : ru.lines(row.key)) texts.push_back(line);
+        for (const int n : {1, 2, 5})
+            if (!row.en_plural.empty()) texts.push_back(ru.plural(row.key, n));
     }
-    for (const UpgradeRow& row : UPGRADES) {
-        texts.push_back(row.ru_title);
-        texts.push_back(row.ru_description);
+    for (const Upgrade& card : POOL) {
+        const auto [title, description] = ru.upgrade(card.id);
+        texts.push_back(title);
+        texts.push_back(description);
     }
     const std::string_view endings[] = {"ите", "йте", "ьте"};
     for (const std::string_view text : texts) {

@@ -18,6 +18,7 @@
 #include "view/i18n.h"
 #include "view/menu.h"
 #include "view/ui.h"
+#include "view/utf8.h"
 
 namespace vontrel {
 namespace {
@@ -757,6 +758,70 @@ TEST(Wrap, BreaksBetweenWordsCountingCharacters) {
     };
     for (const auto& [input, lines] : cases)
         EXPECT_EQ(wrap(input.first, input.second), lines) << input.first;
+}
+
+TEST_F(UiTest, WrapToKeepsEveryLineWithinThePixelsWithTheFewestLines) {
+    const int wide = outlined("not sent, goes later", SMALL, WHITE).get_width();
+    struct Case {
+        const char* value;
+        int pixels;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {"not sent, goes later", wide, 1},      // a line exactly as wide as the room
+        {"not sent, goes later", wide - 1, 2},  // a pixel less: two lines
+        {"не отправлен, уйдёт позже", 150, 2},
+        {"未发送，稍后再发", 60, 2},  // Chinese parts between characters
+        {"x overlongword y", 40, 3},  // the long word stands alone, even too wide
+        {"", 100, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lines = wrap_to(c.value, c.pixels);
+        EXPECT_EQ(lines.size(), c.lines) << c.value << " in " << c.pixels;
+        for (const std::string& line : lines)
+            if (line != "overlongword") {
+                EXPECT_LE(outlined(line, SMALL, WHITE).get_width(), c.pixels) << line;
+            }
+    }
+}
+
+TEST(Wrap, BreaksChineseBetweenCharactersButNotBeforeClosingMarks) {
+    using Lines = std::vector<std::string>;
+    const std::pair<std::pair<const char*, int>, Lines> cases[] = {
+        // No spaces: any two characters may part.
+        {{"坚持十波攻击打败红色武士", 5}, {"坚持十波攻", "击打败红色", "武士"}},
+        // A comma or a full stop stays with the character before it, even past the width.
+        {{"坚持十波，打败武士。", 4}, {"坚持十", "波，打败", "武士。"}},
+        {{"敌人：三", 2}, {"敌", "人：", "三"}},
+        // An opening bracket goes to the next line with what it opens.
+        {{"点击（鼠标）", 3}, {"点击", "（鼠", "标）"}},
+        // Latin words among Chinese keep their spaces and break only between words.
+        {{"按 Enter 或点击选择", 8}, {"按 Enter", "或点击选择"}},
+        {{"第10波开始", 3}, {"第10", "波开始"}},
+        // Latin alone is wrapped as before, a long word left whole.
+        {{"x overlongword y", 4}, {"x", "overlongword", "y"}},
+        {{"Überlebe zehn Wellen", 10}, {"Überlebe", "zehn", "Wellen"}},
+    };
+    for (const auto& [input, lines] : cases)
+        EXPECT_EQ(wrap(input.first, input.second), lines) << input.first;
+}
+
+TEST(Wrap, NeverSplitsACharacterAndLosesNothing) {
+    const std::string text = "坚持十波攻击，打败红色武士！按1、2、3选择。";
+    for (int width = 1; width <= 12; ++width) {
+        std::string joined;
+        for (const std::string& line : wrap(text, width)) {
+            ASSERT_FALSE(line.empty());
+            // Each line is whole characters: every sequence in it is complete.
+            for (std::size_t i = 0; i < line.size();) {
+                const auto [c, next] = next_char(line, i);
+                EXPECT_FALSE(c >= 0x80 && next == i + 1) << "a broken sequence in " << line;
+                i = next;
+            }
+            joined += line;
+        }
+        EXPECT_EQ(joined, text) << width;
+    }
 }
 
 }  // namespace

@@ -46,19 +46,29 @@ double frame_dt(int measured_ms) {
     return std::min(measured_ms / 1000.0, MAX_FRAME_DT);
 }
 
-std::unique_ptr<App> App::create(std::string& error, Bot* bot) {
+std::unique_ptr<App> App::create(std::string& error, Bot* bot, bool system_language) {
     std::unique_ptr<App> app(new App());
     app->bot = bot;
     assets::start_loading_catalogue();
+    // The language of a person's window: the stored one, else with `system_language` the
+    // system's; the reasons it cannot open are told in it too.
+    const std::optional<std::string> stored = save::stored_lang();
+    const std::string language = stored            ? *stored
+                                 : system_language ? first_language(platform::system_languages())
+                                                   : std::string(FIRST_LANGUAGE);
+    const Lang speaks(language);
     if (!platform::init(error)) {
-        error = "не удалось запустить видеосистему: " + error;
+        error = speaks("console_video", {{"error", error}});
         return nullptr;
     }
     app->audio_open_ = platform::open_audio();  // silence is fine
     app->data = save::load();
+    // A person's first start, with no language stored, speaks the system's language when the
+    // game does; the choice is stored with the record's next change.
+    if (!stored) app->data.lang = language;
     app->window_ = platform::Window::open(SCREEN_W, SCREEN_H, !WEB, TITLE, error);
     if (!app->window_) {
-        error = "не удалось открыть окно: " + error;
+        error = speaks("console_window", {{"error", error}});
         return nullptr;
     }
     app->screen = Surface::opaque(SCREEN_W, SCREEN_H);
@@ -160,10 +170,10 @@ std::optional<std::string> App::end_replay(bool abandoned) {
     }
     if (!replay_path.empty()) {
         const std::optional<std::string> failed =
-            replay
-                ? write_atomically(replay_path, encode(*replay))
-                : std::optional<std::string>("запись матча больше " +
-                                             std::to_string(replay::MAX_TAPE_BYTES >> 20) + " МиБ");
+            replay ? write_atomically(replay_path, encode(*replay))
+                   : std::optional<std::string>(
+                         lang("console_tape_too_long",
+                              {{"mib", static_cast<std::int64_t>(replay::MAX_TAPE_BYTES >> 20)}}));
         if (failed && !replay_failure) replay_failure = *failed;
         if (failed) return std::nullopt;
         return std::filesystem::path(replay_path).filename().string();

@@ -167,6 +167,7 @@ class MenuScene : public Scene {
   public:
     // The daily run's line, under the rows.
     static constexpr int DAILY_Y = 494;
+    static constexpr int CREDITS_Y = 532;  // the credits' bottom
 
     explicit MenuScene(App& app);
     void handle(const Event& event) override;
@@ -363,8 +364,10 @@ class App {
   public:
     // Opens the window and everything the screens need; nothing and the reason in `error`
     // when not even a plain window opens or an asset file is missing or broken.
-    // `bot`, when given, plays instead of a person; the caller keeps it alive.
-    static std::unique_ptr<App> create(std::string& error, Bot* bot = nullptr);
+    // `bot`, when given, plays instead of a person; the caller keeps it alive. With
+    // `system_language` (a person's window), a record without a language takes the system's.
+    static std::unique_ptr<App> create(std::string& error, Bot* bot = nullptr,
+                                       bool system_language = false);
     ~App();
     App(const App&) = delete;
     App& operator=(const App&) = delete;

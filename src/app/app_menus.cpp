@@ -9,6 +9,7 @@
 #include "app/app_records.h"
 #include "app/history.h"
 #include "rules/game.h"
+#include "view/utf8.h"
 
 namespace vontrel {
 
@@ -151,15 +152,24 @@ void MenuScene::draw_ui(Surface& screen) {
         plated_text(screen, lang("best", {{"score", grouped(app.data.best)}}), {MIDDLE, 216}, SMALL,
                     GOLD, Anchor::center);
     menu.draw(screen);
+    const std::string credits = lang("credits");
     if (app.daily) {
         const daily::Client& d = *app.daily;
         const bool ready =
             d.state == daily::Client::State::ready && d.send == daily::Client::Send::none;
-        plated_text(screen, daily_line(lang, d, static_cast<std::int64_t>(std::time(nullptr))),
-                    {MIDDLE, double(DAILY_Y)}, SMALL, ready ? GOLD : GREY, Anchor::center);
+        const std::string line = daily_line(lang, d, static_cast<std::int64_t>(std::time(nullptr)));
+        // At DAILY_Y, or as much higher as keeps its descenders off the credits' accents.
+        const Surface image = outlined(line, SMALL, GREY);
+        const Surface below = outlined(credits, SMALL, GREY);
+        const int bottom =
+            image.get_rect_at(Anchor::center, MIDDLE, DAILY_Y).top() + inked_rows(image).second;
+        const int top = CREDITS_Y - below.get_height() + inked_rows(below).first;
+        const int y = DAILY_Y - std::max(0, bottom + 1 - top);
+        plated_text(screen, line, {MIDDLE, double(y)}, SMALL, ready ? GOLD : GREY, Anchor::center);
     }
-    plated_text(screen, lang("credits"), {MIDDLE, 532}, SMALL, GREY, Anchor::midbottom);
-    plated_text(screen, std::string("v") + VERSION, {952, 532}, SMALL, GREY, Anchor::bottomright);
+    plated_text(screen, credits, {MIDDLE, double(CREDITS_Y)}, SMALL, GREY, Anchor::midbottom);
+    plated_text(screen, std::string("v") + VERSION, {952, double(CREDITS_Y)}, SMALL, GREY,
+                Anchor::bottomright);
 }
 
 // ---- Controls ---------------------------------------------------------------------------
@@ -283,11 +293,15 @@ std::vector<std::string> controls_lines(const Lang& lang, const Keymap& keys,
 }
 
 void ControlsScene::draw_ui(Surface& screen) {
-    panel(screen, Rect(140, 36, SCREEN_W - 280, SCREEN_H - 120));
-    text(screen, app.lang("controls"), {MIDDLE, 70}, LARGE, GOLD, Anchor::center);
-    const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys, app.input);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        text(screen, lines[i], {176, 104 + 30.0 * static_cast<double>(i)}, SMALL, WHITE);
+    const Rect sheet(140, 36, SCREEN_W - 280, SCREEN_H - 120);
+    panel(screen, sheet);
+    {
+        const TextBox box(sheet);
+        text(screen, app.lang("controls"), {MIDDLE, 70}, LARGE, GOLD, Anchor::center);
+        const std::vector<std::string> lines = controls_lines(app.lang, app.data.keys, app.input);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text(screen, lines[i], {176, 104 + 30.0 * static_cast<double>(i)}, SMALL, WHITE);
+    }
     menu.draw(screen);
 }
 
@@ -366,7 +380,7 @@ std::vector<Menu::Item> SettingsScene::rows() const {
     std::vector<Menu::Item> rows = {
         {"music", volume_row("music", data.music)},
         {"sounds", volume_row("sounds", data.sounds)},
-        {"lang", lang("language")},
+        {"lang", lang.language_row()},
     };
     if (!WEB)
         rows.emplace_back("fullscreen",
@@ -385,7 +399,7 @@ void SettingsScene::change(const std::string& key, int step) {
         app.audio->set_volumes(data.music, data.sounds);
         app.audio->play("menu_move");
     } else if (key == "lang") {
-        app.lang.toggle();
+        app.lang.toggle(step);
         data.lang = app.lang.code;
     } else if (key == "fullscreen") {
         app.toggle_fullscreen();
@@ -693,6 +707,7 @@ void KeysScene::draw_ui(Surface& screen) {
     text(screen, lang("keys_title"), {MIDDLE, 40}, LARGE, GOLD, Anchor::center);
     auto button = [&](const Rect& r, const std::string& label, bool active) {
         panel(screen, r, active ? ACTIVE : PANEL);
+        const TextBox box(r);
         text(screen, label, Vector(r.center()), SMALL, active ? GOLD : WHITE, Anchor::center);
     };
     // The action names stand over the backdrop: one plate under the whole column.
@@ -706,8 +721,13 @@ void KeysScene::draw_ui(Surface& screen) {
     for (int r = 0; r < ROWS - 1; ++r) {
         const ActionRow& a = ACTIONS[static_cast<std::size_t>(r)];
         const Rect first = cell(r, 0);
-        text(screen, lang(a.label), {double(LABEL_X), double(first.centery())}, SMALL,
-             r == row ? GOLD : WHITE, Anchor::midleft);
+        {
+            // A name has its row's height and ends before the first slot begins.
+            const TextBox box(Rect(LABEL_X - PLATE_PAD, first.top() - (PITCH - CELL_H) / 2,
+                                   first.left() - (LABEL_X - PLATE_PAD), PITCH));
+            text(screen, lang(a.label), {double(LABEL_X), double(first.centery())}, SMALL,
+                 r == row ? GOLD : WHITE, Anchor::midleft);
+        }
         for (int c = 0; c < 2; ++c) {
             const int k = app.data.keys.at(a.action, static_cast<std::size_t>(c));
             const bool active = r == row && c == column;
@@ -735,6 +755,13 @@ void KeysScene::draw_ui(Surface& screen) {
 }
 
 // ---- Results ----------------------------------------------------------------------------
+
+// The title's centre, and the centre of the tier line under it: the title's accents and the
+// line's clear each other, and the line the panel at 124.
+namespace {
+constexpr int RESULTS_TITLE_Y = 62;
+constexpr int RESULTS_TIER_Y = 112;
+}  // namespace
 
 ResultsScene::ResultsScene(App& app_, const Game& match, std::shared_ptr<const history::Run> run_)
     : Scene(app_),
@@ -790,17 +817,21 @@ void ResultsScene::update(double dt) {
 
 void ResultsScene::draw_ui(Surface& screen) {
     const Lang& lang = app.lang;
-    text(screen, lang(victory ? "victory" : "game_over"), {MIDDLE, 72}, HUGE_SIZE,
-         victory ? GOLD : RED, Anchor::center);
+    text(screen, lang(victory ? "victory" : "game_over"), {MIDDLE, double(RESULTS_TITLE_Y)},
+         HUGE_SIZE, victory ? GOLD : RED, Anchor::center);
     const std::string tier_line = lang("tier_line", {{"n", tier}}) +
                                   (run->endless ? " · " + lang("endless_word") : std::string()) +
                                   (run->assisted ? " · " + lang("assisted_line") : std::string());
-    plated_text(screen, tier_line, {MIDDLE, 110}, SMALL, GREY, Anchor::center);
-    panel(screen, Rect(260, 124, 440, 240));
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const double y = 148 + 40.0 * static_cast<double>(i);
-        text(screen, rows[i].first, {288, y}, SMALL, WHITE);
-        text(screen, rows[i].second, {672, y}, SMALL, GOLD, Anchor::topright);
+    plated_text(screen, tier_line, {MIDDLE, double(RESULTS_TIER_Y)}, SMALL, GREY, Anchor::center);
+    const Rect sheet(260, 124, 440, 240);
+    panel(screen, sheet);
+    {
+        const TextBox box(sheet);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const double y = 148 + 40.0 * static_cast<double>(i);
+            text(screen, rows[i].first, {288, y}, SMALL, WHITE);
+            text(screen, rows[i].second, {672, y}, SMALL, GOLD, Anchor::topright);
+        }
     }
     if (record) text(screen, lang("new_record"), {MIDDLE, 384}, SMALL, GOLD, Anchor::center);
     menu.draw(screen);
@@ -821,20 +852,40 @@ void ResultsScene::draw_daily(Surface& screen) {
     const Lang& lang = app.lang;
     const daily::Client& d = *app.daily;
     constexpr int LEFT = 716, RIGHT = 948;
+    // The column keeps to the screen: the sending's words wrap under each other and the board
+    // stands below them.
+    const TextBox column(Rect(LEFT - 10, 0, RIGHT - LEFT + 16, SCREEN_H));
     plated_text(screen, lang("daily"), {LEFT, 130}, SMALL, GOLD);
-    plated_text(screen, daily_send_text(lang, d), {LEFT, 158}, SMALL,
-                d.send == daily::Client::Send::rejected || d.send == daily::Client::Send::failed
-                    ? RED
-                    : WHITE);
+    const std::vector<std::string> lines = wrap_to(daily_send_text(lang, d), RIGHT - LEFT);
+    const Color said =
+        d.send == daily::Client::Send::rejected || d.send == daily::Client::Send::failed ? RED
+                                                                                         : WHITE;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        plated_text(screen, lines[i], {LEFT, 158 + 28.0 * static_cast<double>(i)}, SMALL, said);
     if (d.board.empty()) return;
+    const int top = 186 + 28 * (std::max<int>(1, static_cast<int>(lines.size())) - 1);
     panel(screen,
-          Rect(LEFT - 10, 186, RIGHT - LEFT + 16, 28 * static_cast<int>(d.board.size()) + 12));
+          Rect(LEFT - 10, top, RIGHT - LEFT + 16, 28 * static_cast<int>(d.board.size()) + 12));
     for (std::size_t i = 0; i < d.board.size(); ++i) {
         const daily::Entry& e = d.board[i];
-        const double y = 194 + 28.0 * static_cast<double>(i);
+        const double y = top + 8 + 28.0 * static_cast<double>(i);
         const Color color = e.run == d.run ? GOLD : WHITE;
-        text(screen, std::to_string(e.rank) + ". " + e.name, {LEFT, y}, SMALL, color);
-        text(screen, grouped(e.score), {RIGHT, y}, SMALL, color, Anchor::topright);
+        const Rect score =
+            text(screen, grouped(e.score), {RIGHT, y}, SMALL, color, Anchor::topright);
+        // A long name is cut short before the score.
+        const std::string rank = std::to_string(e.rank) + ". ";
+        std::string name = e.name;
+        while (!name.empty() &&
+               outlined(rank + name, SMALL, color).get_width() > score.left() - 8 - LEFT) {
+            std::size_t last = 0;
+            for (std::size_t k = 0; k < name.size(); k = next_char(name, k).second) last = k;
+            name = name.substr(0, last);
+            if (outlined(rank + name + "…", SMALL, color).get_width() <= score.left() - 8 - LEFT) {
+                name += "…";
+                break;
+            }
+        }
+        text(screen, rank + name, {LEFT, y}, SMALL, color);
     }
 }
 

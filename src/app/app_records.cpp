@@ -14,6 +14,13 @@ namespace vontrel {
 
 namespace {
 
+constexpr int TAB_PAD = 8;  // at least this far from a tab's text to its edge
+
+// The size a line of `value` is drawn at to be at most `width` wide: SMALL, else TINY.
+int fitting_size(const std::string& value, int width) {
+    return outlined(value, SMALL, WHITE).get_width() <= width ? SMALL : TINY;
+}
+
 constexpr int MIDDLE = SCREEN_W / 2;
 
 // Where an enemy kind's picture for the details comes from: a 16-pixel cell of its sheet
@@ -147,6 +154,7 @@ void DetailsScene::draw_ui(Surface& screen) {
     // Damage dealt by weapon, then kills by kind.
     const Rect left(24, TOP, LEFT_W, PANEL_H);
     panel(screen, left);
+    std::optional<TextBox> box(left);
     text(screen, lang("details_dealt"), {left.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
     const double most = std::max(1.0, *std::max_element(s.dealt.begin(), s.dealt.end()));
     for (std::size_t i = 0; i < WEAPONS.size(); ++i) {
@@ -173,6 +181,8 @@ void DetailsScene::draw_ui(Surface& screen) {
     // Damage taken, by source, in hearts as the HUD shows them.
     const Rect middle(left.right() + PANEL_GAP, TOP, MIDDLE_W, PANEL_H);
     panel(screen, middle);
+    box.reset();
+    box.emplace(middle);
     text(screen, lang("details_taken"), {middle.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
     for (std::size_t i = 0; i < HURTS.size(); ++i) {
         const double y = TOP + 44 + 28.0 * static_cast<double>(i);
@@ -186,6 +196,8 @@ void DetailsScene::draw_ui(Surface& screen) {
     // Each finished wave's time and the card taken after it.
     const Rect right(middle.right() + PANEL_GAP, TOP, RIGHT_W, PANEL_H);
     panel(screen, right);
+    box.reset();
+    box.emplace(right);
     text(screen, lang("details_waves"), {right.left() + 14.0, TOP + 10.0}, SMALL, GOLD);
     const int first = r.start_wave;
     if (r.wave_times.empty())
@@ -199,6 +211,7 @@ void DetailsScene::draw_ui(Surface& screen) {
             screen.blit(icon.scaled(CARD_ICON, CARD_ICON), right.left() + 140, round_int(y));
         }
     }
+    box.reset();
     // Hearts picked up, the hearts won back drawn as hearts, the most foes at once: one line.
     const std::vector<Surface> parts = summary(lang, s);
     int line_w = SUMMARY_GAP * static_cast<int>(parts.size() - 1);
@@ -212,7 +225,7 @@ void DetailsScene::draw_ui(Surface& screen) {
                                line_w + 2 * PLATE_PAD, line_h + 2 * PLATE_PAD));
     plate.fill_blended(VEIL, PLATE_ALPHA);
     for (const Surface& part : parts) {
-        screen.blit(part, part.get_rect_at(Anchor::midleft, x, SUMMARY_Y));
+        blit_text(screen, "summary", part, part.get_rect_at(Anchor::midleft, x, SUMMARY_Y));
         x += part.get_width() + SUMMARY_GAP;
     }
     buttons.draw(screen);
@@ -237,6 +250,7 @@ RecordsScene::RecordsScene(App& app_) : Scene(app_) {
         if (better) kept = r;
     }
     damaged = read.damaged;
+    for (const history::Run& r : read.runs) victories += r.result == Outcome::victory ? 1 : 0;
     app.audio->music("menu");
 }
 
@@ -350,6 +364,9 @@ void RecordsScene::handle(const Event& event) {
 void RecordsScene::draw_ui(Surface& screen) {
     const Lang& lang = app.lang;
     text(screen, lang("records"), {MIDDLE, 36}, LARGE, GOLD, Anchor::center);
+    if (!best.empty())
+        plated_text(screen, lang.plural("records_victories", victories),
+                    {double(ROW_X + ROW_W), 36.0}, SMALL, GREY, Anchor::midright);
     // The tab shown is marked by a bar under it; the highlight, as on every menu, is the row
     // (or the back button) that Enter opens.
     static constexpr std::array<std::string_view, 3> TAB_TEXTS = {"records_best", "records_latest",
@@ -357,7 +374,9 @@ void RecordsScene::draw_ui(Surface& screen) {
     for (Tab t : TABS) {
         const Rect r = tab_rect(t);
         panel(screen, r);
-        text(screen, lang(TAB_TEXTS[static_cast<std::size_t>(t)]), Vector(r.center()), SMALL,
+        const TextBox box(r);
+        const std::string label = lang(TAB_TEXTS[static_cast<std::size_t>(t)]);
+        text(screen, label, Vector(r.center()), fitting_size(label, r.width() - 2 * TAB_PAD),
              t == tab ? GOLD : GREY, Anchor::center);
         if (t == tab) screen.fill_rect(Rect(r.left() + 8, r.bottom() + 3, r.width() - 16, 4), GOLD);
     }
@@ -368,7 +387,11 @@ void RecordsScene::draw_ui(Surface& screen) {
     }
     const Rect b = back_rect();
     const bool on_back = row_box(screen, b, row >= count());
-    text(screen, lang("back"), Vector(b.center()), SMALL, on_back ? GOLD : WHITE, Anchor::center);
+    {
+        const TextBox box(b);
+        text(screen, lang("back"), Vector(b.center()), SMALL, on_back ? GOLD : WHITE,
+             Anchor::center);
+    }
     if (app.input.device != Device::touch)
         plated_text(
             screen,
@@ -386,6 +409,7 @@ void RecordsScene::column_names(Surface& screen, std::initializer_list<Column> c
     Surface plate =
         screen.subsurface(Rect(ROW_X, HEAD_Y - PLATE_PAD, ROW_W, head_h + 2 * PLATE_PAD));
     plate.fill_blended(VEIL, PLATE_ALPHA);
+    const TextBox box(Rect(ROW_X, HEAD_Y - PLATE_PAD, ROW_W, head_h + 2 * PLATE_PAD));
     for (const Column& c : columns)
         text(screen, c.text, {c.x, double(HEAD_Y)}, SMALL, GREY,
              c.right ? Anchor::topright : Anchor::topleft);
@@ -414,6 +438,7 @@ void RecordsScene::draw_tiers(Surface& screen) const {
         const TierBest& t = tiers[i];
         const Rect box = row_rect(static_cast<int>(i));
         const bool active = row_box(screen, box, static_cast<int>(i) == row);
+        const TextBox inside(box);
         const double y = box.centery();
         const Color color = active ? GOLD : WHITE;
         text(screen, lang("tier_row", {{"n", static_cast<int>(i)}}), {tier_x, y}, SMALL, color,
@@ -440,7 +465,16 @@ void RecordsScene::draw_tiers(Surface& screen) const {
 void RecordsScene::draw_runs(Surface& screen) const {
     const Lang& lang = app.lang;
     const std::vector<history::Run>& runs = tab == Tab::best ? best : latest;
-    const double date_x = DATE_X, result_x = RESULT_X, wave_x = ROW_X + 400;
+    const double date_x = DATE_X, wave_x = ROW_X + 400;
+    // The results start RESULT_X in, or further where a slowed run's mark after its date would
+    // reach them.
+    double result_x = RESULT_X;
+    const int mark_w = outlined(lang("assisted_mark"), TINY, BLUE).get_width();
+    for (const history::Run& r : runs)
+        if (r.assisted)
+            result_x =
+                std::max(result_x, date_x + outlined(short_date(r.date), SMALL, WHITE).get_width() +
+                                       MARK_GAP + mark_w + 2);
     const double score_x = ROW_X + 610, time_x = ROW_X + ROW_W - 16;
     if (runs.empty()) {
         plated_text(screen, lang("records_empty"), {MIDDLE, 290}, SMALL, WHITE, Anchor::center);
@@ -455,6 +489,7 @@ void RecordsScene::draw_runs(Surface& screen) const {
         const history::Run& r = runs[i];
         const Rect box = row_rect(static_cast<int>(i));
         const bool active = row_box(screen, box, static_cast<int>(i) == row);
+        const TextBox inside(box);
         const double y = box.centery();
         const Color color = active ? GOLD : WHITE;
         const Rect date =
@@ -466,8 +501,11 @@ void RecordsScene::draw_runs(Surface& screen) const {
         const std::string wave =
             std::to_string(r.wave) +
             (r.endless ? " · " + lang("endless_word") : "/" + std::to_string(WAVES_TOTAL));
-        text(screen, wave, {wave_x, y}, SMALL, color, Anchor::midleft);
-        text(screen, grouped(r.score), {score_x, y}, SMALL, color, Anchor::midright);
+        const Rect score =
+            text(screen, grouped(r.score), {score_x, y}, SMALL, color, Anchor::midright);
+        // The wave ends before the score begins, a size smaller when it must.
+        text(screen, wave, {wave_x, y}, fitting_size(wave, score.left() - round_int(wave_x)), color,
+             Anchor::midleft);
         text(screen, clock_time(r.time), {time_x, y}, SMALL, color, Anchor::midright);
     }
 }

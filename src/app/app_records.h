@@ -91,6 +91,7 @@ class RecordsScene : public Scene {
     std::vector<history::Run> best, latest;
     std::array<TierBest, TIER_TOP + 1> tiers;
     std::size_t damaged = 0;
+    std::int64_t victories = 0;  // over the whole history, shown beside the title
     Tab tab = Tab::best;
     int row = 0;  // 0 to the shown rows' count - 1; the count itself is the back button
 

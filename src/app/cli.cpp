@@ -19,9 +19,7 @@ struct OptionSpec {
     const char* name;     // long form
     const char* metavar;  // placeholder of the value, none for flags
     Kind kind;
-    const char* help;  // help text, none when the option goes undescribed
-    // The help's key in the text catalogue, for an option described there instead.
-    const char* help_key = nullptr;
+    const char* help;  // key of the help text, none when the option goes undescribed
     // Taken by its whole name only: an option come later, so that the short forms people
     // already type ("--se" for --seed) keep their meaning.
     bool whole = false;
@@ -29,32 +27,23 @@ struct OptionSpec {
 
 constexpr OptionSpec OPTIONS[] = {
     // name       | metavar | kind          | help
-    {"--help", nullptr, Kind::help, "показать эту справку и выйти"},
-    {"--bot", nullptr, Kind::flag, "играет автоигрок"},
-    {"--frames", "N", Kind::integer, "остановиться через N кадров"},
+    {"--help", nullptr, Kind::help, "cli_opt_help"},
+    {"--bot", nullptr, Kind::flag, "cli_opt_bot"},
+    {"--frames", "N", Kind::integer, "cli_opt_frames"},
     {"--seed", "SEED", Kind::integer, nullptr},
-    {"--wave", "N", Kind::integer, "начать с волны N (для проверок)"},
-    {"--fast", nullptr, Kind::flag, "без ожидания кадров: фиксированный шаг 1/60"},
-    {"--headless", nullptr, Kind::flag, "с --bot: без окна, рисования и звука"},
-    {"--record", "PATH", Kind::path, "записать GIF в PATH (запись требует библиотеки изображений)"},
-    {"--replay", "FILE", Kind::path, "показать повтор матча из FILE"},
-    {"--verify", nullptr, Kind::flag, "с --replay: проверить повтор без окна и выйти"},
-    {"--save-replay", "PATH", Kind::path, "сохранить повтор матча в PATH"},
-    {"--history", nullptr, Kind::flag, "показать историю забегов и выйти"},
-    {"--save-history", nullptr, Kind::flag, "с --bot: записывать матчи автоигрока в историю"},
-    {"--tier", "N", Kind::integer, "уровень опасности N, от 0 до 5"},
-    {"--endless", nullptr, Kind::flag, "после победы волны идут дальше без конца"},
-    {"--server", "URL", Kind::path, nullptr, "help_server", true},
+    {"--wave", "N", Kind::integer, "cli_opt_wave"},
+    {"--fast", nullptr, Kind::flag, "cli_opt_fast"},
+    {"--headless", nullptr, Kind::flag, "cli_opt_headless"},
+    {"--record", "PATH", Kind::path, "cli_opt_record"},
+    {"--replay", "FILE", Kind::path, "cli_opt_replay"},
+    {"--verify", nullptr, Kind::flag, "cli_opt_verify"},
+    {"--save-replay", "PATH", Kind::path, "cli_opt_save_replay"},
+    {"--history", nullptr, Kind::flag, "cli_opt_history"},
+    {"--save-history", nullptr, Kind::flag, "cli_opt_save_history"},
+    {"--tier", "N", Kind::integer, "cli_opt_tier"},
+    {"--endless", nullptr, Kind::flag, "cli_opt_endless"},
+    {"--server", "URL", Kind::path, "help_server", true},
 };
-
-// The help of an option, in the help's language.
-const char* help_of(const OptionSpec& o) {
-    static const Lang lang("ru");
-    if (!o.help_key) return o.help;
-    static std::string text;
-    text = lang(o.help_key);
-    return text.c_str();
-}
 
 std::string label(const OptionSpec& o) {
     std::string s = o.kind == Kind::help ? "-h, --help" : o.name;
@@ -62,8 +51,8 @@ std::string label(const OptionSpec& o) {
     return s;
 }
 
-std::string usage(const std::string& prog) {
-    std::string s = "использование: " + prog;
+std::string usage(const std::string& prog, const Lang& lang) {
+    std::string s = lang("cli_usage", {{"prog", prog}});
     for (const auto& o : OPTIONS) {
         s += " [";
         s += o.kind == Kind::help ? "-h" : o.name;
@@ -73,13 +62,13 @@ std::string usage(const std::string& prog) {
     return s + "\n";
 }
 
-std::string help(const std::string& prog) {
+std::string help(const std::string& prog, const Lang& lang) {
     std::size_t width = 0;
     for (const auto& o : OPTIONS) width = std::max(width, label(o).size());
-    std::string s = usage(prog) + "\n" + TITLE + "\n\nпараметры:\n";
+    std::string s = usage(prog, lang) + "\n" + TITLE + "\n\n" + lang("cli_options") + "\n";
     for (const auto& o : OPTIONS) {
         std::string line = "  " + label(o);
-        if (const char* h = help_of(o)) line += std::string(width - label(o).size() + 2, ' ') + h;
+        if (o.help) line += std::string(width - label(o).size() + 2, ' ') + lang(o.help);
         s += line + "\n";
     }
     return s;
@@ -105,28 +94,32 @@ bool looks_negative_number(const std::string& s) {
 
 }  // namespace
 
-std::string usage_error(const std::string& message, const std::string& prog) {
-    return usage(prog) + prog + ": ошибка: " + message + "\n";
+std::string usage_error(const std::string& message, const std::string& prog, const Lang& lang) {
+    return usage(prog, lang) + lang("cli_error", {{"prog", prog}, {"message", message}}) + "\n";
 }
 
-ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog) {
+ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog,
+                      const Lang& lang) {
     ParsedArgs result;
     bool seed_given = false, wave_given = false, tier_given = false;
     auto fail = [&](const std::string& message) {
         result.outcome = ParsedArgs::Outcome::error;
-        result.text = usage_error(message, prog);
+        result.text = usage_error(message, prog, lang);
         return result;
+    };
+    auto together = [&](const char* a, const char* b) {
+        return lang("cli_together", {{"a", a}, {"b", b}});
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "-h") {
             result.outcome = ParsedArgs::Outcome::help;
-            result.text = help(prog);
+            result.text = help(prog, lang);
             return result;
         }
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) {
-            return fail("неизвестный аргумент: " + arg);
+            return fail(lang("cli_unknown", {{"arg", arg}}));
         }
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(0, eq);
@@ -147,16 +140,15 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
         if (candidates.size() > 1) {
             std::string list;
             for (const auto& c : candidates) list += (list.empty() ? "" : ", ") + c;
-            return fail("неоднозначный параметр " + name + ": подходят " + list);
+            return fail(lang("cli_ambiguous", {{"name", name}, {"list", list}}));
         }
-        if (!match) return fail("неизвестный аргумент: " + arg);
+        if (!match) return fail(lang("cli_unknown", {{"arg", arg}}));
 
         if (match->kind == Kind::help || match->kind == Kind::flag) {
-            if (joined)
-                return fail("параметр " + std::string(match->name) + " не принимает значения");
+            if (joined) return fail(lang("cli_takes_no_value", {{"option", match->name}}));
             if (match->kind == Kind::help) {
                 result.outcome = ParsedArgs::Outcome::help;
-                result.text = help(prog);
+                result.text = help(prog, lang);
                 return result;
             }
             const std::string flag = match->name;
@@ -184,8 +176,8 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
                                            looks_negative_number(args[i + 1]))) {
             value = args[++i];
         } else {
-            return fail("параметру " + std::string(match->name) + " нужно значение " +
-                        match->metavar);
+            return fail(
+                lang("cli_needs_value", {{"option", match->name}, {"metavar", match->metavar}}));
         }
 
         const std::string option = match->name;
@@ -196,11 +188,7 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
                 result.options.replay = value;
             else if (option == "--server") {
                 const std::optional<std::string> url = daily::server_url(value);
-                if (!url)
-                    return fail(
-                        "параметр --server: адрес сервера начинается с http:// или "
-                        "https://, а не '" +
-                        value + "'");
+                if (!url) return fail(lang("cli_server_url", {{"value", value}}));
                 result.options.server = *url;
             } else
                 result.options.save_replay = value;
@@ -208,7 +196,7 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
         }
         std::int64_t number = 0;
         if (!parse_integer(value, number))
-            return fail("параметр " + option + ": не целое число: '" + value + "'");
+            return fail(lang("cli_not_integer", {{"option", option}, {"value", value}}));
         if (option == "--frames") {
             result.options.frames = number;
         } else if (option == "--seed") {
@@ -216,41 +204,38 @@ ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& p
             seed_given = true;
         } else if (option == "--tier") {
             if (number < 0 || number > TIER_TOP)
-                return fail("параметр --tier: уровни опасности от 0 до " +
-                            std::to_string(TIER_TOP) + ", а не " + value);
+                return fail(lang("cli_tier_range", {{"top", TIER_TOP}, {"value", value}}));
             result.options.tier = number;
             tier_given = true;
         } else {
             // A wave beyond the last names no wave at all: refused rather than guessed.
             if (number > WAVE_LIMIT)
-                return fail("параметр --wave: волн не больше " + std::to_string(WAVE_LIMIT) +
-                            ", а не " + value);
+                return fail(lang("cli_wave_limit", {{"limit", WAVE_LIMIT}, {"value", value}}));
             result.options.wave = number;
             wave_given = true;
         }
     }
     // Past the ten waves only endless waves are left.
     if (result.options.wave > WAVES_TOTAL && !result.options.endless)
-        return fail("параметр --wave: волн всего " + std::to_string(WAVES_TOTAL) + ", а не " +
-                    std::to_string(result.options.wave) + " (дальше только с --endless)");
+        return fail(
+            lang("cli_wave_endless", {{"total", WAVES_TOTAL}, {"value", result.options.wave}}));
     // A replay brings its own player, seeds and wave.
     if (!result.options.replay.empty()) {
-        if (result.options.bot) return fail("--replay и --bot вместе не бывают");
-        if (seed_given) return fail("--replay и --seed вместе не бывают");
-        if (wave_given) return fail("--replay и --wave вместе не бывают");
-        if (tier_given) return fail("--replay и --tier вместе не бывают");
-        if (result.options.endless) return fail("--replay и --endless вместе не бывают");
+        if (result.options.bot) return fail(together("--replay", "--bot"));
+        if (seed_given) return fail(together("--replay", "--seed"));
+        if (wave_given) return fail(together("--replay", "--wave"));
+        if (tier_given) return fail(together("--replay", "--tier"));
+        if (result.options.endless) return fail(together("--replay", "--endless"));
     } else if (result.options.verify) {
-        return fail("--verify проверяет повтор: нужен --replay FILE");
+        return fail(lang("cli_verify_needs_replay"));
     }
     // Nothing is drawn or kept: only the auto-player's console lines come out.
     if (result.options.headless) {
-        if (!result.options.bot) return fail("--headless играет только автоигроком: нужен --bot");
-        if (!result.options.record.empty()) return fail("--headless и --record вместе не бывают");
+        if (!result.options.bot) return fail(lang("cli_headless_needs_bot"));
+        if (!result.options.record.empty()) return fail(together("--headless", "--record"));
         if (!result.options.save_replay.empty())
-            return fail("--headless и --save-replay вместе не бывают");
-        if (result.options.save_history)
-            return fail("--headless и --save-history вместе не бывают");
+            return fail(together("--headless", "--save-replay"));
+        if (result.options.save_history) return fail(together("--headless", "--save-history"));
     }
     return result;
 }

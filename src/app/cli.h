@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "view/i18n.h"
+
 namespace vontrel {
 
 struct Options {
@@ -36,9 +38,12 @@ struct ParsedArgs {
 
 // Values follow their option or are joined to it by "="; an unambiguous prefix of an option's
 // name stands for the option.
-ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog = "vontrel");
+// The usage, help and errors speak `lang`.
+ParsedArgs parse_args(const std::vector<std::string>& args, const std::string& prog = "vontrel",
+                      const Lang& lang = Lang());
 // The usage line and an error, as the parser prints them for a bad command line.
-std::string usage_error(const std::string& message, const std::string& prog = "vontrel");
+std::string usage_error(const std::string& message, const std::string& prog = "vontrel",
+                        const Lang& lang = Lang());
 
 // A seed given in the environment: a whole number from 0 up, in decimal, with nothing else
 // around it.

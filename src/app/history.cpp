@@ -434,6 +434,7 @@ std::string table(const Read& read, const Lang& lang) {
             while (!line.empty() && line.back() == ' ') line.pop_back();
             out += line + "\n";
         }
+        out += lang.plural("history_runs", static_cast<std::int64_t>(read.runs.size())) + "\n";
     }
     if (read.damaged > 0)
         out += lang("history_damaged", {{"n", static_cast<std::int64_t>(read.damaged)}}) + "\n";

@@ -21,12 +21,39 @@
 #include "rules/replay_play.h"
 #include "view/i18n.h"
 
+namespace {
+
+using namespace vontrel;
+
+// Whether the command line asks for the auto-player or a replay, even in a shortened name
+// ("--b", "--rep=x"): those runs never read the locale.
+bool unattended(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        const std::string name = arg.substr(0, arg.find('='));
+        if (name.size() < 3 || name.compare(0, 2, "--") != 0) continue;
+        for (const std::string_view option : {"--bot", "--headless", "--replay"})
+            if (option.substr(0, name.size()) == name) return true;
+    }
+    return false;
+}
+
+// The console speaks the player's language: the stored one, read before anything else (and
+// never written here), or with no record the locale's, unless the run is unattended.
+Lang console_language(const std::vector<std::string>& args) {
+    if (const auto stored = save::stored_lang()) return Lang(*stored);
+    if (unattended(args)) return Lang();
+    return Lang(first_language(platform::system_languages()));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    using namespace vontrel;
     // The browser page has no command line: every option keeps its default there.
     std::vector<std::string> args;
     if (!WEB) args.assign(argv + 1, argv + argc);
-    const ParsedArgs parsed = parse_args(args);
+    const Lang lang = console_language(args);
+    i18n::set_console(lang.code);
+    const ParsedArgs parsed = parse_args(args, "vontrel", lang);
     if (parsed.outcome == ParsedArgs::Outcome::help) {
         std::fputs(parsed.text.c_str(), stdout);
         return 0;
@@ -36,9 +63,8 @@ int main(int argc, char** argv) {
         return parsed.exit_status();
     }
     const Options& options = parsed.options;
-    // The history is printed in the stored language, with no window.
+    // The history is printed in the console's language, with no window.
     if (options.history) {
-        const Lang lang(save::load().lang);
         std::fputs(history::table(history::load(), lang).c_str(), stdout);
         return 0;
     }
@@ -64,7 +90,7 @@ int main(int argc, char** argv) {
         std::string problem;
         recorder = open_recording(options.record, problem);
         if (!recorder) {
-            std::fputs(usage_error("--record: " + problem).c_str(), stderr);
+            std::fputs(usage_error("--record: " + problem, "vontrel", lang).c_str(), stderr);
             return 2;
         }
     }
@@ -74,9 +100,7 @@ int main(int argc, char** argv) {
     if (const char* seed = std::getenv("VONTREL_AMBIENT_SEED"); seed && *seed) {
         ambient_seed = parse_seed(seed);
         if (!ambient_seed) {
-            std::fprintf(stderr,
-                         "vontrel: VONTREL_AMBIENT_SEED должна быть целым числом от 0, а не '%s'\n",
-                         seed);
+            std::fputs((lang("cli_ambient_seed", {{"value", seed}}) + "\n").c_str(), stderr);
             return 2;
         }
     }

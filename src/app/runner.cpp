@@ -28,7 +28,9 @@ int Runner::finish() {
     int status = 0;
     if (recorder_) {
         if (const std::optional<std::string> failed = recorder_->finish()) {
-            std::fprintf(err_, "vontrel: запись не сохранена: %s\n", failed->c_str());
+            const std::string told =
+                app_.lang("console_recording_not_saved", {{"reason", *failed}});
+            std::fprintf(err_, "%s\n", told.c_str());
             std::fflush(err_);
             status = 1;
         }

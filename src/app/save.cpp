@@ -243,12 +243,32 @@ std::string current_path() {
     return current_file_path();
 }
 
-Data load() {
+namespace {
+
+std::string stored_text() {
     if constexpr (WEB) {
-        return from_text(platform::storage_read(KEY).value_or(""));
+        return platform::storage_read(KEY).value_or("");
     } else {
-        return from_text(read_record(current_file_path()).value_or(""));
+        return read_record(current_file_path()).value_or("");
     }
+}
+
+}  // namespace
+
+Data load() {
+    return from_text(stored_text());
+}
+
+std::optional<std::string> lang_of(std::string_view text) {
+    const auto parsed = json::parse(text);
+    if (!parsed || parsed->kind != json::Value::Kind::object) return std::nullopt;
+    if (const auto* v = parsed->find("lang"); v && v->kind == json::Value::Kind::text)
+        return v->text;
+    return std::nullopt;
+}
+
+std::optional<std::string> stored_lang() {
+    return lang_of(stored_text());
 }
 
 void store(const Data& data) {

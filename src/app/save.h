@@ -54,6 +54,10 @@ inline constexpr std::size_t MAX_FILE_BYTES = 64 * 1024;
 // Reads the record; any failure gives the defaults, never a part of a record. Only a regular
 // file of at most MAX_FILE_BYTES is read.
 Data load();
+// The language a record names, if it names one: none for no record, a damaged one or one
+// without "lang". Read only; the first start of a window takes the system's language without.
+std::optional<std::string> lang_of(std::string_view text);
+std::optional<std::string> stored_lang();
 // Writes the record; failures are ignored and the record in memory stays in effect.
 void store(const Data& data);
 

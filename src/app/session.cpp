@@ -24,7 +24,8 @@ std::unique_ptr<Session> Session::open(const Options& options, std::shared_ptr<c
     std::unique_ptr<Session> s(new Session(options, std::move(recorder)));
     if (s->soak_.on()) ambient_seed = s->soak_.seed();
     if (options.bot) s->bot_ = std::make_unique<Bot>(static_cast<std::uint64_t>(options.seed));
-    s->app_ = App::create(error, s->bot_.get());
+    // Only a person's window, not the auto-player's or a replay's, asks the system's language.
+    s->app_ = App::create(error, s->bot_.get(), !options.bot && !replay);
     if (!s->app_) return nullptr;
     App& app = *s->app_;
     // A server given on the command line is the record's from now on.
@@ -70,7 +71,9 @@ int Session::finish() {
         }
     }
     if (app_->replay_failure && status_ == 0) {
-        std::fprintf(stderr, "vontrel: повтор не сохранён: %s\n", app_->replay_failure->c_str());
+        const std::string told =
+            app_->lang("console_replay_not_saved", {{"reason", *app_->replay_failure}});
+        std::fprintf(stderr, "%s\n", told.c_str());
         status_ = 1;
     }
     return status_;

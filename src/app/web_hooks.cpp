@@ -26,6 +26,7 @@
 #include "rules/random.h"
 #include "rules/replay.h"
 #include "rules/replay_play.h"
+#include "view/assets.h"
 
 namespace {
 
@@ -149,8 +150,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* vontrel_dev_state() {
     return state.c_str();
 }
 
-// The page's second download (the match's music and sounds) is in the file system.
+// One of the page's later downloads (the Chinese face, the music, the match's sounds) is in the
+// file system.
 extern "C" EMSCRIPTEN_KEEPALIVE void vontrel_assets_arrived() {
+    vontrel::assets::fonts_arrived();
     if (web_app) web_app->audio->arrived();
 }
 

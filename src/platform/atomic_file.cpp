@@ -10,6 +10,8 @@
 #include <system_error>
 #include <utility>
 
+#include "view/i18n.h"
+
 namespace vontrel {
 
 namespace {
@@ -23,13 +25,13 @@ std::string errno_text(int err) {
 std::optional<std::string> not_replaceable(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
-    if (S_ISDIR(st.st_mode)) return path + " — это папка";
-    return path + " — не обычный файл";
+    if (S_ISDIR(st.st_mode)) return i18n::console()("file_folder", {{"path", path}});
+    return i18n::console()("file_not_regular", {{"path", path}});
 }
 
 AtomicFile::AtomicFile(std::string path, mode_t mode) : path_(std::move(path)) {
     if (path_.empty()) {
-        fail("не указано имя файла");
+        fail(i18n::console()("file_no_name"));
         return;
     }
     if (auto why = not_replaceable(path_)) {
@@ -46,7 +48,7 @@ AtomicFile::AtomicFile(std::string path, mode_t mode) : path_(std::move(path)) {
     if (fd_ < 0) {
         const int err = errno;
         temp_.clear();
-        fail("не удалось создать " + path_ + ": " + errno_text(err));
+        fail(i18n::console()("file_not_created", {{"path", path_}, {"error", errno_text(err)}}));
     }
 }
 
@@ -67,7 +69,8 @@ bool AtomicFile::write(const void* data, std::size_t size) {
         if (n < 0) {
             const int err = errno;
             if (err == EINTR) continue;
-            fail("не удалось записать " + path_ + ": " + errno_text(err));
+            fail(
+                i18n::console()("file_not_written", {{"path", path_}, {"error", errno_text(err)}}));
             return false;
         }
         p += n;
@@ -92,7 +95,7 @@ bool AtomicFile::commit() {
         if (std::rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
     }
     if (err != 0) {
-        fail("не удалось записать " + path_ + ": " + errno_text(err));
+        fail(i18n::console()("file_not_written", {{"path", path_}, {"error", errno_text(err)}}));
         return false;
     }
     committed_ = true;

@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,20 @@ EM_JS(int, vontrel_storage_set, (const char* key, const char* text), {
     } catch (e) {
         return 0;
     }
+});
+// The page's languages, most wanted first, one a line.
+EM_JS(char*, vontrel_languages, (), {
+    var list = [];
+    try {
+        list = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                  : [navigator.language || ""];
+    } catch (e) {
+    }
+    var text = list.join("\n");
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
 });
 EM_JS(void, vontrel_download, (const char* name, const void* bytes, int size), {
     const data = HEAPU8.slice(bytes, bytes + size);
@@ -225,6 +240,23 @@ bool storage_write(const std::string& key, const std::string& text) {
 
 void download(const std::string& name, const std::string& bytes) {
     vontrel_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+std::vector<std::string> system_languages() {
+    char* text = vontrel_languages();
+    std::vector<std::string> out;
+    std::string line;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\n') {
+            out.push_back(line);
+            line.clear();
+        } else {
+            line += *c;
+        }
+    }
+    if (!line.empty()) out.push_back(line);
+    std::free(text);
+    return out;
 }
 
 // The page is told nothing of what the tab holds.

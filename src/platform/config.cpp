@@ -52,4 +52,8 @@ const std::string& default_asset_root() {
     return assets;
 }
 
+std::string default_catalogue_root() {
+    return (fs::path(default_asset_root()).parent_path() / "locale").string();
+}
+
 }  // namespace vontrel

@@ -19,6 +19,8 @@ inline constexpr bool WEB = false;
 // (symbolic links resolved), never from the working directory.
 const std::string& program_root();
 const std::string& default_asset_root();
+// The compiled message catalogues (<code>.mo): the folder "locale" beside the asset root.
+std::string default_catalogue_root();
 
 inline constexpr const char* TITLE = "Vontrel";
 // Set once, in the build's project version.

@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -143,6 +144,12 @@ bool storage_write(const std::string&, const std::string&) {
 }
 
 void download(const std::string&, const std::string&) {}
+
+std::vector<std::string> system_languages() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(name); value && *value) return {value};
+    return {};
+}
 
 MemoryUse memory_use() {
     MemoryUse use;

@@ -165,5 +165,11 @@ bool storage_write(const std::string& key, const std::string& text);
 // Offers `bytes` to the browser's user as a download named `name`; the desktop has none.
 void download(const std::string& name, const std::string& bytes);
 
+// The person's languages as the system names them, most wanted first: the page's
+// navigator.languages ("de-DE", "zh-Hans-CN"), on the desktop the locale of messages
+// (the first of LC_ALL, LC_MESSAGES and LANG that is set, "de_DE.UTF-8"). Only the first start of
+// a window for a person asks; the auto-player, replays and tests never do.
+std::vector<std::string> system_languages();
+
 }  // namespace platform
 }  // namespace vontrel

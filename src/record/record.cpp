@@ -20,6 +20,7 @@
 #endif
 
 #include "platform/atomic_file.h"
+#include "view/i18n.h"
 
 namespace vontrel {
 namespace {
@@ -452,7 +453,7 @@ struct Recorder::Encoder {
         int err = 0;
         gif = EGifOpen(&out, put_bytes, &err);
         if (!gif) {
-            error = std::string("кодировщик GIF: ") + GifErrorString(err);
+            error = i18n::console()("gif_encoder", {{"error", GifErrorString(err)}});
             return;
         }
         EGifSetGifVersion(gif, true);
@@ -469,7 +470,7 @@ struct Recorder::Encoder {
         try {
             thread = std::thread([this] { run(); });
         } catch (const std::exception& e) {
-            error = std::string("не удалось запустить кодировщик GIF: ") + e.what();
+            error = i18n::console()("gif_not_started", {{"error", e.what()}});
         }
     }
 
@@ -479,7 +480,8 @@ struct Recorder::Encoder {
     }
 
     void fail() {
-        const std::string why = std::string("кодировщик GIF: ") + GifErrorString(gif->Error);
+        const std::string why =
+            i18n::console()("gif_encoder", {{"error", GifErrorString(gif->Error)}});
         std::lock_guard lock(mu);
         if (error.empty()) error = why;
     }
@@ -540,7 +542,7 @@ struct Recorder::Encoder {
                 ok = encode(b.get());
             } catch (const std::exception& e) {
                 std::lock_guard lock(mu);
-                if (error.empty()) error = std::string("кодировщик GIF: ") + e.what();
+                if (error.empty()) error = i18n::console()("gif_encoder", {{"error", e.what()}});
                 ok = false;
             }
             if (!ok) fail_if_silent();
@@ -706,32 +708,36 @@ int Recorder::backlog() const {
 }
 
 Recorder::Saved Recorder::save() {
-    if (saved_) return {false, "запись уже сохранена; ничего не записано"};
+    const Lang lang = i18n::console();
+    const auto not_saved = [&](const std::string& error) {
+        return Saved{false, lang("gif_not_saved", {{"error", error}, {"path", path}})};
+    };
+    if (saved_) return {false, lang("gif_saved_already")};
     saved_ = true;
-    if (!encoder_) return {false, "не записано ни одного кадра; файл " + path + " не записан"};
+    if (!encoder_) return not_saved(lang("gif_no_frames"));
     if (captured_ == 0) {
-        const std::string error =
-            encoder_->error.empty() ? "не записано ни одного кадра" : encoder_->error;
+        const std::string error = encoder_->error.empty() ? lang("gif_no_frames") : encoder_->error;
         encoder_.reset();
-        return {false, error + "; файл " + path + " не записан"};
+        return not_saved(error);
     }
     try {
         encoder_->finish(false);
         std::string error = encoder_->error;
         if (error.empty() && EGifCloseFile(encoder_->gif, nullptr) == GIF_ERROR)
-            error = "кодировщик GIF: не удалось завершить файл";
+            error = lang("gif_not_finished");
         encoder_->gif = nullptr;
         std::optional<std::string> failed;
         if (error.empty()) failed = write_file(path, encoder_->out);
         const std::size_t bytes = encoder_->out.total;
         encoder_.reset();
-        if (!error.empty()) return {false, error + "; файл " + path + " не записан"};
+        if (!error.empty()) return not_saved(error);
         if (failed) return {false, *failed};
-        return {true, "в " + path + " записано кадров: " + std::to_string(captured_) +
-                          " (байт: " + std::to_string(bytes) + ")"};
+        return {true, lang("gif_saved", {{"path", path},
+                                         {"frames", static_cast<std::int64_t>(captured_)},
+                                         {"bytes", static_cast<std::int64_t>(bytes)}})};
     } catch (const std::exception& e) {
         encoder_.reset();
-        return {false, "не удалось записать " + path + ": " + e.what()};
+        return {false, lang("file_not_written", {{"path", path}, {"error", e.what()}})};
     }
 }
 
@@ -750,7 +756,7 @@ std::unique_ptr<Capture> open_recording(const std::string& path, std::string& pr
 }
 
 std::optional<std::string> Recorder::check_path(const std::string& path) {
-    if (path.empty()) return "не указано имя файла для записи";
+    if (path.empty()) return i18n::console()("gif_no_path");
     // The temporary file that save() would use, made and removed again.
     const AtomicFile file(path);
     if (!file.ok()) return file.error();

@@ -11,19 +11,103 @@
 #include <thread>
 #include <tuple>
 
+#include "view/i18n.h"
+#include "view/utf8.h"
+
 namespace vontrel {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::uint64_t glyph_generation = 0;  // see fonts_generation()
+
+}  // namespace
+
+int fallback_size(const FallbackFace& fallback, int size) {
+    const int dot = static_cast<int>(std::nearbyint(double(size) / fallback.points_per_pixel));
+    return fallback.em_pixels * std::max(1, dot);
+}
+
+Font::Font(TTF_Font* font, std::vector<std::string> fallback_paths, std::vector<int> fallback_sizes)
+    : font_(font),
+      fallback_paths_(std::move(fallback_paths)),
+      fallback_sizes_(std::move(fallback_sizes)),
+      fallbacks_(fallback_paths_.size(), nullptr),
+      tried_(fallback_paths_.size(), false) {}
+
+Font::~Font() {
+    TTF_CloseFont(font_);
+    for (TTF_Font* f : fallbacks_)
+        if (f) TTF_CloseFont(f);
+}
+
+TTF_Font* Font::fallback(std::size_t index) const {
+    if (!tried_[index]) {
+        tried_[index] = true;
+        fallbacks_[index] = TTF_OpenFont(fallback_paths_[index].c_str(), fallback_sizes_[index]);
+    }
+    return fallbacks_[index];
+}
+
+bool Font::retry_fallbacks() {
+    bool failed = false;
+    for (std::size_t k = 0; k < fallbacks_.size(); ++k) {
+        if (tried_[k] && !fallbacks_[k]) {
+            tried_[k] = false;
+            failed = true;
+        }
+    }
+    return failed;
+}
+
+int Font::face_for(char32_t c) const {
+    if (TTF_GlyphIsProvided32(font_, c)) return 0;
+    for (std::size_t k = 0; k < fallbacks_.size(); ++k) {
+        TTF_Font* f = fallback(k);
+        if (f && TTF_GlyphIsProvided32(f, c)) return static_cast<int>(k) + 1;
+    }
+    return -1;
+}
+
+std::vector<Font::Run> Font::runs(const std::string& utf8) const {
+    std::vector<Run> out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto [c, next] = next_char(utf8, i);
+        // A character no face has is left to the font's own face, which draws its empty box.
+        const int face = face_for(c);
+        TTF_Font* f = face > 0 ? fallbacks_[static_cast<std::size_t>(face - 1)] : font_;
+        if (out.empty() || out.back().font != f) out.push_back({f, {}});
+        out.back().text.append(utf8, i, next - i);
+        i = next;
+    }
+    return out;
+}
 
 Surface Font::render(const std::string& utf8, Color colour) const {
     // An empty text still gets a 1-pixel-wide, transparent image of the font's height.
     if (utf8.empty()) return Surface::transparent(1, height());
     SDL_Color c{colour.r, colour.g, colour.b, 255};
-    return Surface::adopt(TTF_RenderUTF8_Solid(font_, utf8.c_str(), c));
-}
-
-Font::~Font() {
-    TTF_CloseFont(font_);
+    const std::vector<Run> parts = runs(utf8);
+    if (parts.size() == 1 && parts[0].font == font_)
+        return Surface::adopt(TTF_RenderUTF8_Solid(font_, utf8.c_str(), c));
+    // Runs of different faces stand side by side on one baseline, in a line at least as high
+    // as the font's own, so a text drawn in part by a fallback does not move its neighbours.
+    std::vector<Surface> images;
+    int ascent = TTF_FontAscent(font_), descent = height() - ascent, w = 0;
+    for (const Run& run : parts) {
+        images.push_back(Surface::adopt(TTF_RenderUTF8_Solid(run.font, run.text.c_str(), c)));
+        ascent = std::max(ascent, TTF_FontAscent(run.font));
+        descent = std::max(descent, images.back().get_height() - TTF_FontAscent(run.font));
+        w += images.back().get_width();
+    }
+    Surface image = Surface::transparent(std::max(1, w), ascent + descent);
+    int x = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        image.blit(images[k], x, ascent - TTF_FontAscent(parts[k].font));
+        x += images[k].get_width();
+    }
+    return image;
 }
 
 int Font::height() const {
@@ -31,9 +115,21 @@ int Font::height() const {
 }
 
 std::pair<int, int> Font::size(const std::string& utf8) const {
+    const std::vector<Run> parts = runs(utf8);
     int w = 0, h = 0;
-    TTF_SizeUTF8(font_, utf8.c_str(), &w, &h);
-    return {w, h};
+    if (parts.empty() || (parts.size() == 1 && parts[0].font == font_)) {
+        TTF_SizeUTF8(font_, utf8.c_str(), &w, &h);
+        return {w, h};
+    }
+    int ascent = TTF_FontAscent(font_), descent = height() - ascent;
+    for (const Run& run : parts) {
+        int rw = 0, rh = 0;
+        TTF_SizeUTF8(run.font, run.text.c_str(), &rw, &rh);
+        w += rw;
+        ascent = std::max(ascent, TTF_FontAscent(run.font));
+        descent = std::max(descent, rh - TTF_FontAscent(run.font));
+    }
+    return {w, ascent + descent};
 }
 
 namespace assets {
@@ -61,9 +157,11 @@ Caches& caches() {
 
 void require(const Surface& sheet, const std::string& name, int w, int h) {
     if (sheet.get_width() < w || sheet.get_height() < h) {
-        throw AssetError("картинка " + name + " размером " + std::to_string(sheet.get_width()) +
-                         "x" + std::to_string(sheet.get_height()) + " меньше вырезаемой части " +
-                         std::to_string(w) + "x" + std::to_string(h));
+        throw AssetError(i18n::console()("asset_image_small", {{"name", name},
+                                                               {"w", sheet.get_width()},
+                                                               {"h", sheet.get_height()},
+                                                               {"cw", w},
+                                                               {"ch", h}}));
     }
 }
 
@@ -98,7 +196,8 @@ const Surface& image(const std::string& name) {
     Surface loaded = decode(root(), name);
     if (!loaded) {
         const std::string path = (fs::path(root()) / "images" / name).string();
-        throw AssetError("не удалось загрузить картинку " + path + ": " + IMG_GetError());
+        throw AssetError(
+            i18n::console()("asset_image", {{"path", path}, {"error", IMG_GetError()}}));
     }
     return images.emplace(name, std::move(loaded)).first->second;
 }
@@ -203,13 +302,34 @@ const Font& font(int size, const std::string& face) {
     const auto key = std::pair{size, face};
     if (auto it = fonts.find(key); it != fonts.end()) return *it->second;
     const auto file = FONTS.find(face);
-    if (file == FONTS.end()) throw AssetError("нет шрифта с названием " + face);
+    if (file == FONTS.end()) throw AssetError(i18n::console()("asset_no_font", {{"face", face}}));
     if (!TTF_WasInit() && TTF_Init() != 0)
-        throw AssetError(std::string("не удалось запустить вывод шрифтов: ") + TTF_GetError());
+        throw AssetError(i18n::console()("asset_fonts_not_started", {{"error", TTF_GetError()}}));
     const std::string path = (fs::path(root()) / "fonts" / file->second).string();
     TTF_Font* f = TTF_OpenFont(path.c_str(), size);
-    if (!f) throw AssetError("не удалось загрузить шрифт " + path + ": " + TTF_GetError());
-    return *fonts.emplace(key, std::make_unique<Font>(f)).first->second;
+    if (!f)
+        throw AssetError(
+            i18n::console()("asset_font", {{"path", path}, {"error", TTF_GetError()}}));
+    std::vector<std::string> paths;
+    std::vector<int> sizes;
+    if (const auto chain = FALLBACKS.find(face); chain != FALLBACKS.end()) {
+        for (const FallbackFace& fallback : chain->second) {
+            paths.push_back((fs::path(root()) / "fonts" / fallback.file).string());
+            sizes.push_back(fallback_size(fallback, size));
+        }
+    }
+    return *fonts.emplace(key, std::make_unique<Font>(f, std::move(paths), std::move(sizes)))
+                .first->second;
+}
+
+void fonts_arrived() {
+    bool missing = false;
+    for (auto& entry : caches().fonts) missing = entry.second->retry_fallbacks() || missing;
+    if (missing) ++glyph_generation;
+}
+
+std::uint64_t fonts_generation() {
+    return glyph_generation;
 }
 
 namespace {
@@ -314,6 +434,19 @@ void load_catalogue() {
     for (const auto& entry : CATALOGUE)
         require(image(entry.name), entry.name, entry.min_w, entry.min_h);
     for (const auto& [face, file] : FONTS) font(20, face);
+#ifndef __EMSCRIPTEN__
+    // The page downloads the fallback faces once the menu is up; here they must be there.
+    for (const auto& [face, chain] : FALLBACKS) {
+        for (const FallbackFace& fallback : chain) {
+            const std::string path = (fs::path(root()) / "fonts" / fallback.file).string();
+            TTF_Font* f = TTF_OpenFont(path.c_str(), fallback.em_pixels);
+            if (!f)
+                throw AssetError(
+                    i18n::console()("asset_font", {{"path", path}, {"error", TTF_GetError()}}));
+            TTF_CloseFont(f);
+        }
+    }
+#endif
 }
 
 }  // namespace assets

@@ -27,10 +27,26 @@ class AssetError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A font at one size; text is rendered in two colours, without antialiasing.
+// A face that draws what the faces before it in its chain lack, opened at `em_pixels` points
+// times a whole number: the face's em is that many dots, so each dot is whole screen pixels.
+struct FallbackFace {
+    const char* file;
+    int em_pixels;
+    // Text points per dot pixel: the main face at `points_per_pixel` points gets dots one
+    // pixel large, at twice that two pixels large, and so on (at least one).
+    int points_per_pixel;
+};
+
+// The size in points at which `fallback` goes with text drawn at `size` points.
+int fallback_size(const FallbackFace& fallback, int size);
+
+// A font at one size; text is rendered in two colours, without antialiasing. A character the
+// face lacks is drawn by the first face of its fallback chain that has it, opened the first
+// time it is needed; the callers see one font.
 class Font {
   public:
-    explicit Font(TTF_Font* font) : font_(font) {}
+    explicit Font(TTF_Font* font, std::vector<std::string> fallback_paths = {},
+                  std::vector<int> fallback_sizes = {});
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -38,9 +54,27 @@ class Font {
     int height() const;
     std::pair<int, int> size(const std::string& utf8) const;
     TTF_Font* ttf() const { return font_; }
+    // Which face of the chain draws `c`: 0 the font's own, 1 its first fallback and so on;
+    // -1 when none has it.
+    int face_for(char32_t c) const;
+    // Fallbacks that could not be opened are tried again on the next use: for files that
+    // arrive after the start (the page downloads them once the menu is up). Whether any had
+    // failed.
+    bool retry_fallbacks();
 
   private:
+    struct Run {
+        TTF_Font* font;
+        std::string text;
+    };
+    std::vector<Run> runs(const std::string& utf8) const;
+    TTF_Font* fallback(std::size_t index) const;
+
     TTF_Font* font_;
+    std::vector<std::string> fallback_paths_;
+    std::vector<int> fallback_sizes_;
+    mutable std::vector<TTF_Font*> fallbacks_;  // null until opened
+    mutable std::vector<bool> tried_;           // an open was tried (and failed if null)
 };
 
 namespace assets {
@@ -64,6 +98,14 @@ inline const std::map<std::string, std::string> FONTS = {
     {"title", "NinjaAdventure.ttf"},
 };
 
+// Face name to the faces that draw what it lacks, in the order they are asked. WenQuanYi Bitmap
+// Song has 12 dots to the em (tools/fonts/make_cjk.py): at the text sizes 16 and 20 its dots
+// are one pixel, at 40 two and at 60 three, which puts its characters about as high as the text
+// face's capitals.
+inline const std::map<std::string, std::vector<FallbackFace>> FALLBACKS = {
+    {"text", {{"WenQuanYi-Bitmap-Song.ttf", 12, 20}}},
+};
+
 // The shared image at a path below the images folder, e.g. "chars/player.png".
 const Surface& image(const std::string& name);
 // Frames of `frame_w` standing side by side from the left edge; a remainder narrower than one
@@ -83,6 +125,12 @@ const Surface& white(const Surface& surface);
 // once per image, colour and opacity.
 const Surface& tinted(const Surface& surface, Color color, int alpha);
 const Font& font(int size, const std::string& face = "text");
+// Asset files arrived after the start (the page's later downloads): fallback faces that were
+// missing are looked for again, and fonts_generation() goes up when any was.
+void fonts_arrived();
+// Goes up whenever text could come out differently than before with the same fonts: a cache of
+// drawn text keeps the number it was filled under.
+std::uint64_t fonts_generation();
 
 // Starts decoding the catalogue's pictures on a thread of their own, so that they load while the
 // window opens; load_catalogue() takes them. In the page, which has no threads, nothing happens.

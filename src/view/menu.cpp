@@ -98,8 +98,11 @@ void Menu::draw(Surface& surface) const {
         const Rect& r = rows[i];
         const bool active = i == index;
         panel(surface, r, active ? ACTIVE : PANEL);
-        text(surface, items[i].second, Vector(r.center()), SMALL, active ? GOLD : WHITE,
-             Anchor::center);
+        {
+            const TextBox box(r);
+            text(surface, items[i].second, Vector(r.center()), SMALL, active ? GOLD : WHITE,
+                 Anchor::center);
+        }
         if (active && layout == Layout::column)  // a row has no room beside its buttons
             text(surface, ">", {double(r.left() - MARKER_GAP), double(r.centery())}, SMALL, GOLD,
                  Anchor::midright);

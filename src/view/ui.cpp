@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <tuple>
+
+#include "view/utf8.h"
 
 namespace vontrel {
 
@@ -63,6 +66,12 @@ class AssetCache {
 
 std::map<TextKey, Surface>& text_cache() {
     static AssetCache<std::map<TextKey, Surface>> cache;
+    // A fallback face that arrived late draws what was drawn as empty boxes before.
+    static std::uint64_t fonts = assets::fonts_generation();
+    if (fonts != assets::fonts_generation()) {
+        cache.get().clear();
+        fonts = assets::fonts_generation();
+    }
     return cache.get();
 }
 
@@ -70,10 +79,44 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Characters of a UTF-8 string: every byte that does not continue a sequence starts one.
-int char_count(const std::string& s) {
-    return static_cast<int>(std::count_if(
-        s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// Chinese characters, the marks written with them and full-width forms: text of these has no
+// spaces and may break between any two of them.
+bool is_cjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || c >= 0x20000;
+}
+
+// Marks that never begin a line, and marks that never end one.
+constexpr std::u32string_view CLOSING = U"，。！？、）：；」』】》〉〕”’…·～%!?,.:;)]}";
+constexpr std::u32string_view OPENING = U"（「『【《〈〔“‘([{";
+
+// Whether a line may end between `a` and `b`, two characters written without a space.
+bool breaks_between(char32_t a, char32_t b) {
+    return (is_cjk(a) || is_cjk(b)) && CLOSING.find(b) == std::u32string_view::npos &&
+           OPENING.find(a) == std::u32string_view::npos;
+}
+
+// The log open now and the box the texts drawn now belong to, if any.
+TextLog* text_log = nullptr;
+std::optional<Rect> text_box;
+
+// Notes a text drawn as `image` at `where` on `surface` in the open log: the rectangle its
+// letters and their outline cover.
+void note_text(const Surface& surface, const std::string& value, const Surface& image,
+               const Rect& where) {
+    if (!text_log || value.empty()) return;
+    int left = image.get_width(), top = image.get_height(), right = -1, bottom = -1;
+    for (int y = 0; y < image.get_height(); ++y)
+        for (int x = 0; x < image.get_width(); ++x)
+            if (image.get_at(x, y).a != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return;
+    const Rect ink(where.left() + left, where.top() + top, right - left + 1, bottom - top + 1);
+    text_log->texts.push_back({value, ink, text_box.value_or(surface.get_rect())});
 }
 
 void blit_centred(Surface& surface, const Surface& image, int x, int y) {
@@ -81,6 +124,18 @@ void blit_centred(Surface& surface, const Surface& image, int x, int y) {
 }
 
 }  // namespace
+
+std::pair<int, int> inked_rows(const Surface& image) {
+    int top = image.get_height(), bottom = -1;
+    for (int y = 0; y < image.get_height(); ++y)
+        for (int x = 0; x < image.get_width(); ++x)
+            if (image.get_at(x, y).a != 0) {
+                top = std::min(top, y);
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
 
 int outline_width(int size) {
     return std::max(2, div_floor(size, 10));
@@ -122,6 +177,7 @@ Rect text(Surface& surface, const std::string& value, Vector pos, int size, Colo
     const Surface image = outlined(value, size, color, OUTLINE, face);
     const Rect r = image.get_rect_at(anchor, pos.x, pos.y);
     surface.blit(image, r);
+    note_text(surface, value, image, r);
     return r;
 }
 
@@ -137,7 +193,30 @@ Rect plated_text(Surface& surface, const std::string& value, Vector pos, int siz
     Surface plate = surface.subsurface(r.inflate(2 * PLATE_PAD, 2 * PLATE_PAD));
     plate.fill_blended(VEIL, PLATE_ALPHA);
     surface.blit(image, r);
+    note_text(surface, value, image, r);
     return r;
+}
+
+void blit_text(Surface& surface, const std::string& value, const Surface& image,
+               const Rect& where) {
+    surface.blit(image, where);
+    note_text(surface, value, image, where);
+}
+
+TextLog::TextLog() : outer_(text_log) {
+    text_log = this;
+}
+
+TextLog::~TextLog() {
+    text_log = outer_;
+}
+
+TextBox::TextBox(const Rect& box) : outer_(text_box) {
+    text_box = box;
+}
+
+TextBox::~TextBox() {
+    text_box = outer_;
 }
 
 Surface big(const Surface& image, double factor) {
@@ -258,42 +337,82 @@ void draw_cards(Surface& surface, std::span<const UpgradeId> offer, const Lang& 
         const Rect r = chosen ? rects[i].move(0, -CARD_RAISE) : rects[i];
         const double cx = r.centerx();
         panel(surface, r, chosen ? ACTIVE : PANEL, PANEL_EDGE, chosen ? GOLD : PANEL_LIGHT);
+        const TextBox box(r);
         const std::string icon = "icons/" + std::string(name(offer[i])) + ".png";
         blit_centred(surface, big(assets::image(icon), 3), r.centerx(), r.top() + CARD_ICON_Y);
         const auto [title, description] = lang.upgrade(offer[i]);
         text(surface, title, {cx, double(r.top() + CARD_TITLE_Y)}, SMALL, GOLD, Anchor::midtop);
-        const std::vector<std::string> lines = wrap(description, CARD_WRAP);
-        for (int j = 0; j < static_cast<int>(lines.size()); ++j)
-            text(surface, lines[j], {cx, double(r.top() + CARD_TEXT_Y + CARD_LINE * j)}, SMALL,
-                 WHITE, Anchor::midtop);
+        // The lines CARD_LINE apart, or further where one's accents would meet the outline of
+        // the descenders above.
+        int y = r.top() + CARD_TEXT_Y, above = y;
+        for (const std::string& line : wrap(description, CARD_WRAP)) {
+            const Surface image = outlined(line, SMALL, WHITE);
+            const auto [top, bottom] = inked_rows(image);
+            y = std::max(y, above - top);
+            text(surface, line, {cx, double(y)}, SMALL, WHITE, Anchor::midtop);
+            above = y + bottom + 1;
+            y += CARD_LINE;
+        }
         text(surface, std::int64_t{i + 1}, {cx, double(r.bottom() - 8)}, SMALL, GREY,
              Anchor::midbottom);
     }
 }
 
+std::vector<std::string> wrap_to(const std::string& value, int pixels, int size) {
+    int chars = 0;
+    for (std::size_t i = 0; i < value.size(); i = next_char(value, i).second) ++chars;
+    for (int width = chars; width > 1; --width) {
+        const std::vector<std::string> lines = wrap(value, width);
+        if (std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return outlined(line, size, WHITE).get_width() <= pixels;
+            }))
+            return lines;
+    }
+    return wrap(value, 1);
+}
+
 std::vector<std::string> wrap(const std::string& value, int width) {
-    std::vector<std::string> lines;
-    std::string line;
-    int line_chars = 0;
+    // The text in pieces that may stand at the start of a line: its words, and within a word
+    // of Chinese its characters, a closing mark kept with the character before it and an
+    // opening one with the character after it.
+    struct Piece {
+        std::string text;
+        int chars;
+        bool spaced;  // a space stands between it and the piece before it on a line
+    };
+    std::vector<Piece> pieces;
     std::size_t i = 0;
     while (i < value.size()) {
         while (i < value.size() && is_space(value[i])) ++i;
         if (i == value.size()) break;
-        const std::size_t start = i;
-        while (i < value.size() && !is_space(value[i])) ++i;
-        const std::string word = value.substr(start, i - start);
-        const int word_chars = char_count(word);
+        bool spaced = true;
+        char32_t before = 0;
+        while (i < value.size() && !is_space(value[i])) {
+            const auto [c, next] = next_char(value, i);
+            if (before != 0 && breaks_between(before, c)) spaced = false;
+            if (before == 0 || breaks_between(before, c)) pieces.push_back({"", 0, spaced});
+            pieces.back().text.append(value, i, next - i);
+            ++pieces.back().chars;
+            before = c;
+            i = next;
+        }
+    }
+    std::vector<std::string> lines;
+    std::string line;
+    int line_chars = 0;
+    for (Piece& piece : pieces) {
+        const int gap = piece.spaced ? 1 : 0;
         if (line.empty()) {
-            line = word;
-            line_chars = word_chars;
-        } else if (line_chars + 1 + word_chars <= width) {
-            line += ' ';
-            line += word;
-            line_chars += 1 + word_chars;
+            line = std::move(piece.text);
+            line_chars = piece.chars;
+        } else if (line_chars + gap + piece.chars <= width) {
+            if (gap) line += ' ';
+            line += piece.text;
+            line_chars += gap + piece.chars;
         } else {
             lines.push_back(std::move(line));
-            line = word;
-            line_chars = word_chars;
+            line = std::move(piece.text);
+            line_chars = piece.chars;
         }
     }
     if (!line.empty()) lines.push_back(std::move(line));

@@ -75,6 +75,42 @@ Rect text(Surface& surface, std::int64_t value, Vector pos, int size = SMALL, Co
 Rect plated_text(Surface& surface, const std::string& value, Vector pos, int size = SMALL,
                  Color color = WHITE, Anchor anchor = Anchor::topleft);
 
+// Where the texts of a screen land, for the layout checks. While a TextLog is open, every text
+// drawn through text() and plated_text() is noted: its words, the rectangle its letters cover
+// (the outline included, the empty rows and columns of the line left out) and the box it
+// belongs to. A text belongs to the innermost TextBox open as it is drawn, else to the surface
+// it is drawn on.
+struct PlacedText {
+    std::string value;
+    Rect rect;
+    Rect box;
+};
+class TextLog {
+  public:
+    TextLog();
+    ~TextLog();
+    TextLog(const TextLog&) = delete;
+    TextLog& operator=(const TextLog&) = delete;
+    std::vector<PlacedText> texts;
+
+  private:
+    TextLog* outer_;
+};
+class TextBox {
+  public:
+    explicit TextBox(const Rect& box);
+    ~TextBox();
+    TextBox(const TextBox&) = delete;
+    TextBox& operator=(const TextBox&) = delete;
+
+  private:
+    std::optional<Rect> outer_;
+};
+
+// Blits `image`, a text made beforehand (with outlined()) and called `value` in the log, at
+// `where`, as text() would.
+void blit_text(Surface& surface, const std::string& value, const Surface& image, const Rect& where);
+
 // A new image scaled by `factor` with nearest-neighbour sampling.
 Surface big(const Surface& image, double factor = SCALE);
 
@@ -108,7 +144,16 @@ std::vector<Rect> card_rects(int count = 3);
 // The upgrade cards for `offer`, card `selected` raised and highlighted.
 void draw_cards(Surface& surface, std::span<const UpgradeId> offer, const Lang& lang, int selected);
 
+// The first and the last row of `image` with a pixel that shows: (height, -1) for none.
+std::pair<int, int> inked_rows(const Surface& image);
+
+// wrap() at the most characters a line that keeps within `pixels` at `size` allows; a word
+// wider than that stands alone.
+std::vector<std::string> wrap_to(const std::string& value, int pixels, int size = SMALL);
+
 // Greedy word wrap at `width` characters (not bytes); a word longer than that stands alone.
+// Chinese, written without spaces, breaks between any two characters, but never before a
+// closing mark such as ， or 。 nor after an opening one such as （.
 std::vector<std::string> wrap(const std::string& value, int width);
 
 }  // namespace vontrel

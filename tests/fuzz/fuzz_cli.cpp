@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
                 args.back() += static_cast<char>(bytes[i]);
         }
     }
-    const ParsedArgs parsed = vontrel::parse_args(args);
+    // English, which needs no catalogue: the fuzzer's build has none beside it.
+    const ParsedArgs parsed = vontrel::parse_args(args, "vontrel", vontrel::Lang("en"));
     const int status = parsed.exit_status();
     if (status != 0 && status != 2) fail("exit status is neither 0 nor 2", args, parsed);
 
@@ -63,9 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             break;
         case Outcome::error:
             if (status != 2) fail("an error exits with status 0", args, parsed);
-            if (parsed.text.rfind("использование: vontrel", 0) != 0)
+            if (parsed.text.rfind("usage: vontrel", 0) != 0)
                 fail("an error does not start with the usage", args, parsed);
-            if (parsed.text.find(": ошибка: ") == std::string::npos)
+            if (parsed.text.find("vontrel: error: ") == std::string::npos)
                 fail("an error says nothing", args, parsed);
             break;
         default:

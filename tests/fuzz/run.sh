@@ -12,7 +12,7 @@ bash scripts/deps.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVONTREL_FUZZ=ON \
   -DVONTREL_TESTS=OFF -DVONTREL_BENCH=OFF -DVONTREL_WERROR=ON >/dev/null
-cmake --build build-fuzz --target fuzz_save fuzz_cli fuzz_replay fuzz_intake
+cmake --build build-fuzz --target fuzz_save fuzz_cli fuzz_replay fuzz_mo fuzz_intake
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vontrel-fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -20,7 +20,7 @@ artifacts=build-fuzz/fuzz-artifacts
 mkdir -p "$artifacts"
 
 status=0
-for name in save cli replay intake; do
+for name in save cli replay mo intake; do
   mkdir -p "$work/$name"
   cp tests/fuzz/corpus/$name/* "$work/$name/"
   echo "fuzz_$name: ${seconds}s"

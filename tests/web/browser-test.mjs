@@ -43,7 +43,7 @@ const packageZip = option('package') ?? readdirSync(join(webDir, '..')).filter((
 const SUB_PATH = '/games/vontrel/';
 const shots = process.env.VONTREL_SHOTS ?? join(artifacts, 'shots');
 
-const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data', 'vontrel-menu.js', 'vontrel-menu.data', 'vontrel-late.js', 'vontrel-late.data'];
+const FILES = ['index.html', 'vontrel.js', 'vontrel.wasm', 'vontrel.data', 'vontrel-cjk.js', 'vontrel-cjk.data', 'vontrel-menu.js', 'vontrel-menu.data', 'vontrel-late.js', 'vontrel-late.data'];
 const KEY = 'vontrel';
 // The record after its first five keys while every other option keeps its default.
 const DEFAULT_OPTIONS =
@@ -254,8 +254,9 @@ const browser = await chromium.launch({
 
 let exitCode = 1;
 try {
-  // At 960x540 the canvas is shown one to one, so screenshots hold the game's exact pixels.
-  const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
+  // At 960x540 the canvas is shown one to one, so screenshots hold the game's exact pixels. A
+  // first start without a record speaks the page's language: Russian here, as the checks expect.
+  const context = await browser.newContext({ viewport: { width: 960, height: 540 }, locale: 'ru-RU' });
   await context.addInitScript(frameMeter);
   const page = await context.newPage();
   const errors = [];
@@ -410,7 +411,8 @@ try {
   await waitFrames(3);
   await page.keyboard.press('ArrowRight');
   await waitFrames(3);
-  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowRight']) await page.keyboard.press(k);
+  // The language row steps back from English to Russian, the first of the languages.
+  for (const k of ['ArrowDown', 'ArrowDown', 'ArrowLeft']) await page.keyboard.press(k);
   await waitFrames(3);
   await picture('settings-ru');
   const changed = await stored();
@@ -873,7 +875,7 @@ try {
   //     card is taken by a tap and the corner button pauses. Held upright, the phone asks to be
   //     turned, in the record's language.
   {
-    const phone = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1 });
+    const phone = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 1, locale: 'ru-RU' });
     await phone.addInitScript(frameMeter);
     const tp = await phone.newPage();
     tp.on('pageerror', (e) => errors.push(`phone page error: ${e.message}`));
@@ -985,10 +987,25 @@ try {
     await site.close();
   }
 
+  // 11b. A first start without a record speaks the first of navigator.languages that the game
+  //      knows: a German page stores German with the first record it writes.
+  for (const [locale, code] of [['de-DE', 'de'], ['pt-BR', 'pt_BR'], ['zh-CN', 'zh_Hans']]) {
+    const own = await browser.newContext({ viewport: { width: 960, height: 540 }, locale });
+    await own.addInitScript(frameMeter);
+    const lp = await own.newPage();
+    await lp.goto(url);
+    await lp.waitForFunction(() => window.__frames && window.__frames.count >= 30, null, { timeout: 90000 });
+    await lp.keyboard.press('F11');
+    await lp.waitForFunction((k) => localStorage.getItem(k) !== null, KEY, { timeout: 10000 });
+    const record = JSON.parse(await lp.evaluate((k) => localStorage.getItem(k), KEY));
+    check(record.lang === code, `a first start in a ${locale} page speaks ${code}`, JSON.stringify(record.lang));
+    await own.close();
+  }
+
   // 12. The first picture on an ordinary connection: the browser's network emulation at
   //     1.6 Mbit/s down and 150 ms latency, compressed responses. Printed, never a failure.
   {
-    const slowNet = await browser.newContext({ viewport: { width: 960, height: 540 } });
+    const slowNet = await browser.newContext({ viewport: { width: 960, height: 540 }, locale: 'ru-RU' });
     await slowNet.addInitScript(frameMeter);
     const np = await slowNet.newPage();
     const net = await slowNet.newCDPSession(np);
